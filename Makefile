@@ -1,0 +1,28 @@
+# The front door. Each target first installs the Debian packages that it needs and lacks.
+
+BUILD_PACKAGES := g++ cmake ninja-build libqd-dev
+TEST_PACKAGES := $(BUILD_PACKAGES) libgmp-dev libgtest-dev libgmock-dev
+CTEST := ctest --output-on-failure --no-tests=error --parallel $(shell nproc)
+
+.PHONY: all test format-check clean
+
+all:
+	@scripts/need-packages $(BUILD_PACKAGES)
+	cmake --preset release -DVOK_TESTS=OFF
+	cmake --build build
+
+test: format-check
+	@scripts/need-packages $(TEST_PACKAGES)
+	cmake --preset release -DVOK_TESTS=ON
+	cmake --build build
+	$(CTEST) --test-dir build
+	cmake --preset sanitize
+	cmake --build build-sanitize
+	$(CTEST) --test-dir build-sanitize
+
+format-check:
+	@scripts/need-packages clang-format
+	scripts/format --check
+
+clean:
+	rm -rf build build-*
