@@ -1,0 +1,89 @@
+// The tests that an entry must pass to carry a number.
+#include "fftcore/selection.h"
+
+#include <cmath>
+
+#include "fftcore/cpu.h"
+#include "fftcore/result_codes.h"
+
+namespace vok {
+namespace {
+
+constexpr int kRoutinesVersion = 2414;
+
+int effective_l2_kb(const fft_processor& processor) {
+  if (processor.l2_cache_kb < 0) return 512;
+  // The entries that ask for 257 KB suit this cache, but no other of its size.
+  if (processor.l2_cache_kb == 256 && processor.l2_assoc == 4) return 257;
+  return processor.l2_cache_kb;
+}
+
+bool usable(const fft_table_entry& entry, const fft_processor& processor) {
+  if (!entry.routine || !entry.norm_table) return false;
+  return entry.min_l2_kb() <= effective_l2_kb(processor) && (processor.prefetch || !entry.needs_prefetch()) &&
+         (processor.three_d_now || !entry.needs_3dnow());
+}
+
+double capacity_per_word(const fft_table_entry& entry, const fft_request& request) {
+  return static_cast<double>(entry.max_exp) / entry.fft_len - request.safety_margin;
+}
+
+bool fits_zero_padded(const fft_table_entry& entry, const fft_request& request) {
+  return 2.0 * request.n / entry.fft_len < capacity_per_word(entry, request) + kZeroPaddedExtraBits;
+}
+
+bool fits_wrapped(const fft_table_entry& entry, const fft_request& request) {
+  const double log2_k = std::log2(request.k), log2_c = std::log2(std::fabs(request.c));
+  const double bits = (request.n + log2_k) / entry.fft_len;
+  // The weights make a product's coefficients larger by k and by a power of |c|.
+  const bool precise = 2 * bits + log2_k + 1.5 * log2_c < 2 * capacity_per_word(entry, request);
+  // The carry out of the top must die away within the few low words that the normaliser revisits.
+  const double carry_bits =
+      0.6 * std::log2(entry.fft_len) + 2 * (bits - 1) + 1.5 * log2_c + log2_k + std::log2(fft_small_mul_max);
+  // What that carry leaves when divided by k goes back into the top two or three words.
+  const double top_bits = std::floor((entry.two_pass() ? 2 : 3) * bits);
+  return precise && 5 * bits >= carry_bits && log2_k <= top_bits;
+}
+
+template <class Fits>
+const fft_table_entry* first_usable(fft_table table, const fft_processor& processor, Fits fits) {
+  for (const fft_table_entry& entry : table)
+    if (usable(entry, processor) && fits(entry)) return &entry;
+  return nullptr;
+}
+
+/// 2^n + 1 and 2^n - 1 wrap around at no cost, so zero padding cannot be shorter.
+bool may_zero_pad(const fft_request& request) {
+  return request.forced_len == 0 && !(request.k <= 1 && request.n >= 500 && std::fabs(request.c) <= 1);
+}
+
+}  // namespace
+
+fft_choice fft_choose_entry(const fft_request& request, const fft_processor& processor,
+                            const fft_catalogue& catalogue) {
+  if (catalogue.version != kRoutinesVersion) return {.error = FFT_RESULT_WRONG_VERSION};
+
+  const fft_sign sign = request.c < 0 ? fft_sign::minus : fft_sign::plus;
+  const auto* wrapped = first_usable(catalogue.table(processor.isa, sign), processor, [&](const auto& entry) {
+    return request.forced_len != 0 ? entry.fft_len == request.forced_len : fits_wrapped(entry, request);
+  });
+  if (may_zero_pad(request)) {
+    const auto* padded = first_usable(catalogue.table(processor.isa, fft_sign::minus), processor,
+                                      [&](const auto& entry) { return fits_zero_padded(entry, request); });
+    if (padded && (!wrapped || padded->fft_len < wrapped->fft_len))
+      return {.entry = padded, .zero_padded = true};
+  }
+  return {.error = wrapped ? 0 : FFT_RESULT_TOO_LARGE, .entry = wrapped};
+}
+
+fft_choice fft_select_entry(double k, std::uint32_t n, std::int32_t c, std::uint32_t forced_len,
+                            double extra_bits) {
+  return fft_choose_entry({k, n, c, forced_len, fft_safety_margin - extra_bits},
+                          {.isa = cpu_flags & CPU_SSE2 ? fft_isa::sse2 : fft_isa::x87,
+                           .prefetch = (cpu_flags & CPU_PREFETCH) != 0,
+                           .three_d_now = (cpu_flags & CPU_3DNOW) != 0,
+                           .l2_cache_kb = cpu_l2_cache_kb,
+                           .l2_assoc = cpu_l2_assoc});
+}
+
+}  // namespace vok

@@ -1,0 +1,49 @@
+// Chooses the table entry for a number k * 2^n + c: the shortest transform that is safe on this processor.
+#pragma once
+
+#include <cstdint>
+
+#include "fftcore/table_entry.h"
+
+namespace vok {
+
+/// The largest multiplier that a normalisation may apply.
+inline constexpr std::int32_t fft_small_mul_max = 3;
+/// A product without wrap-around has smaller coefficients, so each word can carry this much more.
+inline constexpr double kZeroPaddedExtraBits = 0.3;
+
+/// As much of a processor as the choice depends on.
+struct fft_processor {
+  fft_isa isa;
+  bool prefetch = false;
+  bool three_d_now = false;
+  int l2_cache_kb = -1;  ///< negative when unknown
+  int l2_assoc = -1;
+};
+
+struct fft_request {
+  double k;
+  std::uint32_t n;
+  std::int32_t c;
+  std::uint32_t forced_len = 0;  ///< not 0: the first usable entry of this length, fitting or not
+  double safety_margin = 0;      ///< bits per word to stay below an entry's capacity
+};
+
+struct fft_choice {
+  int error = 0;  ///< a result code
+  const fft_table_entry* entry = nullptr;
+  bool zero_padded = false;
+};
+
+fft_choice fft_choose_entry(const fft_request& request, const fft_processor& processor,
+                            const fft_catalogue& catalogue = fft_set_table_addresses());
+
+/// The safety margin of every setup.
+inline double fft_safety_margin = 0;
+
+/// The choice for the processor that `cpu_flags` and the cache cells describe. `extra_bits` lets each word
+/// carry that much more than `fft_safety_margin` allows.
+fft_choice fft_select_entry(double k, std::uint32_t n, std::int32_t c, std::uint32_t forced_len,
+                            double extra_bits = 0);
+
+}  // namespace vok
