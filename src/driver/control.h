@@ -1,0 +1,34 @@
+// The flags through which the program around the driver steers the worker, which it never calls into.
+#pragma once
+
+#include <atomic>
+
+namespace vok {
+
+/// From `MarkWorkerStart` until the worker has done its very last thing: wait on this one.
+inline std::atomic<bool> gWorkerRunning = false;
+/// Asks the worker to write its save file and end. Cleared at the worker's start and at its end.
+inline std::atomic<bool> gStopRequested = false;
+/// Asks the next `CheckStopRequest` to look at the power status.
+inline std::atomic<bool> gPowerCheckPending = false;
+/// The worker is being stopped only to be started again.
+inline std::atomic<bool> gRestartPending = false;
+/// The notification-area icon should be there and is not.
+inline std::atomic<bool> gTrayAddFailed = false;
+
+enum : int {
+  kNoBatteryStop = 0,
+  kStoppedOnBattery = 1,
+  kPowerChangedSinceStop = 999,  ///< set by the shell, which then starts the worker again
+};
+inline std::atomic<int> gBatteryStop = kNoBatteryStop;
+
+/// Prepares the flags for a new worker. Call it before the thread is created, so that a second start sees
+/// a worker and an early stop is not lost.
+void MarkWorkerStart();
+
+/// Whether the worker is to stop now, because it was asked to or because of the battery rule.
+/// Unless a flag is set it makes no system call.
+bool CheckStopRequest();
+
+}  // namespace vok

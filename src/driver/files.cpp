@@ -1,0 +1,76 @@
+#include "driver/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "platform/files.h"
+
+namespace vok {
+namespace {
+
+bool WriteAndClose(File file, std::string_view bytes, Durability durability) {
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                       (durability == Durability::kCached || CommitFile(file.get()));
+  // Closing writes the buffer, so it may be the first to meet a full disk.
+  return std::fclose(file.release()) == 0 && written;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& name) { return OpenFile(name, "rb") != nullptr; }
+
+bool ReadLine(std::FILE* file, std::string& line) {
+  line.clear();
+  for (int c; (c = std::getc(file)) != EOF; line += static_cast<char>(c)) {
+    if (c == '\n') return true;
+  }
+  return !line.empty() && !std::ferror(file);
+}
+
+FileContents ReadFileContents(const std::string& name, size_t limit) {
+  const File file = OpenFile(name, "rb");
+  if (!file) return {errno == ENOENT ? FileContents::kMissing : FileContents::kUnreadable, {}};
+
+  std::string bytes;
+  char block[4096];
+  while (const size_t count =
+             std::fread(block, 1, std::min(sizeof block, limit - bytes.size()), file.get())) {
+    bytes.append(block, count);
+  }
+  if (std::ferror(file.get())) return {FileContents::kUnreadable, {}};
+  return {FileContents::kRead, std::move(bytes)};
+}
+
+bool WriteWholeFile(const std::string& name, std::string_view bytes, Content content) {
+  File file = OpenFile(name, content == Content::kText ? "w" : "wb");
+  if (!file) return false;
+  if (WriteAndClose(std::move(file), bytes, Durability::kCommitted)) return true;
+  std::remove(name.c_str());
+  return false;
+}
+
+bool ReplaceWholeFile(const std::string& name, const std::string& temporary, std::string_view bytes,
+                      Content content) {
+  if (!WriteWholeFile(temporary, bytes, content)) return false;
+  if (RenameOver(temporary, name)) return true;
+  std::remove(temporary.c_str());
+  return false;
+}
+
+AppendFile::AppendFile(std::string name) : name_(std::move(name)), file_(OpenFile(name_, "a")) {
+  if (file_ && std::fseek(file_.get(), 0, SEEK_END) == 0) size_ = std::ftell(file_.get());
+}
+
+bool AppendFile::Append(std::string_view text, Durability durability) {
+  if (!file_) return false;
+  if (!WriteAndClose(std::move(file_), text, durability)) {
+    // The first half of "3 12345" would read as another prime.
+    CutFile(name_, size_);
+    return false;
+  }
+  if (durability == Durability::kCommitted) CommitFileName(name_);
+  return true;
+}
+
+}  // namespace vok

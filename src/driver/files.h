@@ -1,0 +1,66 @@
+// Reading and writing files so that neither a kill nor a full disk leaves half of a record behind.
+//
+// Text is written with the system's line ends. Everything is read as bytes, so a reader sees a CR.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vok {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+inline File OpenFile(const std::string& name, const char* mode) {
+  return File(std::fopen(name.c_str(), mode));
+}
+
+/// Whether the file can be opened for reading.
+bool FileExists(const std::string& name);
+
+/// Reads up to the next '\n', which is dropped. False at the end of the file and after an error.
+bool ReadLine(std::FILE* file, std::string& line);
+
+struct FileContents {
+  enum Status { kRead, kMissing, kUnreadable };
+  Status status;
+  std::string bytes;
+};
+/// Reads the first `limit` bytes, or all that there are.
+FileContents ReadFileContents(const std::string& name, size_t limit = SIZE_MAX);
+
+enum class Content { kText, kBinary };
+
+/// Writes a file from its start and commits it to the disk. If that fails half way, the file is deleted.
+[[nodiscard]] bool WriteWholeFile(const std::string& name, std::string_view bytes, Content content);
+
+/// Writes `temporary` and renames it, so that `name` is at every moment wholly old or wholly new.
+[[nodiscard]] bool ReplaceWholeFile(const std::string& name, const std::string& temporary,
+                                    std::string_view bytes, Content content);
+
+/// Committing waits for the disk, which is worth it only for what would be costly to lose.
+enum class Durability { kCached, kCommitted };
+
+/// A text file, created if missing, that is open for one addition at its end.
+class AppendFile {
+ public:
+  explicit AppendFile(std::string name);
+
+  bool is_open() const { return file_ != nullptr; }
+  std::int64_t size() const { return size_; }
+
+  /// Adds all of the text or none of it, and closes the file.
+  bool Append(std::string_view text, Durability durability = Durability::kCached);
+
+ private:
+  std::string name_;
+  File file_;
+  std::int64_t size_ = 0;
+};
+
+}  // namespace vok

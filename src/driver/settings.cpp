@@ -1,0 +1,149 @@
+#include "driver/settings.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "driver/files.h"
+#include "driver/messages.h"
+#include "driver/screen.h"
+#include "driver/text.h"
+
+namespace vok {
+namespace {
+
+struct SettingsLine {
+  std::string keyword, value;
+};
+
+struct SettingsFileRecord {
+  std::string name;
+  std::vector<SettingsLine> lines;
+  bool writeThrough = true;
+  bool pending = false;     ///< holds changes that the file lacks, which reading it again would lose
+  bool never_read = false;  ///< the file exists but could not be read, so writing would lose its lines
+};
+
+std::mutex gSettingsMutex;
+std::map<std::string, SettingsFileRecord> gSettingsCache;
+
+/// Holds the lock of the store. Messages wait until it is released, because the screen may wait for the
+/// window's thread, and that thread for the lock.
+class LockedStore {
+ public:
+  ~LockedStore() {
+    lock_.unlock();
+    if (!messages_.empty()) PrintToScreen(messages_);
+  }
+
+  /// The record of a file, which is read if it is new, or if `force` is set and no changes are pending.
+  SettingsFileRecord& LoadSettingsFile(const std::string& name, bool force) {
+    const auto [slot, is_new] = gSettingsCache.try_emplace(name);
+    SettingsFileRecord& record = slot->second;
+    if (is_new) record = {.name = name, .lines = {}, .never_read = true};
+    if (is_new || (force && !record.pending)) Read(record);
+    return record;
+  }
+
+  void WriteSettingsFile(SettingsFileRecord& record) {
+    record.pending = true;
+    if (!record.writeThrough) return;
+
+    std::string text;
+    for (const SettingsLine& line : record.lines) text += line.keyword + '=' + line.value + '\n';
+    if (!record.never_read && ReplaceWholeFile(record.name, record.name + ".tmp", text, Content::kText)) {
+      record.pending = false;
+    } else {
+      Fail("Error writing INI file: " + record.name);
+    }
+  }
+
+ private:
+  void Read(SettingsFileRecord& record) {
+    const FileContents contents = ReadFileContents(record.name);
+    if (contents.status == FileContents::kUnreadable) return Fail("Error reading INI file: " + record.name);
+
+    record.never_read = false;
+    record.lines.clear();
+    for (std::string_view line : Split(contents.bytes, '\n')) {
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      if (const size_t sign = line.find('='); sign != line.npos) {
+        record.lines.push_back({std::string(line.substr(0, sign)), std::string(line.substr(sign + 1))});
+      } else if (!line.empty()) {
+        messages_ += Format("Illegal line in INI file: %s\n", std::string(line).c_str());
+      }
+    }
+  }
+
+  void Fail(const std::string& message) {
+    gFailureReported = true;
+    messages_ += message + '\n';
+  }
+
+  std::unique_lock<std::mutex> lock_{gSettingsMutex};
+  std::string messages_;
+};
+
+auto HasKeyword(std::string_view key) {
+  return [key](const SettingsLine& line) { return EqualIgnoringCase(line.keyword, key); };
+}
+
+}  // namespace
+
+std::string SettingGetString(const std::string& file, std::string_view key, std::string_view fallback) {
+  LockedStore store;
+  const std::vector<SettingsLine>& lines = store.LoadSettingsFile(file, false).lines;
+  const auto line = std::ranges::find_if(lines, HasKeyword(key));
+  return line == lines.end() ? std::string(fallback) : line->value;
+}
+
+int SettingGetInt(const std::string& file, std::string_view key, int fallback) {
+  const std::string value = SettingGetString(file, key, std::to_string(fallback));
+  return static_cast<int>(std::clamp<long long>(std::strtoll(value.c_str(), nullptr, 10), INT_MIN, INT_MAX));
+}
+
+void SettingSetString(const std::string& file, std::string_view key, std::optional<std::string_view> value) {
+  LockedStore store;
+  SettingsFileRecord& record = store.LoadSettingsFile(file, true);
+  // Whatever follows a "Time" line is never changed.
+  const auto end = std::ranges::find_if(record.lines, HasKeyword("Time"));
+  const auto line = std::find_if(record.lines.begin(), end, HasKeyword(key));
+  const bool found = line != end;
+  if (found ? value == line->value : !value) return;
+
+  if (!value) {
+    record.lines.erase(line);
+  } else if (found) {
+    line->value = *value;
+  } else {
+    record.lines.insert(end, {std::string(key), std::string(*value)});
+  }
+  store.WriteSettingsFile(record);
+}
+
+void SettingSetInt(const std::string& file, std::string_view key, long long value) {
+  SettingSetString(file, key, std::to_string(value));
+}
+
+void SettingDeleteLine(const std::string& file, size_t line_number) {
+  LockedStore store;
+  SettingsFileRecord& record = store.LoadSettingsFile(file, false);
+  if (line_number == 0 || line_number > record.lines.size()) return;
+  record.lines.erase(record.lines.begin() + (line_number - 1));
+  store.WriteSettingsFile(record);
+}
+
+void KeepSettingsInMemory(const std::string& file) {
+  LockedStore store;
+  store.LoadSettingsFile(file, true).writeThrough = false;
+}
+
+void ForgetSettingsFiles() {
+  const LockedStore store;
+  gSettingsCache.clear();
+}
+
+}  // namespace vok

@@ -1,0 +1,31 @@
+// The store of settings files: keyword=value lines, kept in memory and written back after every change.
+//
+// Keywords ignore letter case. The order of the lines and unknown keywords are kept. A lookup never reads
+// the file again, but a change does so first, so edits by hand survive. Any thread may call.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vok {
+
+std::string SettingGetString(const std::string& file, std::string_view key, std::string_view fallback = {});
+/// The value's leading number, 0 if it has none; clamped to the range of int.
+int SettingGetInt(const std::string& file, std::string_view key, int fallback);
+
+/// Sets a key, or deletes it when there is no value. A file that cannot be written is reported, and the
+/// change then stays in memory until a later change succeeds.
+void SettingSetString(const std::string& file, std::string_view key, std::optional<std::string_view> value);
+void SettingSetInt(const std::string& file, std::string_view key, long long value);
+
+/// Removes a line, counted from 1, if there is one of that number.
+void SettingDeleteLine(const std::string& file, size_t line_number);
+
+/// Reads the file afresh, and from now on keeps its changes in memory only.
+void KeepSettingsInMemory(const std::string& file);
+
+/// Empties the cache, as at the start of a process.
+void ForgetSettingsFiles();
+
+}  // namespace vok

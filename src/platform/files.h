@@ -1,0 +1,27 @@
+// What the standard library lacks for files that must survive a crash or a full disk.
+// Names are narrow strings in the system's own encoding.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace vok {
+
+/// Flushes the stream and returns once its file's contents are on the disk.
+[[nodiscard]] bool CommitFile(std::FILE* file);
+
+/// Returns once the folder's entry for `name`, just created or renamed, is on the disk. Does nothing on a
+/// system where `CommitFile` and `RenameOver` see to that themselves.
+void CommitFileName(const std::string& name);
+
+/// Gives `from` the name `to` in one step: at no moment is a file `to` missing or half replaced.
+[[nodiscard]] bool RenameOver(const std::string& from, const std::string& to);
+
+/// Cuts a closed file back to its first `size` bytes.
+bool CutFile(const std::string& name, std::int64_t size);
+
+/// Changes the current directory.
+bool EnterFolder(const std::string& folder);
+
+}  // namespace vok

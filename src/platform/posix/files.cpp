@@ -1,0 +1,33 @@
+// Durable files on Linux.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace vok {
+
+bool CommitFile(std::FILE* file) {
+  // EINVAL: a pipe or a device, which has no disk behind it.
+  return std::fflush(file) == 0 && (fdatasync(fileno(file)) == 0 || errno == EINVAL);
+}
+
+void CommitFileName(const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(name).replace_filename(".");
+  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
+}
+
+bool RenameOver(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool CutFile(const std::string& name, std::int64_t size) { return truncate(name.c_str(), size) == 0; }
+
+bool EnterFolder(const std::string& folder) { return chdir(folder.c_str()) == 0; }
+
+}  // namespace vok
