@@ -1,11 +1,12 @@
 // The SSE2 transforms for c > 0.
 #include "fftcore/table_rows.h"
+#include "fftsse2/normalise/norm_tables.h"
 
 namespace vok {
 namespace {
 
-constexpr fft_row_maker row = {fft_isa::sse2, fft_sign::plus, PENDING(norm_table_sse2_onepass),
-                               PENDING(norm_table_sse2_twopass), PENDING(norm_table_sse2_twopass_3dnow)};
+constexpr fft_row_maker row = {fft_isa::sse2, fft_sign::plus, &norm_table_sse2_onepass,
+                               &norm_table_sse2_twopass, &norm_table_sse2_twopass_3dnow};
 
 // clang-format off
 constexpr fft_table_entry kEntries[] = {
