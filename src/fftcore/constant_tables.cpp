@@ -46,7 +46,7 @@ fft_angle_list list_roots(std::uint32_t doubles, bool minus, std::uint32_t real_
 
 fft_angle_list fft_level_angles(std::uint32_t size, bool minus) {
   if (size <= 8) return {};
-  // This size is left by a radix-2 level, which reads the middle twiddle of an entry of twice the size.
+  // A radix-2 level reads the middle twiddles of the table of twice its size.
   if (size <= 16) size *= 2;
   return list_roots(size, minus, size & 4 ? 4 : 8, 4);
 }

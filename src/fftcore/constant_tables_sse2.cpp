@@ -27,6 +27,7 @@ double* append(double* out, fft_twiddle lane0, fft_twiddle lane1) {
 }
 
 double* fft_build_twiddle_groups_sse2(double* out, std::uint32_t size, bool minus, Lanes lanes) {
+  // The minus routines read the level of these sizes from the table of twice the size.
   if (minus && lanes == Lanes::duplicated && size > 32 && size <= 64) size *= 2;
   const fft_angle_list angles = fft_level_angles(size, minus);
 
