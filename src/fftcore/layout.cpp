@@ -9,10 +9,6 @@
 namespace vok {
 namespace {
 
-// A chunk is 128 lines followed by padding, so that the lines of a column fall into different cache sets.
-constexpr int kChunkLines = 128;
-constexpr int kX87LineBytes = 32, kX87PadBytes = 64;
-constexpr int kSse2LineBytes = 64, kSse2PadBytes = 128;
 constexpr int kWordBytes = sizeof(double);
 
 struct Place {

@@ -20,6 +20,11 @@
 
 namespace vok {
 
+// A chunk is 128 lines followed by padding, so that the lines of a column fall into different cache sets.
+inline constexpr int kChunkLines = 128;
+inline constexpr int kX87LineBytes = 32, kX87PadBytes = 64;
+inline constexpr int kSse2LineBytes = 64, kSse2PadBytes = 128;
+
 /// The byte offset of word i.
 std::uint32_t fft_word_offset(std::uint32_t len, std::uint32_t i);
 

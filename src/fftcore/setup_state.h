@@ -1,6 +1,7 @@
 // The setup that stands, beyond the cells that the routines read, and the core's own ways to make one.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +17,9 @@ inline double fft_k;
 inline std::uint32_t fft_b, fft_n;
 inline std::int32_t fft_c;
 inline double fft_log2_kn;  ///< log2 k + n
+
+/// ceil(log2 k). Taken from the integer, because in doubles log2 k + n can round to a whole number.
+inline int fft_k_bits(double k) { return std::bit_width(static_cast<std::uint64_t>(k) - 1); }
 
 inline double fft_bits_per_word;
 inline std::int32_t fft_bits_per_word_int;  ///< the bits of a small word; a big word has one more

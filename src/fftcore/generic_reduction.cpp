@@ -1,0 +1,93 @@
+// Sets up generic reduction: the transform for whole products, and N and its reciprocal in FFT form.
+#include "fftcore/generic_reduction.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "fftcore/fft.h"
+#include "fftcore/pool.h"
+#include "fftcore/setup_state.h"
+
+namespace vok {
+namespace {
+
+constexpr int kGuardBits = 10;  ///< of the reciprocal and of a product's high part
+/// Room for unreduced factors and the small multiplier, and a gap between a quotient and its fraction.
+constexpr int kSpareProductBits = 84;
+constexpr std::uint32_t kMinBitsPerWord = 12;  ///< with fewer, carries would travel too far
+
+std::int64_t product_bits(std::int64_t modulus_bits) { return 2 * modulus_bits + kSpareProductBits; }
+
+fft_choice select_product_entry(std::int64_t m, std::uint32_t forced_len) {
+  if (m > std::numeric_limits<std::int32_t>::max()) return {.error = FFT_RESULT_TOO_LARGE};
+  // The factors fill only half of the words, as they do with zero padding.
+  return fft_select_entry(1, static_cast<std::uint32_t>(m), -1, forced_len, kZeroPaddedExtraBits);
+}
+
+int set_up_product(const fft_table_entry& entry, std::uint32_t m) {
+  // With a whole number of bits in each word all weights are 1, which is faster.
+  const std::uint32_t len = entry.fft_len, rounded_up = (m + len - 1) / len * len;
+  if (rounded_up < entry.max_exp) m = rounded_up;
+  const int error = fft_setup_entry(entry, false, 1, std::max(m, kMinBitsPerWord * len), -1);
+  if (error == 0) gNumberText = "No modulus";
+  return error;
+}
+
+fft_number transformed(const bigint& value) {
+  const fft_number x = fft_require_number();
+  fft_from_bigint(value, x);
+  fft_forward(x, x);
+  return x;
+}
+
+fft_number transformed_reciprocal(const bigint& modulus) {
+  const std::int64_t precision = 2 * bigint_bit_length(modulus) + kGuardBits;
+  bigint_temp_scope temps;
+  bigint& reciprocal = temps.push(fft_n / kLimbBits + 2);
+  bigint_set_int(1, reciprocal);
+  bigint_shift_left(precision, reciprocal);
+  bigint_div(modulus, reciprocal);
+  bigint_shift_left(fft_n - precision, reciprocal);
+  return transformed(reciprocal);
+}
+
+}  // namespace
+
+fft_choice fft_select_generic_entry(std::int64_t modulus_bits, std::uint32_t forced_len) {
+  return select_product_entry(product_bits(modulus_bits), forced_len);
+}
+
+int fft_setup_product(std::uint32_t m, std::uint32_t forced_len) {
+  const fft_choice choice = select_product_entry(m, forced_len);
+  return choice.error != 0 ? choice.error : set_up_product(*choice.entry, m);
+}
+
+int fft_setup_generic_entry(const fft_table_entry& entry, const bigint& modulus) try {
+  // Copied first: it may be a temporary of the setup that this one replaces.
+  bigint_ptr copy = bigint_alloc(2 * std::int64_t{modulus.length()});
+  if (!copy) throw std::bad_alloc();
+  bigint_copy(modulus, *copy);
+  const std::int64_t bits = bigint_bit_length(*copy);
+  if (const int error = set_up_product(entry, static_cast<std::uint32_t>(product_bits(bits)))) return error;
+
+  fft_generic_modulus_fft = transformed(*copy);
+  fft_generic_recip_fft = transformed_reciprocal(*copy);
+  fft_generic_modulus = std::move(copy);
+  fft_generic_zero_words =
+      static_cast<std::uint32_t>(std::max(0.0, static_cast<double>(bits - kGuardBits) / fft_bits_per_word));
+  fft_generic = true;
+  gNumberText = "A " + std::to_string(bits) + "-bit number";
+  return 0;
+} catch (const std::bad_alloc&) {
+  fft_teardown();
+  return FFT_RESULT_NO_MEMORY;
+}
+
+int fft_setup_generic(const bigint& modulus, std::uint32_t forced_len) {
+  const std::int64_t bits = bigint_bit_length(modulus);
+  if (modulus.is_negative() || bits < 2) return FFT_RESULT_BAD_NUMBER;
+  const fft_choice choice = fft_select_generic_entry(bits, forced_len);
+  return choice.error != 0 ? choice.error : fft_setup_generic_entry(*choice.entry, modulus);
+}
+
+}  // namespace vok
