@@ -4,7 +4,7 @@ BUILD_PACKAGES := g++ cmake ninja-build libqd-dev
 TEST_PACKAGES := $(BUILD_PACKAGES) libgmp-dev libgtest-dev libgmock-dev
 CTEST := ctest --output-on-failure --no-tests=error --parallel $(shell nproc)
 
-.PHONY: all test format-check clean
+.PHONY: all test bench format-check clean
 
 all:
 	@scripts/need-packages $(BUILD_PACKAGES)
@@ -19,6 +19,12 @@ test: format-check
 	cmake --preset sanitize
 	cmake --build build-sanitize
 	$(CTEST) --test-dir build-sanitize
+
+bench:
+	@scripts/need-packages $(TEST_PACKAGES)
+	cmake --preset release -DVOK_TESTS=ON
+	cmake --build build --target vok_bench
+	build/bench/vok_bench
 
 format-check:
 	@scripts/need-packages clang-format
