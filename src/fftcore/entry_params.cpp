@@ -12,18 +12,19 @@ namespace vok {
 namespace {
 
 void load_routines(const fft_table_entry& entry) {
-  if (!entry.routine || !entry.norm_table) return;
-  fft_slot_fft_only = entry.routine->fft_only;
-  fft_slot_square = entry.routine->square;
-  fft_slot_multiply = entry.routine->multiply;
-  fft_slot_multiply_transformed = entry.routine->multiply_transformed;
-
+  if (!entry.norm_table) return;
   const fft_norm_table& norms = *entry.norm_table;
   std::copy_n(norms.begin(), fft_arith_routines.size(), fft_arith_routines.begin());
   fft_norm_routines = {};
   std::copy_n(norms.begin() + fft_norm_group(fft_rational, fft_zero_padded),
               fft_zero_padded ? std::size_t{FFT_NORM_GENERIC} : fft_norm_routines.size(),
               fft_norm_routines.begin());
+
+  if (!entry.routine) return;
+  fft_slot_fft_only = entry.routine->fft_only;
+  fft_slot_square = entry.routine->square;
+  fft_slot_multiply = entry.routine->multiply;
+  fft_slot_multiply_transformed = entry.routine->multiply_transformed;
 }
 
 void load_loop_counts(const fft_table_entry& entry) {
