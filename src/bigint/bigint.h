@@ -61,7 +61,7 @@ void bigint_temp_pop(size_t count);
 /// The number of live temporaries.
 size_t bigint_temp_depth();
 
-/// Pops, on every way out of a block, whatever was pushed since the scope began.
+/// Pops, on every way out of a block, whatever was pushed since the scope began, by any scope.
 class bigint_temp_scope {
  public:
   bigint_temp_scope() = default;

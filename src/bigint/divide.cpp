@@ -37,6 +37,7 @@ void divide_short(uint64_t divisor, bigint& b) {
   uint128 rest = 0;
   for (int32_t i = b.length() - 1; i >= 0; --i) {
     rest = rest << kLimbBits | b.limbs[i];
+    // NOLINTNEXTLINE(clang-analyzer-core.DivideZero): callers pass a positive divisor.
     b.limbs[i] = static_cast<uint32_t>(rest / divisor);
     rest -= uint128{divisor} * b.limbs[i];
   }

@@ -40,8 +40,9 @@ inline void clear_above(bigint& a, int32_t count) {
 class small_bigint : public bigint {
  public:
   explicit small_bigint(uint64_t size, bool negative = false)
-      : bigint{negative ? -2 : 2, storage_},
-        storage_{static_cast<uint32_t>(size), static_cast<uint32_t>(size >> kLimbBits)} {
+      : storage_{static_cast<uint32_t>(size), static_cast<uint32_t>(size >> kLimbBits)} {
+    sign_length = negative ? -2 : 2;
+    limbs = storage_;
     trim();
   }
   small_bigint(const small_bigint&) = delete;
