@@ -1,0 +1,168 @@
+// Normalises a one-pass number: one sweep over the pairs, then a tail that settles the two last carries.
+//
+//   lane 0:  word 0      ->  ...  ->  word len/2 - 1   -> into word len/2
+//   lane 1:  word len/2  ->  ...  ->  word len - 1     -> times -c into word 0
+#include "fftx87/normalise/arithmetic.h"
+#include "fftx87/normalise/norm_tables.h"
+#include "fftx87/normalise/pair_steps.h"
+#include "fftx87/normalise/zero_padded_top.h"
+
+namespace vok::x87 {
+namespace {
+
+struct OnePassLayout {
+  static void for_each_pair(auto visit) {
+    OnePassScales scales = first_scales();
+    const std::uint8_t* classes = fft_table_ptrs.word_class_bytes;
+    for (std::ptrdiff_t at = 0, pairs = fft_length / 2; at < pairs; ++at, scales.lanes += 2) {
+      scales.classes = classes[at];
+      visit(at, scales);
+    }
+  }
+
+  static OnePassScales first_scales() { return one_pass_scales(0); }
+
+  /// k spans at most three words.
+  static void keep_top_remainder(double* base, const std::int32_t* offsets, Real& carry) {
+    if (!fft_wrap_constants.fft_k_split_active) return;
+    const double* top = fft_wrap_constants.fft_wrap_top;
+    const Real remainder = split_top_carry(carry), first = rounded(remainder);
+    const Real rest = (remainder - first) * top[1], second = rounded(rest);
+    add_to_word(fft_word_at(base, offsets[0]), first * top[0]);
+    add_to_word(fft_word_at(base, offsets[1]), second * top[2]);
+    add_to_word(fft_word_at(base, offsets[2]), (rest - second) * top[3]);
+  }
+};
+
+/// A carry into the start of a lane dies away within four words.
+void settle(Pair* pairs, int lane, Real carry) {
+  constexpr int kLast = 3;
+  for (int j = 0; j < kLast; ++j) carry_through(pairs[j], lane, one_pass_scales(j), carry);
+  add_digit(pairs[kLast], lane, one_pass_scales(kLast), unbiased(carry));
+}
+
+void norm_n0_generic_tail(Pair* pairs, Real top) { settle(pairs, 0, biased(top * x87_constants.minus_c)); }
+
+void norm_n0_common_tail(Pair* pairs, Real middle, Real top) {
+  OnePassLayout::keep_top_remainder(&pairs->re, fft_wrap_constants.fft_high_word_offsets, top);
+  settle(pairs, 0, biased(top * x87_constants.minus_c));
+  settle(pairs, 1, biased(middle));
+}
+
+void norm_n0_zpad_tail(Pair* pairs, Real carry, Real l_carry) {
+  finish_zero_padded_top(pairs, one_pass_scales, carry, l_carry, false);
+}
+
+void norm_n0_zpad_mulconst_tail(Pair* pairs, Real carry, Real l_carry) {
+  finish_zero_padded_top(pairs, one_pass_scales, carry, l_carry, true);
+}
+
+template <Variant kVariant>
+[[gnu::noinline, gnu::flatten]] Running sweep(Pair* pairs, Real sum) {
+  Running running{.low = biased(0),
+                  .high = has(kVariant, kZeroPadded) ? 0 : biased(0),
+                  .sum = sum,
+                  .error = fft_max_roundoff};
+  const RationalScales rational{entries_of<Weight>(fft_table_ptrs.weight_table)};
+  OnePassLayout::for_each_pair([&](std::ptrdiff_t at, const OnePassScales& scales) {
+    if constexpr (has(kVariant, kRational))
+      normalise_pair<kVariant>(pairs[at], rational, running);
+    else
+      normalise_pair<kVariant>(pairs[at], scales, running);
+  });
+  if constexpr (has(kVariant, kErrchk)) fft_max_roundoff = static_cast<double>(running.error);
+  fft_header(&pairs->re).sum_outputs = static_cast<double>(running.sum * x87_constants.output_sum_scale);
+  return {running.low, running.high, 0, 0};
+}
+
+template <Variant kVariant>
+void normalise() {
+  Pair* pairs = as_pairs(fft_dest);
+  if constexpr (!has(kVariant, kGeneric | kZeroPadded)) {
+    const Running end = sweep<kVariant>(pairs, -add_addin(pairs));
+    norm_n0_common_tail(pairs, unbiased(end.low), unbiased(end.high));
+  } else if constexpr (has(kVariant, kGeneric)) {
+    norm_n0_generic_tail(pairs, unbiased(sweep<kVariant>(pairs, 0).high));
+  } else {
+    const Running end = sweep<kVariant>(pairs, unwrap_products(pairs, kWrappedProducts));
+    (has(kVariant, kMulconst) ? norm_n0_zpad_mulconst_tail : norm_n0_zpad_tail)(pairs, unbiased(end.low),
+                                                                                end.high);
+  }
+}
+
+using Plain = Arithmetic<OnePassLayout, PlainResult>;
+using Normalising = Arithmetic<OnePassLayout, NormalisedResult>;
+
+constexpr fft_procedure x87_onepass_add_norm = Normalising::add;
+constexpr fft_procedure x87_onepass_add = Plain::add;
+constexpr fft_procedure x87_onepass_sub_norm = Normalising::subtract;
+constexpr fft_procedure x87_onepass_sub = Plain::subtract;
+constexpr fft_procedure x87_onepass_addsub_norm = Normalising::add_and_subtract;
+constexpr fft_procedure x87_onepass_addsub = Plain::add_and_subtract;
+constexpr fft_procedure x87_onepass_copy_zero_low = copy_zero_low<OnePassLayout>;
+
+constexpr auto norm_n0_rational_plain = normalise<kRational>;
+constexpr auto norm_n0_rational_errchk = normalise<kRational | kErrchk>;
+constexpr auto norm_n0_rational_mulconst = normalise<kRational | kMulconst>;
+constexpr auto norm_n0_rational_mulconst_errchk = normalise<kRational | kMulconst | kErrchk>;
+constexpr auto norm_n0_rational_generic = normalise<kRational | kGeneric>;
+constexpr auto norm_n0_rational_generic_errchk = normalise<kRational | kGeneric | kErrchk>;
+constexpr auto norm_n0_rational_zpad_plain = normalise<kRational | kZeroPadded>;
+constexpr auto norm_n0_rational_zpad_errchk = normalise<kRational | kZeroPadded | kErrchk>;
+constexpr auto norm_n0_rational_zpad_mulconst = normalise<kRational | kZeroPadded | kMulconst>;
+constexpr auto norm_n0_rational_zpad_mulconst_errchk =
+    normalise<kRational | kZeroPadded | kMulconst | kErrchk>;
+
+constexpr auto norm_n0_irrational_plain = normalise<kIrrational>;
+constexpr auto norm_n0_irrational_errchk = normalise<kIrrational | kErrchk>;
+constexpr auto norm_n0_irrational_mulconst = normalise<kIrrational | kMulconst>;
+constexpr auto norm_n0_irrational_mulconst_errchk = normalise<kIrrational | kMulconst | kErrchk>;
+constexpr auto norm_n0_irrational_generic = normalise<kIrrational | kGeneric>;
+constexpr auto norm_n0_irrational_generic_errchk = normalise<kIrrational | kGeneric | kErrchk>;
+constexpr auto norm_n0_irrational_zpad_plain = normalise<kIrrational | kZeroPadded>;
+constexpr auto norm_n0_irrational_zpad_errchk = normalise<kIrrational | kZeroPadded | kErrchk>;
+constexpr auto norm_n0_irrational_zpad_mulconst = normalise<kIrrational | kZeroPadded | kMulconst>;
+constexpr auto norm_n0_irrational_zpad_mulconst_errchk =
+    normalise<kIrrational | kZeroPadded | kMulconst | kErrchk>;
+
+constexpr fft_norm_table kTable = {
+    x87_onepass_add_norm,
+    x87_onepass_add,
+    x87_onepass_sub_norm,
+    x87_onepass_sub,
+    x87_onepass_addsub_norm,
+    x87_onepass_addsub,
+    x87_onepass_copy_zero_low,
+    x87_onepass_add,
+    x87_onepass_sub,
+    x87_onepass_addsub,
+    norm_n0_rational_plain,
+    norm_n0_rational_errchk,
+    norm_n0_rational_mulconst,
+    norm_n0_rational_mulconst_errchk,
+    norm_n0_rational_generic,
+    norm_n0_rational_generic_errchk,
+    nullptr,
+    nullptr,
+    norm_n0_rational_zpad_plain,
+    norm_n0_rational_zpad_errchk,
+    norm_n0_rational_zpad_mulconst,
+    norm_n0_rational_zpad_mulconst_errchk,
+    norm_n0_irrational_plain,
+    norm_n0_irrational_errchk,
+    norm_n0_irrational_mulconst,
+    norm_n0_irrational_mulconst_errchk,
+    norm_n0_irrational_generic,
+    norm_n0_irrational_generic_errchk,
+    nullptr,
+    nullptr,
+    norm_n0_irrational_zpad_plain,
+    norm_n0_irrational_zpad_errchk,
+    norm_n0_irrational_zpad_mulconst,
+    norm_n0_irrational_zpad_mulconst_errchk,
+};
+
+}  // namespace
+}  // namespace vok::x87
+
+constinit const vok::fft_norm_table vok::norm_table_x87_onepass = x87::kTable;
