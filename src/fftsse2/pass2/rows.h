@@ -1,0 +1,59 @@
+// The loop of pass 2 over the rows.
+#pragma once
+
+#include "fftsse2/pass2/complex_row.h"
+#include "fftsse2/pass2/pass2.h"
+#include "fftsse2/pass2/real_row.h"
+#include "fftsse2/zero_pad.h"
+
+namespace vok::sse2 {
+
+/// Reads from every page of an area that is about to be prefetched.
+template <class Hints>
+void touch_pages(const void* area, std::size_t bytes) {
+  constexpr std::size_t page = 4096;
+  const char* first = static_cast<const char*>(area);
+  for (std::size_t offset = 0; offset < bytes; offset += page) Hints::touch(first + offset);
+  Hints::touch(first + bytes - kLineBytes);
+}
+
+constexpr std::size_t row_bytes(int lines) { return (padded(lines) - kPadLines) * kLineBytes; }
+
+template <class V, int n>
+void transform_complex_rows(const Operands& numbers, int first_row) {
+  using Row = ComplexRow<V, n>;
+  const fft_operation op = fft_op_code;
+  const std::ptrdiff_t stride = pass2_block_stride / kLineBytes;
+  const int end = first_row + pass2_loop_count;
+  const Twiddle* section = twiddles_of(fft_table_ptrs.pass2_block_tables);
+  for (int i = first_row; i < end; ++i, section += Row::kSectionTwiddles) {
+    const std::ptrdiff_t at = i * stride;
+    const RowOperands row{lines_of(numbers.dest) + at, lines_of(numbers.source) + at,
+                          lines_of(numbers.factor) + at};
+    const bool last = i + 1 == end;
+    if (!last) {
+      touch_pages<typename V::Hints>(row.dest + stride, row_bytes(n));
+      touch_pages<typename V::Hints>(section + Row::kSectionTwiddles,
+                                     Row::kSectionTwiddles * sizeof(Twiddle));
+    }
+    Row::transform(op, row, section, last ? row.dest : row.dest + stride);
+  }
+}
+
+template <class V, int row_doubles>
+void Pass2<V, row_doubles>::first(const Operands& numbers) {
+  constexpr int n = row_doubles / 8;
+  const Line* next_row = lines_of(numbers.dest) + pass2_block_stride / kLineBytes;
+  if (fft_zero_padded && fft_op_code != FFT_OP_FFT_ONLY)
+    form_zero_pad_products(numbers.source, numbers.factor);
+  touch_pages<typename V::Hints>(next_row, row_bytes(n));
+  transform_real_row<V, n>(fft_op_code, numbers, next_row);
+  transform_complex_rows<V, n>(numbers, 1);
+}
+
+template <class V, int row_doubles>
+void Pass2<V, row_doubles>::blocks(const Operands& numbers) {
+  transform_complex_rows<V, row_doubles / 8>(numbers, 0);
+}
+
+}  // namespace vok::sse2

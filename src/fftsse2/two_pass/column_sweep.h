@@ -1,0 +1,107 @@
+// The loop that runs one step of a plan over a column group.
+//
+// Everything but the kernel is a run-time value, so that all members of a variant share one loop a kernel.
+#pragma once
+
+#include <utility>
+
+#include "fftsse2/plan.h"
+#include "fftsse2/two_pass/row_queue.h"
+
+namespace vok::sse2 {
+
+/// The rows of a column group: in a number, or in the scratch buffer, which has a pad after every eight.
+struct GroupRows {
+  Line* first;
+  std::ptrdiff_t stride, pad;
+
+  /// Also right between the rows of a set, whose distance is a power of two or a multiple of eight.
+  std::ptrdiff_t offset(std::size_t rows) const { return rows * stride + rows / 8 * pad; }
+  Line* row(std::size_t number) const { return first + offset(number); }
+};
+
+inline GroupRows scratch_rows(int lines) {
+  return {lines_of(fft_table_ptrs.pass1_scratch), lines, kPadLines};
+}
+
+/// What a step requests beside each set that it writes.
+struct SetAhead {
+  static constexpr unsigned kAllRows = ~0u;
+
+  std::ptrdiff_t offset = 0;  ///< in lines
+  unsigned rows = 0;          ///< a bit for each row of the set
+};
+
+template <class Hints, int rows>
+void request_ahead(const LineSet<rows>& set, int lines, SetAhead ahead) {
+  const auto request = [&](unsigned mask) {
+    for (std::ptrdiff_t line = 0; line < lines; line += 2) {
+#pragma GCC unroll 8
+      for (int row = 0; row < rows; ++row)
+        if (mask >> row & 1) Hints::line_pair(address_of(set.line[row]) + (ahead.offset + line) * kLineBytes);
+    }
+  };
+  // The usual case is worth a loop without tests.
+  if (ahead.rows == SetAhead::kAllRows) {
+    request(SetAhead::kAllRows);
+  } else if (ahead.rows != 0) {
+    request(ahead.rows);
+  }
+}
+
+/// Finds the sets of a step.
+template <int rows>
+class SetFinder {
+ public:
+  SetFinder(const GroupRows& group, int distance) : distance_(distance) {
+#pragma GCC unroll 8
+    for (int row = 0; row < rows; ++row) offsets_[row] = group.offset(row * distance);
+  }
+
+  LineSet<rows> at(Line* first) const {
+    return [&]<int... row>(std::integer_sequence<int, row...>) {
+      return LineSet<rows>{{first + offsets_[row]...}, distance_};
+    }
+    (std::make_integer_sequence<int, rows>{});
+  }
+
+ private:
+  std::ptrdiff_t offsets_[rows];
+  int distance_;
+};
+
+inline const Twiddle* first_twiddle(const Step& step) {
+  if (step.level == kOuterLevel) return twiddles_of(fft_table_ptrs.plus_premultiplier_table);
+  return twiddles_of(fft_table_ptrs.pass1_level_tables[step.level]) + kTriple * step.first_entry;
+}
+
+template <class V, class K>
+[[gnu::flatten, gnu::noinline]] void sweep_columns(const Step& step, GroupRows from, GroupRows to, int lines,
+                                                   SetAhead ahead, RowQueue<typename V::Hints>& queue) {
+  using Hints = typename V::Hints;
+  const int distance = step.distance;
+  const SetFinder<K::rows> inputs(from, distance), outputs(to, distance);
+  const Twiddle* w = first_twiddle(step);
+  for (int block = 0; block < step.blocks; ++block, w += K::twiddles_per_block) {
+    const int first = step.first_row + block * K::rows * distance;
+    for (int row = first; row < first + distance; ++row, w += K::twiddles_per_set) {
+      Line *in = from.row(row), *out = to.row(row);
+      queue.advance();
+      request_ahead<Hints>(outputs.at(out), lines, ahead);
+      for (std::ptrdiff_t line = 0; line < lines; ++line) {
+        const auto x = inputs.at(in + line), y = outputs.at(out + line);
+        if constexpr (K::scatters) request_next_lines<Hints, K::next_line_rows>(x, 1);
+        request_next_lines<Hints, K::next_line_rows>(y, 1);
+        K::template run<typename V::Sums>(x, y, w);
+      }
+    }
+  }
+}
+
+template <class V>
+void run_step(const Step& step, const GroupRows& from, const GroupRows& to, int lines, SetAhead ahead,
+              RowQueue<typename V::Hints>& queue) {
+  std::visit([&]<class K>(K) { sweep_columns<V, K>(step, from, to, lines, ahead, queue); }, step.kernel);
+}
+
+}  // namespace vok::sse2

@@ -1,0 +1,72 @@
+// A two-pass routine as one row of data, and how such a row becomes the four slots of a table entry.
+//
+// The number is a matrix. Pass 1 transforms its columns, a group of a few lines at a time, and pass 2 its
+// rows:
+//
+//   row 0   | group | group | ... | pad | group | ... | pad | tail |      a chunk is 128 lines,
+//   row 1   | group | group | ... | pad | group | ... | pad | tail |      a pad 2 lines
+//   ...      \____ chunk ________/
+//
+// A few rows are transformed in place. Many would fight for the same cache sets and page translations, so the
+// first inverse level gathers a group into the scratch buffer, and the last forward level scatters it again.
+#pragma once
+
+#include "fftsse2/pass2/pass2.h"
+#include "fftsse2/sign.h"
+#include "fftsse2/two_pass/look_ahead.h"
+
+namespace vok::sse2 {
+
+enum class Storage { in_place, scratch };
+
+struct Member {
+  Sign sign;
+  int rows;
+  int chunks;  ///< in a row
+  int lines;   ///< of each row in a column group: 2, 4 or 8
+  int tail;    ///< bytes behind the last pad of a row; -128 takes that pad away
+  Storage storage;
+  InPlaceLookAhead in_place_ahead{};
+  const ScratchLookAhead* scratch_ahead = nullptr;  ///< null: none
+  Pass2Routine pass2 = nullptr;                     ///< filled in by `kTwoPass`
+
+  constexpr int length() const { return rows * chunks * kChunkLines * 8; }
+  constexpr int groups() const { return chunks * kChunkLines / lines; }
+  /// In lines.
+  constexpr std::ptrdiff_t row_stride() const { return padded(chunks * kChunkLines) + tail / kLineBytes; }
+};
+
+/// Defined in frame.h, and compiled once for each variant of pass 1.
+template <class V>
+void run_two_pass(const Member& member, fft_operation op);
+
+struct TwoPassRoutine : fft_routine {
+  Member member;
+};
+
+template <class V, class Pass2Variant, Member row>
+class TwoPass {
+  using Rows = Pass2<Pass2Variant, row.length() / row.rows>;
+
+  static constexpr Member member = [] {
+    Member complete = row;
+    complete.pass2 = row.sign == Sign::minus ? Rows::first : Rows::blocks;
+    return complete;
+  }();
+
+  template <fft_operation op>
+  static void slot() {
+    run_two_pass<V>(member, op);
+  }
+
+ public:
+  static constexpr TwoPassRoutine routine = {
+      {slot<FFT_OP_FFT_ONLY>, slot<FFT_OP_SQUARE>, slot<FFT_OP_MULTIPLY>, slot<FFT_OP_MULTIPLY_TRANSFORMED>},
+      member};
+};
+
+/// A family whose pass 1 has sums or hints of its own names the variant of its pass 2 as well.
+template <class V, Member row, class Pass2Variant = V>
+inline constexpr TwoPassRoutine kTwoPass = TwoPass<V, Pass2Variant, row>::routine;
+
+}  // namespace vok::sse2

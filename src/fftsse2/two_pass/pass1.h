@@ -1,0 +1,105 @@
+// Pass 1 on one column group: where its steps read and write, and what they request meanwhile.
+#pragma once
+
+#include <algorithm>
+
+#include "fftsse2/two_pass/column_sweep.h"
+#include "fftsse2/two_pass/member.h"
+
+namespace vok::sse2 {
+
+struct Group {
+  std::ptrdiff_t at;    ///< its first line in row 0
+  std::ptrdiff_t next;  ///< from there to the group that a scratch member requests
+};
+
+template <class V>
+class Pass1 {
+ public:
+  Pass1(const Member& member, fft_number dest)
+      : member_(member),
+        plan_(make_plan(member.sign, member.rows, in_place() ? Walk::columns : Walk::scratch_columns)),
+        dest_(dest) {}
+
+  /// Where the words of a group lie between its inverse and its forward levels.
+  GroupRows words(const Group& group) const {
+    return in_place() ? rows_of(dest_, group) : scratch_rows(member_.lines);
+  }
+
+  GroupRows rows_of(fft_number number, const Group& group) const {
+    return {lines_of(number) + group.at, member_.row_stride(), 0};
+  }
+
+  /// From the words at `from` to the rows of the destination.
+  void forward(const Group& group, const GroupRows& from) const {
+    const GroupRows work = words(group), rows = rows_of(dest_, group);
+    Queue queue = queue_for(group, true), idle;
+    for (const Step& step : plan_.forward) {
+      const bool last = step.level == 0;
+      run_step<V>(step, step.level == kOuterLevel ? from : work, last ? rows : work, member_.lines,
+                  set_ahead(group, true, step), last ? idle : queue);
+    }
+  }
+
+  /// From the rows of the destination to `words(group)`.
+  void inverse(const Group& group) const {
+    const GroupRows work = words(group), rows = rows_of(dest_, group);
+    Queue queue = queue_for(group, false), idle;
+    for (const Step& step : plan_.inverse) {
+      const bool first = step.level == 0;
+      run_step<V>(step, first ? rows : work, work, member_.lines, set_ahead(group, false, step),
+                  first ? idle : queue);
+    }
+  }
+
+  /// From `words(group)` to the destination, untransformed.
+  void put_back(const Group& group) const {
+    if (in_place()) return;
+    const GroupRows from = words(group), to = rows_of(dest_, group);
+    for (int row = 0; row < member_.rows; ++row) std::copy_n(from.row(row), member_.lines, to.row(row));
+  }
+
+ private:
+  using Queue = RowQueue<typename V::Hints>;
+
+  bool in_place() const { return member_.storage == Storage::in_place; }
+  const Steps& steps(bool forward) const { return forward ? plan_.forward : plan_.inverse; }
+
+  Queue queue_for(const Group& group, bool forward) const {
+    const ScratchLookAhead* ahead = member_.scratch_ahead;
+    if (!ahead) return {};
+    int sets = 0;
+    for (const Step& step : steps(forward)) sets += step.level == 0 ? 0 : step.blocks * step.distance;
+    const GroupAhead rows{lines_of(dest_) + group.at, member_.row_stride(), member_.lines, group.next};
+    return {forward ? ahead->forward : ahead->inverse, rows, sets};
+  }
+
+  SetAhead set_ahead(const Group& group, bool forward, const Step& step) const {
+    if (in_place()) return in_place_ahead(forward, step);
+    const bool scatters = std::holds_alternative<radix4_twiddle_forward_scatter>(step.kernel);
+    if (scatters && member_.scratch_ahead && member_.scratch_ahead->scatter)
+      return {group.next, SetAhead::kAllRows};
+    return {};
+  }
+
+  SetAhead in_place_ahead(bool forward, const Step& step) const {
+    const InPlaceLookAhead& ahead = member_.in_place_ahead;
+    const auto further_down = [this](int rows) {
+      return SetAhead{rows * member_.row_stride(), rows == 0 ? 0 : SetAhead::kAllRows};
+    };
+    if (forward && step.level == kOuterLevel) return further_down(ahead.forward_rows);
+    if (!forward && step.level == 0)
+      return further_down(member_.sign == Sign::minus && step.first_row == 0 ? 0 : ahead.inverse_rows);
+    if (std::holds_alternative<real2_even_odd_forward>(step.kernel)) return {};
+    for (const auto& partial : ahead.partial)
+      if (partial.forward == forward && partial.step == &step - steps(forward).begin())
+        return {member_.lines, partial.rows};
+    return {member_.lines, SetAhead::kAllRows};
+  }
+
+  const Member& member_;
+  const Plan plan_;
+  const fft_number dest_;
+};
+
+}  // namespace vok::sse2

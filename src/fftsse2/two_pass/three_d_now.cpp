@@ -1,0 +1,7 @@
+#include "fftsse2/two_pass/frame.h"
+
+namespace vok::sse2 {
+
+template void run_two_pass<ThreeDNowVariant>(const Member&, fft_operation);
+
+}  // namespace vok::sse2
