@@ -73,20 +73,26 @@ class IrrationalWords {
   Slot at(int line, int slot) const {
     const std::uint8_t class_byte = classes_[line][slot];
     const Weights& along = norm_group_weights[line][class_byte];
-    const Weights& start = (*row_weights_)[slot];
-    return {width_of(class_byte), along.inverse * start.inverse, along.forward * start.forward};
+    return {width_of(class_byte), along.inverse * inverse_[slot],
+            along.forward * (*row_weights_)[slot].forward};
   }
 
   const LineWeights* next_row_weights() const { return row_weights_ + 1; }
   void next_row(int lines) {
-    ++row_weights_;
+    inverse_ = inverses(*++row_weights_);
     classes_ += lines;
   }
 
  private:
+  static Line inverses(const LineWeights& row) {
+    return {row[0].inverse, row[1].inverse, row[2].inverse, row[3].inverse};
+  }
+
   const LineClasses* classes_ = reinterpret_cast<const LineClasses*>(fft_norm_class_ptr);
   const LineWeights* row_weights_ =
       reinterpret_cast<const LineWeights*>(fft_table_ptrs.twopass_norm_group_table);
+  /// Loads limit the speed, and the registers have room for this half of the row's weights.
+  Line inverse_ = inverses(*row_weights_);
 };
 
 /// The same where all words are alike.
@@ -118,6 +124,7 @@ void normalise_row(WordStep<kVariant>& step, const Words& words, Line* row, int 
 #pragma GCC unroll 4
     for (int slot = 0; slot < kSlots; ++slot) {
       const auto word = words.at(line, slot);
+      step.tally.sum += row[line][slot];  // the registers have no room for a whole line
       const Pair digits = step(row[line][slot], word.inverse_weight, word.width, carries[slot]);
       row[line][slot] = has(kVariant, kGeneric) && slot >= kUpperSlot ? Pair{} : word.weighted(digits);
     }
@@ -132,6 +139,7 @@ void normalise_row(ZeroPaddedStep<kVariant>& step, const Words& words, Line* row
   Pair carries[] = {row_carries[0], row_carries[1]};
   Pair pending[] = {row_carries[2] - kBias, row_carries[3] - kBias};
   for (int line = 0; line < lines; ++line) {
+    step.tally.count(row[line]);
 #pragma GCC unroll 2
     for (int slot = 0; slot < kUpperSlot; ++slot) {
       const auto word = words.at(line, slot);

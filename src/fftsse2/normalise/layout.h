@@ -67,9 +67,12 @@ struct OnePassNumber {
     return {&lines[line][slot], width_of(classes[line][slot]), weight.inverse * unscale, weight.forward};
   }
 
-  /// The chain that starts in the given line, slot (0 or 2) and lane.
+  /// The two chains of the half that begins with `slot`, from a line on.
+  auto chains(int line, int slot) const {
+    return [=, this](int i) { return words(line + i / 2, slot + i % 2); };
+  }
   auto chain(int line, int slot, int lane) const {
-    return [=, this](int i) { return lane_of(words(line + i / 2, slot + i % 2), lane); };
+    return [both = chains(line, slot), lane](int i) { return lane_of(both(i), lane); };
   }
 
   /// The biased carry into word 0, from that out of the top word.

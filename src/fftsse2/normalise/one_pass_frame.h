@@ -17,7 +17,9 @@ using namespace layout;
 /// A join ripples through three words, and leaves the rest in the fourth.
 inline constexpr int kLastJoinWord = 3;
 
-inline Line outputs_of(const Line& line) {
+inline Line outputs_of(Line line) {
+  // Keeps the compiler from turning each shuffle into loads of its own, as loads are what is scarce.
+  asm("" : "+x"(line[0]), "+x"(line[1]), "+x"(line[2]), "+x"(line[3]));
   return {low_lanes(line[0], line[1]), high_lanes(line[0], line[1]), low_lanes(line[2], line[3]),
           high_lanes(line[2], line[3])};
 }
@@ -43,39 +45,76 @@ struct Sweep {
 /// After a section, lane 1's chain goes on in lane 0 of the next, whose own lane 1 starts afresh.
 inline Pair into_next_section(Pair carries, double nothing) { return Pair{carries[1], nothing}; }
 
+struct Carries {
+  Pair lower = kNoCarry, upper = kNoCarry;
+};
+
+template <Variant kVariant, class Sweep>
+void normalise_line(WordStep<kVariant>& step, const Sweep& sweep, int line, Carries& carries) {
+  const Line outputs = outputs_of(sweep.number.lines[line]);
+  step.tally.count(outputs);
+#pragma GCC unroll 4
+  for (int slot = 0; slot < kSlots; ++slot) {
+    Pair& carry = slot < kUpperSlot ? carries.lower : carries.upper;
+    const Pair digits = step(outputs[slot], sweep.inverse_weight(line, slot), sweep.width(line, slot), carry);
+    if (has(kVariant, kGeneric) && slot >= kUpperSlot)
+      sweep.number.lines[line][slot] = Pair{};
+    else
+      sweep.store(line, slot, digits);
+  }
+}
+
+/// Goes through kParts runs of lines at once. A function of its own, so that it has all the registers.
+template <Variant kVariant, std::size_t kParts>
+[[gnu::noinline, gnu::flatten]] void normalise_lines(int first, int count, Tally& tally,
+                                                     std::array<Carries, kParts>& state) {
+  const OnePassNumber number{lines_of(fft_dest)};
+  const Sweep<has(kVariant, kRational)> sweep{number};
+  WordStep<kVariant> step{tally};
+  std::array<Carries, kParts> carries = state;
+  for (int line = first; line < first + count; ++line) {
+#pragma GCC unroll 2
+    for (int part = 0; part < int{kParts}; ++part)
+      normalise_line(step, sweep, line + part * count, carries[part]);
+  }
+  state = carries;
+  tally = step.tally;
+}
+
+/// Two pairs of chains leave the plain step waiting for its carries a third of the time. So it cuts the
+/// chains of a long section in the middle, and goes through both parts at once.
+template <Variant kVariant>
+Carries normalise_section(const OnePassNumber& number, int first, int count, Tally& tally, Carries entering) {
+  constexpr int kFewestLinesToCut = 16;
+  if (has(kVariant, kErrchk | kMulconst) || count < kFewestLinesToCut) {
+    std::array whole{entering};
+    normalise_lines<kVariant>(first, count, tally, whole);
+    return whole[0];
+  }
+  std::array parts{entering, Carries{}};
+  normalise_lines<kVariant>(first, count / 2, tally, parts);
+  const int middle = first + count / 2;
+  ripple(parts[0].lower, number.chains(middle, 0), 0, kLastJoinWord);
+  if (!has(kVariant, kGeneric)) ripple(parts[0].upper, number.chains(middle, kUpperSlot), 0, kLastJoinWord);
+  return parts[1];
+}
+
 template <Variant kVariant>
 Tally normalise_weighted(const OnePassNumber& number, Tally tally) {
   constexpr bool kKeepsUpper = !has(kVariant, kGeneric);
   if (kKeepsUpper) apply_addin(fft_dest, tally);
-  const Sweep<has(kVariant, kRational)> sweep{number};
-  WordStep<kVariant> step{tally};
-  Pair lower = kNoCarry, upper = kNoCarry;
+  Carries carries;
 
   for_each_section(number.sections, [&](int first, int count) {
-    for (int line = first; line < first + count; ++line) {
-      const Line outputs = outputs_of(number.lines[line]);
-      const auto digits = [&](int slot, Pair& carry) {
-        return step(outputs[slot], sweep.inverse_weight(line, slot), sweep.width(line, slot), carry);
-      };
-#pragma GCC unroll 2
-      for (int slot = 0; slot < kUpperSlot; ++slot) {
-        sweep.store(line, slot, digits(slot, lower));
-        const Pair upper_digits = digits(kUpperSlot + slot, upper);
-        if (kKeepsUpper)
-          sweep.store(line, kUpperSlot + slot, upper_digits);
-        else
-          number.lines[line][kUpperSlot + slot] = Pair{};
-      }
-    }
-    ripple(lower[0], number.chain(first, 0, 1), 0, kLastJoinWord);
-    if (kKeepsUpper) ripple(upper[0], number.chain(first, kUpperSlot, 1), 0, kLastJoinWord);
-    lower = into_next_section(lower, kBias);
-    upper = into_next_section(upper, kBias);
+    carries = normalise_section<kVariant>(number, first, count, tally, carries);
+    ripple(carries.lower[0], number.chain(first, 0, 1), 0, kLastJoinWord);
+    if (kKeepsUpper) ripple(carries.upper[0], number.chain(first, kUpperSlot, 1), 0, kLastJoinWord);
+    carries = {into_next_section(carries.lower, kBias), into_next_section(carries.upper, kBias)};
   });
 
-  ripple(number.wrap_top_carry(upper[0]), number.chain(0, 0, 0), 0, kLastJoinWord);
-  if (kKeepsUpper) ripple(lower[0], number.chain(0, kUpperSlot, 0), 0, kLastJoinWord);
-  return step.tally;
+  ripple(number.wrap_top_carry(carries.upper[0]), number.chain(0, 0, 0), 0, kLastJoinWord);
+  if (kKeepsUpper) ripple(carries.lower[0], number.chain(0, kUpperSlot, 0), 0, kLastJoinWord);
+  return tally;
 }
 
 /// Takes the biased carry and the pending high part that leave the lower half.
@@ -90,6 +129,7 @@ Tally normalise_zero_padded(const OnePassNumber& number, Tally tally) {
   for_each_section(number.sections, [&](int first, int count) {
     for (int line = first; line < first + count; ++line) {
       const Line outputs = outputs_of(number.lines[line]);
+      step.tally.count(outputs);
 #pragma GCC unroll 2
       for (int slot = 0; slot < kUpperSlot; ++slot) {
         sweep.store(line, slot,

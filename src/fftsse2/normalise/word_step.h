@@ -4,6 +4,8 @@
 
 #include <emmintrin.h>
 
+#include <array>
+
 #include "fftsse2/normalise/digits.h"
 
 namespace vok::sse2 {
@@ -23,6 +25,11 @@ constexpr bool has(Variant variant, Variant bit) { return (variant & bit) != 0; 
 /// The running sum of the outputs and the largest round-off error, lane by lane.
 struct Tally {
   Pair sum, error;
+
+  /// A line at a time, lest the sum become the longest chain of all.
+  void count(const std::array<Pair, 4>& outputs) {
+    sum += (outputs[0] + outputs[1]) + (outputs[2] + outputs[3]);
+  }
 
   template <Variant kVariant>
   void measure(Pair value) {
@@ -52,7 +59,6 @@ struct WordStep {
   const Pair multiplier = fft_mulconst_values;
 
   Pair operator()(Pair output, Pair inverse_weight, Width<Pair> width, Pair& carry) {
-    tally.sum += output;
     const Pair value = output * inverse_weight;
     tally.measure<kVariant>(value);
     if constexpr (has(kVariant, kMulconst)) {
@@ -92,7 +98,6 @@ struct ZeroPaddedStep {
   /// The upper half repeats the sizes and weights of the lower.
   Pair operator()(Pair lower_output, Pair upper_output, Pair inverse_weight, Width<Pair> width, Pair& carry,
                   Pair& pending) {
-    tally.sum += lower_output + upper_output;
     const Pair lower = lower_output * inverse_weight + pending;
     const Pair upper = upper_output * inverse_weight;
     tally.measure<kVariant>(lower);

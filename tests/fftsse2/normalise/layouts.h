@@ -112,7 +112,7 @@ class OnLayout : public testing::TestWithParam<Layout> {
   void expect_normalised(const Digits& digits) const {
     int outgrown = 0;
     for (std::uint32_t i = 0; i < len; ++i) outgrown += 2 * std::abs(digits[i]) > 1 << fft_word_bits(i);
-    EXPECT_LE(outgrown, GetParam().lines ? 5 * 8 * loop_count_r12 : 12 + 3);
+    EXPECT_LE(outgrown, GetParam().lines ? 5 * 8 * loop_count_r12 : 3 * 8 + 3);
   }
 
   const std::uint32_t len = GetParam().len;
