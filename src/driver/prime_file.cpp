@@ -1,0 +1,47 @@
+#include "driver/prime_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "driver/files.h"
+
+namespace vok {
+namespace {
+
+/// The last few lines of a text file, without any CR.
+std::string ReadEnd(const std::string& name, std::int64_t size) {
+  constexpr std::int64_t kEndBytes = 128;
+  std::string end(std::clamp<std::int64_t>(size, 0, kEndBytes), '\0');
+  if (end.empty()) return {};
+  const File file = OpenFile(name, "rb");
+  if (!file || std::fseek(file.get(), -static_cast<long>(end.size()), SEEK_END) != 0) return {};
+  end.resize(std::fread(end.data(), 1, end.size(), file.get()));
+  std::erase(end, '\r');
+  return end;
+}
+
+}  // namespace
+
+PrimeFile::PrimeFile(std::string name, std::string header)
+    : name_(std::move(name)), header_(std::move(header)) {
+  AppendFile file(name_);
+  if (file.size() == 0) file.Append(header_);
+}
+
+bool PrimeFile::Add(const std::string& line, bool may_be_there) const {
+  AppendFile file(name_);
+  const std::string end = ReadEnd(name_, file.size());
+
+  std::string text = line;
+  if (file.size() == 0) {
+    text = header_ + line;
+  } else if (may_be_there && end.ends_with('\n' + line)) {
+    text.clear();  // but commit the file: whoever wrote the line may not have lived to do so
+  } else if (!end.empty() && !end.ends_with('\n')) {
+    text = '\n' + line;
+  }
+  return file.Append(text, Durability::kCommitted);
+}
+
+}  // namespace vok

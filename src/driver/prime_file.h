@@ -1,0 +1,23 @@
+// The output file: the input's header, and the lines that proved probable primes.
+#pragma once
+
+#include <string>
+
+namespace vok {
+
+class PrimeFile {
+ public:
+  /// Creates the file with its header unless it exists. A failure matters only once there is a prime.
+  PrimeFile(std::string name, std::string header);
+
+  const std::string& name() const { return name_; }
+
+  /// Returns once the line is on the disk, or false with the file as it was. With `may_be_there`, the line
+  /// is not written again if the file ends with it.
+  [[nodiscard]] bool Add(const std::string& line, bool may_be_there) const;
+
+ private:
+  std::string name_, header_;
+};
+
+}  // namespace vok

@@ -1,0 +1,166 @@
+#include "driver/prime_test.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <string>
+
+#include "driver/arithmetic_errors.h"
+#include "driver/control.h"
+#include "driver/messages.h"
+#include "driver/number.h"
+#include "driver/progress.h"
+#include "driver/run_settings.h"
+#include "driver/save_file.h"
+#include "driver/settings.h"
+#include "driver/text.h"
+#include "fftcore/fft.h"
+#include "platform/clock.h"
+
+namespace vok {
+namespace {
+
+constexpr std::uint32_t kMeasuredBits = 50;     ///< at each end
+constexpr std::uint32_t kCheckpointBits = 128;  ///< between looks at the round-off and at the clock
+constexpr std::int64_t kSaveRetrySeconds = 600;
+
+std::int64_t SaveIntervalSeconds() { return std::int64_t{gDiskWriteMinutes} * 60; }
+
+bigint_ptr MakeExponent() {
+  bigint_ptr exponent = AllocateNumber(bigint_bit_length(*gNumber));
+  bigint_copy(*gNumber, *exponent);
+  bigint_add_small(-1, *exponent);
+  return exponent;
+}
+
+/// The result line of a composite. The residue is used up, and needs a spare limb.
+std::string CompositeText(bigint& residue) {
+  std::string text = Format("%s is not prime.  RES64: %016" PRIX64, gNumberText.c_str(), residue.low64());
+  if (SettingGetInt(gSettingsFileName, "OldRes64", 1) != 0) {
+    bigint_mul_small(3, residue);
+    fft_reduce_bigint(residue);
+    bigint_sub_small(3, residue);
+    text += Format(".  OLD64: %016" PRIX64, residue.low64());
+  }
+  return text;
+}
+
+/// One run, from the start or from the save file, up to the verdict, a stop or an error.
+class FermatTest {
+ public:
+  int Run(std::uint32_t base, bool& is_prime) {
+    Begin(base);
+    while (bit_ < gTestBits) {
+      const bool stop = CheckStopRequest();
+      const bool checkpoint = bit_ % kCheckpointBits == 0;
+      const bool save = stop || (checkpoint && CalendarSeconds() - last_save_ > save_interval_);
+      const bool measure = stop || checkpoint || gErrorCheck || IsNearAnEnd(kMeasuredBits);
+
+      // A repeated error forces a save too.
+      Square(measure, /*may_save=*/save || IsRememberedErrorBit(bit_));
+      const Squaring squaring = CheckSquaring(bit_, x_, measure);
+      if (squaring == Squaring::kError) return kTestRestart;
+
+      progress_.CountSquaring(++bit_);
+      if ((save || squaring == Squaring::kErrorRepeated) && !Save()) return kTestRestart;
+      if (stop) return kTestStopped;
+    }
+    return Finish(base, is_prime) ? kTestFinished : kTestRestart;
+  }
+
+ private:
+  bool IsNearAnEnd(std::uint32_t bits) const { return bit_ <= bits || bit_ + bits >= gTestBits; }
+
+  void Begin(std::uint32_t base) {
+    gTestBits = static_cast<std::uint32_t>(bigint_bit_length(*exponent_));
+    x_ = fft_alloc_number();
+    if (!x_) throw std::bad_alloc();
+    has_save_file_ = ReadSaveFile(save_name_, bit_, x_);
+    if (!has_save_file_) fft_set_from_double(base, x_);
+    progress_.Announce(has_save_file_, bit_);
+    fft_set_mul_by_const(static_cast<std::int32_t>(base));
+  }
+
+  void Square(bool measure, bool may_save) {
+    // A save and a careful squaring both need plain words, not a transform that has already begun.
+    const bool next_is_careful = bit_ + 1 + kCarefulBits >= gTestBits;
+    if (!fft_generic) fft_post_fft_flag = !may_save && bit_ >= kCarefulBits && !next_is_careful;
+
+    const bool times_base = bigint_bit(*exponent_, gTestBits - 1 - bit_);
+    fft_norm_variant = (measure ? FFT_NORM_ERRCHK : 0) | (times_base ? FFT_NORM_MULCONST : 0);
+    if (IsNearAnEnd(kCarefulBits)) {
+      fft_square_carefully(x_);
+    } else {
+      fft_square(x_);
+    }
+  }
+
+  /// False if x is not a number. A failed write is only reported: the disk may have room again later.
+  bool Save() {
+    const SaveResult result = WriteSaveFile(save_name_, bit_, x_);
+    if (result == SaveResult::kValueInvalid) {
+      ReportIllegalSum(bit_);
+      return false;
+    }
+    save_interval_ = SaveIntervalSeconds();
+    if (result == SaveResult::kWritten) {
+      has_save_file_ = true;
+    } else {
+      RecordFailure(Format("Error writing intermediate file: %s\n", save_name_.c_str()));
+      save_interval_ = std::min(save_interval_, kSaveRetrySeconds);
+    }
+    last_save_ = CalendarSeconds();
+    return true;
+  }
+
+  /// False if x is not a number.
+  bool Finish(std::uint32_t base, bool& is_prime) {
+    bigint_temp_scope temporaries;
+    bigint& residue = temporaries.push(gNumber->length() + 1);
+    if (fft_to_bigint(x_, residue) != 0) {
+      ReportIllegalSum(bit_);
+      return false;
+    }
+    // The base is the one prime that Fermat's theorem does not cover.
+    is_prime = residue.equals(1) || gNumber->equals(base);
+    const std::string result = is_prime ? gNumberText + " is a probable prime." : CompositeText(residue);
+
+    if (SettingGetInt(gSettingsFileName, is_prime ? "OutputPrimes" : "OutputComposites", 1) != 0) {
+      // The result of a long test must be on the disk before its save file goes.
+      const bool precious = is_prime || has_save_file_;
+      AppendToResults(result + '\n', precious ? Durability::kCommitted : Durability::kCached);
+    }
+    progress_.ShowResult(result);
+    DeleteSaveFile(save_name_);
+    return true;
+  }
+
+  Progress progress_;
+  const bigint_ptr exponent_ = MakeExponent();
+  fft_number x_ = nullptr;  ///< the teardown releases it
+  std::uint32_t bit_ = 1;   ///< the next to do
+
+  const std::string save_name_ = MakeSaveFileName(*exponent_);
+  bool has_save_file_ = false;
+  std::int64_t last_save_ = CalendarSeconds();
+  std::int64_t save_interval_ = SaveIntervalSeconds();
+};
+
+int RunAndTearDown(std::uint32_t base, bool& is_prime) {
+  const struct Teardown {
+    ~Teardown() { fft_teardown(); }
+  } teardown;
+  return FermatTest().Run(base, is_prime);
+}
+
+}  // namespace
+
+int RunProbablePrimeTest(std::uint32_t base, bool& is_prime) {
+  const int result = RunAndTearDown(base, is_prime);
+  if (result != kTestRestart) return result;
+
+  PrintToScreenAndResults("Possible hardware failure, consult the readme file.\n");
+  PrintToScreenAndResults("Continuing from last save file.\n");
+  return WaitAfterError() ? kTestRestart : kTestStopped;
+}
+
+}  // namespace vok

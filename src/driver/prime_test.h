@@ -1,0 +1,25 @@
+// The Fermat test of one number, in which the program spends nearly all of its time.
+//
+// base^(N - 1) mod N by binary exponentiation from the left. The exponent has T bits, and "bit b" is the
+// b-th from the top; bit 0 is the start value, and each further bit is one squaring, times the base if set.
+//
+//   bit        1        30       50             128      256            T-50    T-30      T-1
+//   squaring   | careful |    plain, each beginning the next one's transform      | careful |
+//   round-off  |    measured      |              |        |               |    measured     |
+//   save file                                    if due   if due     ... and at any bit on a stop
+#pragma once
+
+#include <cstdint>
+
+namespace vok {
+
+enum : int { kTestRestart = -1, kTestStopped = 0, kTestFinished = 1 };
+
+/// Tests `gNumber`, for which the FFT must be set up, from its save file if it has one. The setup is torn
+/// down on every way out, std::bad_alloc included.
+///   kTestFinished  `is_prime` holds the verdict, the result line is written and the save file deleted.
+///   kTestStopped   the save file holds the progress.
+///   kTestRestart   an arithmetic error was reported and waited out: set up again and call again.
+int RunProbablePrimeTest(std::uint32_t base, bool& is_prime);
+
+}  // namespace vok

@@ -1,0 +1,134 @@
+#include "driver/work_file.h"
+
+#include <cstdio>
+#include <string>
+
+#include "driver/candidate_forms.h"
+#include "driver/candidates.h"
+#include "driver/files.h"
+#include "driver/messages.h"
+#include "driver/prime_file.h"
+#include "driver/run_settings.h"
+#include "driver/settings.h"
+#include "driver/text.h"
+#include "fftcore/result_codes.h"
+
+namespace vok {
+namespace {
+
+/// Tests a usable line's numbers until its verdict is known. Returns what `TestKBNC` does.
+int TestNumbers(const LineRule& rule, CandidateLine line, bool& succeeded) {
+  succeeded = !rule.first_and_any_other;
+  for (std::uint32_t pass = 0; pass < rule.passes; ++pass) {
+    for (const Form& form : rule.forms) {
+      const auto [k, b, n, c] = rule.Number(line, form, pass).value();
+      bool is_prime = false;
+      if (const int result = TestKBNC(k, b, n, c, is_prime); result != kTestFinished) return result;
+
+      if (rule.first_and_any_other && &form != &rule.forms.front()) {
+        succeeded |= is_prime;
+      } else if (!is_prime) {
+        succeeded = false;
+        return kTestFinished;
+      }
+    }
+  }
+  return kTestFinished;
+}
+
+/// The next line that is not blank.
+bool ReadFilledLine(std::FILE* file, std::string& line) {
+  while (ReadLine(file, line)) {
+    if (!Trim(line).empty()) return true;
+  }
+  return false;
+}
+
+/// The lines after the header.
+class CandidateLines {
+ public:
+  CandidateLines(std::string name, LineRule rule, PrimeFile primes)
+      : name_(std::move(name)), rule_(std::move(rule)), primes_(std::move(primes)) {}
+
+  void TestAll(std::FILE* input) {
+    for (number_ = 1; ReadFilledLine(input, text_); ++number_) {
+      if (number_ < first_) continue;
+      if (!TestLine()) return;
+      SettingSetInt(gSettingsFileName, "PgenLine", number_ + 1);
+    }
+    if (std::ferror(input)) return RecordFailure(Format("Error reading the input file: %s\n", name_.c_str()));
+    SettingSetInt(gSettingsFileName, "WorkDone", 1);
+  }
+
+ private:
+  /// False if the work must stop and come back to this line.
+  bool TestLine() const {
+    const std::optional<CandidateLine> line = CandidateLine::Parse(text_);
+    const char* flaw = line ? rule_.WhyUnusable(*line) : "it is not two whole numbers k and n within range";
+    if (flaw) {
+      ReportUntested(flaw);
+      return true;
+    }
+
+    bool succeeded = false;
+    const int result = TestNumbers(rule_, *line, succeeded);
+    if (result == kTestFinished) return !succeeded || RecordPrime(*line);
+    if (result == kTestStopped) return false;
+    ReportUntested(DescribeSetupFailure(result));
+    // Memory may be there another time; every other failure would only come again.
+    return result != FFT_RESULT_NO_MEMORY;
+  }
+
+  bool RecordPrime(CandidateLine line) const {
+    // The run before may have been killed between writing this line and moving the position.
+    if (primes_.Add(line.Text(), /*may_be_there=*/number_ == first_)) return true;
+    RecordFailure(Format("Error writing the output file: %s\n", primes_.name().c_str()));
+    RecordFailure(Format("%s is a probable prime and will be tested again.\n", Place().c_str()));
+    return false;
+  }
+
+  void ReportUntested(const std::string& reason) const {
+    RecordFailure(Format("%s cannot be tested: %s.\n", Place().c_str(), reason.c_str()));
+  }
+
+  std::string Place() const {
+    return Format("Line %lld of %s (%.60s)", number_, name_.c_str(), std::string(Trim(text_)).c_str());
+  }
+
+  const std::string name_;
+  const LineRule rule_;
+  const PrimeFile primes_;
+  const long long first_ = SettingGetInt(gSettingsFileName, "PgenLine", 1);
+  long long number_ = 0;
+  std::string text_;
+};
+
+}  // namespace
+
+void TestWorkFile() {
+  const std::string name = SettingGetString(gSettingsFileName, "PgenInputFile");
+  const std::string output_name = SettingGetString(gSettingsFileName, "PgenOutputFile");
+  const auto refuse = [&](const char* reason) {
+    ReportFailure(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason));
+  };
+
+  const File input = OpenFile(name, "rb");
+  if (!input) {
+    refuse("it cannot be opened");
+    return SettingSetInt(gSettingsFileName, "WorkDone", 1);
+  }
+  if (name == output_name) return refuse("it is the output file too");
+
+  std::string line;
+  const std::optional<FileHeader> header =
+      ReadFilledLine(input.get(), line) ? FileHeader::Parse(line) : std::nullopt;
+  if (!header) return refuse("it does not begin with a NewPGen header");
+  if (header->is_primorial()) return ReportFailure("Primoral NewPgen files are not supported.\n");
+
+  LineRule rule = LineRule::For(*header, SettingGetInt(gSettingsFileName, "UseCharCode", 0) != 0);
+  if (rule.forms.empty()) return refuse("its header names no form of number");
+
+  CandidateLines(name, std::move(rule), PrimeFile(output_name, header->Text())).TestAll(input.get());
+}
+
+}  // namespace vok

@@ -1,0 +1,13 @@
+// The ordinary work: a candidate file, tested line by line.
+//
+// The settings name the files and hold the position. For each line, in this order: the results, then the
+// line in the output file if it succeeded, and only then "PgenLine". So a kill at any moment costs at most
+// the work since the last save, and never a prime.
+#pragma once
+
+namespace vok {
+
+/// Tests from line "PgenLine" until the file ends, which sets "WorkDone", or until a stop or a failure.
+void TestWorkFile();
+
+}  // namespace vok
