@@ -1,6 +1,7 @@
 // The tests that an entry must pass to carry a number.
 #include "fftcore/selection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "fftcore/cpu.h"
@@ -35,8 +36,7 @@ bool fits_zero_padded(const fft_table_entry& entry, const fft_request& request) 
 bool fits_wrapped(const fft_table_entry& entry, const fft_request& request) {
   const double log2_k = std::log2(request.k), log2_c = std::log2(std::fabs(request.c));
   const double bits = (request.n + log2_k) / entry.fft_len;
-  // The weights make a product's coefficients larger by k and by a power of |c|.
-  const bool precise = 2 * bits + log2_k + 1.5 * log2_c < 2 * capacity_per_word(entry, request);
+  const bool precise = bits + fft_wrap_cost(request.k, request.c) < capacity_per_word(entry, request);
   // The carry out of the top must die away within the few low words that the normaliser revisits.
   const double carry_bits =
       0.6 * std::log2(entry.fft_len) + 2 * (bits - 1) + 1.5 * log2_c + log2_k + std::log2(fft_small_mul_max);
@@ -58,6 +58,13 @@ bool may_zero_pad(const fft_request& request) {
 }
 
 }  // namespace
+
+// The weights rise to |c| at the top word, so the round-off error of word 0 grows like c^2 / (2 ln |c|). Up
+// to |c| = 128 the power 1.5 covers that; beyond, it would let a word round to the wrong integer.
+double fft_wrap_cost(double k, std::int32_t c) {
+  const double log2_c = std::log2(std::fabs(c));
+  return (std::log2(k) + std::max(1.5 * log2_c, 2 * log2_c - 3.5)) / 2;
+}
 
 fft_choice fft_choose_entry(const fft_request& request, const fft_processor& processor,
                             const fft_catalogue& catalogue) {

@@ -12,6 +12,9 @@ inline constexpr std::int32_t fft_small_mul_max = 3;
 /// A product without wrap-around has smaller coefficients, so each word can carry this much more.
 inline constexpr double kZeroPaddedExtraBits = 0.3;
 
+/// The bits of each word's capacity that the weights of k and c use up when the product wraps around.
+double fft_wrap_cost(double k, std::int32_t c);
+
 /// As much of a processor as the choice depends on.
 struct fft_processor {
   fft_isa isa;

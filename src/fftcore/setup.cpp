@@ -46,7 +46,7 @@ void measure_words() {
 /// The bits that a word has to spare pay for additions without a normalisation.
 std::int32_t add_limit() {
   double used_bits = fft_bits_per_word;
-  if (!fft_zero_padded) used_bits += 0.75 * std::log2(std::fabs(fft_c)) + 0.5 * std::log2(fft_k);
+  if (!fft_zero_padded) used_bits += fft_wrap_cost(fft_k, fft_c);
   return static_cast<std::int32_t>(std::exp2((fft_max_bits_per_word - used_bits) / 2));
 }
 

@@ -120,6 +120,13 @@ TEST(X87Normalise, ReportsARoundOffErrorOrANanInEitherLane) {
   }
 }
 
+// Each would nearly fill a transform that wraps around, if |c| cost no more than it does when it is small.
+TEST(X87Normalise, StaysExactWhereTheWeightsOfALargeCMagnifyTheRoundOff) {
+  for (const Number& number :
+       {Number{1, 2, 704, 60821}, {1, 2, 502, -22643}, {1, 2, 2954, -28059}, {1, 2, 4307, -12947}})
+    EXPECT_TRUE(FftSetup(0, number).check_chain({.squarings = 200}));
+}
+
 // k has a third piece here, which joins a row's carry two words up.
 TEST(X87Normalise, CarriesFromRowToRowWithAThreeWordK) {
   for (const std::uint32_t n : {60000u, 60001u, 64512u}) {

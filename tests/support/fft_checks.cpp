@@ -204,8 +204,7 @@ Number number_near_capacity(const fft_table_entry& entry, const Kind& kind) {
   const std::int32_t c = kind.c != 0 ? kind.c : entry.sign == fft_sign::minus ? -1 : 1;
   const double len = entry.fft_len, log2_k = std::log2(kind.k);
   double word_bits = entry.max_exp / len - kind.spare_bits - 1.0 / 32;
-  word_bits +=
-      kind.form == Form::wrapped ? -(log2_k + 1.5 * std::log2(std::fabs(c))) / 2 : kZeroPaddedExtraBits;
+  word_bits += kind.form == Form::wrapped ? -fft_wrap_cost(kind.k, c) : kZeroPaddedExtraBits;
   if (kind.rational && kind.form == Form::generic) word_bits -= kZeroPaddedExtraBits;
 
   // An odd total cannot be shared out evenly among the words.
