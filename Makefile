@@ -4,12 +4,19 @@ BUILD_PACKAGES := g++ cmake ninja-build libqd-dev
 TEST_PACKAGES := $(BUILD_PACKAGES) libgmp-dev libgtest-dev libgmock-dev
 CTEST := ctest --output-on-failure --no-tests=error --parallel $(shell nproc)
 
-.PHONY: all test bench format-check clean
+.PHONY: all example test bench format-check clean
 
 all:
 	@scripts/need-packages $(BUILD_PACKAGES)
 	cmake --preset release -DVOK_TESTS=OFF
 	cmake --build build
+
+example: all
+	rm -rf build/example
+	cp -r examples build/example
+	build/vok -W build/example
+	@echo; echo "The probable primes k*2^n+1, as k and n, in build/example/primes.txt:"
+	@tail -n +2 build/example/primes.txt
 
 test: format-check
 	@scripts/need-packages $(TEST_PACKAGES)

@@ -1,0 +1,51 @@
+#include "terminal/screen.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "driver/screen.h"
+#include "driver/text.h"
+
+namespace vok {
+namespace {
+
+/// The rows that the progress line covers directly above the cursor; 0 once other text has followed it.
+size_t gProgressRows = 0;
+
+/// The rows that a line with its '\n' takes on the terminal; 0 if there is no terminal.
+size_t RowsOf(std::string_view line) {
+  constexpr size_t kUsualColumns = 80;
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  const size_t columns = size.ws_col != 0 ? size.ws_col : kUsualColumns;
+  return (line.size() - 1 + columns - 1) / columns;
+}
+
+}  // namespace
+
+void PrintToScreen(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  gProgressRows = 0;
+}
+
+void ReserveProgressLine() { gProgressRows = 0; }
+
+void RewriteProgressLine(std::string_view line) {
+  // Up to the first row of the old line, and erase from there on.
+  std::string text = gProgressRows == 0 ? "" : Format("\r\033[%zuA\033[J", gProgressRows);
+  PrintToScreen(text.append(line));
+  gProgressRows = RowsOf(line);
+}
+
+void RequestExit(int exit_code) { gRequestedExitCode = exit_code; }
+
+// A terminal has neither a title of ours nor icons.
+void ShowProgressTitle(std::string_view) {}
+void SetStatusIcon(int) {}
+void FlashStatusIcon(int) {}
+void AddTrayIconAgain() {}
+
+}  // namespace vok

@@ -1,0 +1,85 @@
+#include "driver/one_number.h"
+
+#include "driver/control.h"
+#include "driver/harness.h"
+#include "driver/switches.h"
+
+namespace vok::test {
+namespace {
+
+class OneNumber : public DriverTest {
+ protected:
+  /// What the standard output gets.
+  std::string Answer(const std::string& argument) {
+    gCommandLineNumber = argument;
+    internal::CaptureStdout();
+    RunWorker();
+    return internal::GetCapturedStdout();
+  }
+
+  std::string AnswerToFile(const std::string& text) {
+    Write("number.txt", text);
+    return Answer("number.txt");
+  }
+};
+
+TEST_F(OneNumber, ShortNumbersAreAnsweredWithoutAWord) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"0", "0\n"},
+      {"1", "0\n"},
+      {"2", "1\n"},
+      {"3", "1\n"},
+      {"6", "0\n"},
+      {" 97 ", "1\n"},
+      {"999999999999989", "1\n"},
+      {"999999999999991", "0\n"},
+      {"00000000000000000001", "0\n"},
+  };
+  for (const auto& [argument, answer] : kCases) {
+    EXPECT_EQ(Answer(argument), answer) << argument;
+    EXPECT_EQ(world.exit_code, 0) << argument;
+  }
+  EXPECT_EQ(world.screen, "");
+  EXPECT_FALSE(world.priority);
+}
+
+TEST_F(OneNumber, LongTextsGetTheFullTestAndAResultLine) {
+  for (const mpz_class& number : {kbnc(1, 10, 15, 37), kbnc(1, 2, 607, -1), kbnc(7, 10, 400, 1)}) {
+    const std::string digits = number.get_str();
+    const std::string answer = PassesFermat(number) ? "1\n" : "0\n";
+    EXPECT_EQ(Answer(digits), answer) << digits;
+    EXPECT_EQ(AnswerToFile("\n " + digits + "\r\n"), answer) << digits;
+    EXPECT_EQ(Results().back(), ResultLine(digits.substr(0, 16) + "...", number));
+  }
+  EXPECT_EQ(Answer("0000000000000003"), "1\n");
+  EXPECT_EQ(AnswerToFile("999999999999989\n"), "1\n");
+  EXPECT_EQ(Results().back(), "999999999999989... is a probable prime.");
+}
+
+TEST_F(OneNumber, AnythingButOneNumberGetsAMessageAndNoAnswer) {
+  Write("wrapped.txt", "1234567890\n1234567891\n");
+  Write("empty.txt", "");
+  Write("long.txt", "97" + std::string(9'999'998, ' '));
+  std::filesystem::create_directory("folder");
+  for (const std::string argument :
+       {"97x", "2^127-1", "9 7", "", "missing.txt", "wrapped.txt", "empty.txt", "long.txt", "folder"}) {
+    Restart();
+    EXPECT_EQ(Answer(argument), "") << argument;
+    EXPECT_EQ(world.exit_code, -1) << argument;
+    EXPECT_THAT(Lines(world.screen), ElementsAre(StartsWith("Cannot test " + argument)));
+  }
+  EXPECT_EQ(AnswerToFile("97" + std::string(9'999'997, ' ')), "1\n");
+}
+
+TEST_F(OneNumber, AStoppedTestPrintsNothingAndResumes) {
+  const std::string prime = kbnc(1, 2, 607, -1).get_str();
+  world.in_squaring = [](std::uint32_t bit) { gStopRequested = bit >= 100; };
+  EXPECT_EQ(Answer(prime), "");
+  EXPECT_EQ(world.exit_code, 0);
+  Restart();
+  EXPECT_EQ(Answer(prime), "1\n");
+  EXPECT_THAT(world.screen, StartsWith("Resuming"));
+}
+
+}  // namespace
+}  // namespace vok::test

@@ -1,0 +1,185 @@
+#include "driver/save_file.h"
+
+#include <cstring>
+#include <numeric>
+
+#include "driver/control.h"
+#include "driver/harness.h"
+#include "driver/messages.h"
+#include "driver/prime_test.h"
+#include "driver/run_settings.h"
+#include "fftcore/fft.h"
+
+namespace vok::test {
+namespace {
+
+using SaveFile = DriverTest;
+using Words = std::vector<std::uint32_t>;
+
+constexpr Number kNumber{3, 2, 998, 1};
+/// Its k is larger by the modulus of the names.
+constexpr Number kNamesake{3 + 19'999'981, 2, 998, 1};
+
+std::string Bytes(const Words& words) {
+  return {reinterpret_cast<const char*>(words.data()), 4 * words.size()};
+}
+
+/// A file without the identity.
+std::string PlainSave(std::uint32_t bit, const mpz_class& value, size_t leading_zeros = 0) {
+  Words words(4 + limb_count(value) + leading_zeros);
+  mpz_export(words.data() + 4, nullptr, -1, 4, 0, 0, value.get_mpz_t());
+  std::ranges::copy(Words{0x9F2B3CD4, 1, bit, static_cast<std::uint32_t>(words.size() - 4)}, words.begin());
+  words.push_back(std::accumulate(words.begin() + 2, words.end(), 0u));
+  return Bytes(words);
+}
+
+/// The running value when `bit` is the next to do.
+mpz_class ValueAt(const Number& number, std::uint32_t bit) {
+  const mpz_class exponent = number.value() - 1;
+  return PowerOfThree(exponent >> (bit_count(exponent) - bit), number.value());
+}
+
+std::uint32_t SavedBit(const std::string& name) {
+  std::uint32_t bit = 0;
+  if (const std::string bytes = Read(name); !bytes.empty()) std::memcpy(&bit, &bytes[8], sizeof bit);
+  return bit;
+}
+
+void ExpectFinishes(const Number& number, const std::string& first_words) {
+  world.screen.clear();
+  EXPECT_EQ(number.Test(), kTestFinished);
+  EXPECT_THAT(world.screen, StartsWith(first_words));
+  EXPECT_EQ(Results().back(), number.result_line());
+}
+
+TEST_F(SaveFile, HoldsTheBitTheValueTheChecksumAndTheIdentity) {
+  kNumber.TestUpTo(300);
+  EXPECT_EQ(Read(kNumber.save_name()),
+            PlainSave(300, ValueAt(kNumber, 300)) + Bytes({0x4254FE64, 0x95DB2AC8}));
+}
+
+TEST_F(SaveFile, TwoPassTransformsSavePlainValuesOnBothInstructionSets) {
+  const Number number{3, 2, 200'000, -1};
+  for (const int sse2 : {0, 1}) {
+    std::filesystem::remove(number.save_name());
+    Start(Format("CpuSupportsSSE2=%d\nDiskWriteTime=-1\n", sse2));
+    // An error that repeats forces a save after bit 140, in the middle of plain squarings.
+    world.in_squaring = [](std::uint32_t bit) {
+      if (bit == 140) fft_header(fft_dest).sum_inputs = 1e200;
+      gStopRequested = bit >= 150;
+    };
+    EXPECT_EQ(number.Test(), kTestStopped);
+    EXPECT_THAT(world.screen,
+                AllOf(HasSubstr(" at bit 129 "), HasSubstr(" at bit 141 "), Not(HasSubstr("ILLEGAL"))));
+    EXPECT_TRUE(Read(number.save_name()).starts_with(PlainSave(152, ValueAt(number, 152)))) << sse2;
+  }
+}
+
+TEST_F(SaveFile, AFileWithoutIdentityIsResumedFrom) {
+  for (const std::uint32_t bit : {300, 1000}) {
+    Write(kNumber.save_name(), PlainSave(bit, ValueAt(kNumber, bit), /*leading_zeros=*/1));
+    ExpectFinishes(kNumber, "Resuming");
+    EXPECT_THAT(SaveFiles(), IsEmpty());
+  }
+}
+
+TEST_F(SaveFile, ADamagedFileIsReportedAndDeleted) {
+  kNumber.TestUpTo(300);
+  const std::string good = Read(kNumber.save_name());
+  const auto flipped = [&](size_t offset) {
+    std::string bytes = good;
+    bytes[offset] ^= 0x40;
+    return bytes;
+  };
+  const std::pair<const char*, std::string> kCases[] = {
+      {"empty", ""},
+      {"magic", flipped(0)},
+      {"version", flipped(4)},
+      {"bit", flipped(8)},
+      {"count", flipped(15)},
+      {"value", flipped(40)},
+      {"checksum", flipped(good.size() - 12)},
+      {"cut in the value", good.substr(0, 60)},
+      {"cut in the identity", good.substr(0, good.size() - 3)},
+      {"too many words", PlainSave(300, 1, 41)},
+      {"not reduced", PlainSave(300, kNumber.value())},
+      {"bit 0", PlainSave(0, 3)},
+  };
+  for (const auto& [damage, bytes] : kCases) {
+    SCOPED_TRACE(damage);
+    Write(kNumber.save_name(), bytes);
+    world.in_squaring = [](std::uint32_t bit) { ASSERT_TRUE(bit > 1 || SaveFiles().empty()); };
+    ExpectFinishes(kNumber, "Error reading VOK save file.\nStarting");
+  }
+}
+
+TEST_F(SaveFile, TwoNumbersOfOneNameBothKeepTheirProgress) {
+  ASSERT_EQ(kNumber.save_name(), kNamesake.save_name());
+  kNamesake.TestUpTo(200);
+  const std::string first_save = Read(kNamesake.save_name());
+  kNumber.TestUpTo(300);
+  ExpectFinishes(kNumber, "Resuming probable prime test of 3*2^998+1 at bit 300");
+  EXPECT_THAT(SaveFiles(), ElementsAre(kNamesake.save_name()));
+  EXPECT_EQ(Read(kNamesake.save_name()), first_save);
+  ExpectFinishes(kNamesake, "Resuming");
+  EXPECT_FALSE(gFailureReported);
+}
+
+TEST_F(SaveFile, AFileThatCannotBeOpenedIsKept) {
+  const std::string name = kNumber.save_name();
+  std::filesystem::create_symlink(name, name);
+  kNumber.TestUpTo(300);
+  ExpectFinishes(kNumber, "Error reading VOK save file.\nResuming");
+  EXPECT_TRUE(std::filesystem::is_symlink(name));
+}
+
+TEST_F(SaveFile, ASaveThatIsFurtherOnIsNotReplaced) {
+  kNumber.TestUpTo(900);
+  const std::string further = Read(kNumber.save_name());
+  std::filesystem::remove(kNumber.save_name());
+  world.in_squaring = [&](std::uint32_t bit) {
+    Write(kNumber.save_name(), further);
+    gStopRequested = bit >= 10;
+  };
+  EXPECT_EQ(kNumber.Test(), kTestStopped);
+  Restart();
+  ExpectFinishes(kNumber, "Resuming probable prime test of 3*2^998+1 at bit 900");
+  EXPECT_THAT(SaveFiles(), IsEmpty());
+}
+
+TEST_F(SaveFile, OnAFullDiskOnlyTwoBackupFilesKeepsTheEarlierSave) {
+  for (const bool two_files : {true, false}) {
+    Start(Format("TwoBackupFiles=%d\n", two_files));
+    kNumber.TestUpTo(two_files ? 200 : 250);
+    {
+      const FullDisk full(100);
+      kNumber.TestUpTo(300);
+    }
+    EXPECT_THAT(world.screen, HasSubstr("Error writing intermediate file: " + kNumber.save_name() + '\n'));
+    EXPECT_TRUE(gFailureReported);
+    EXPECT_EQ(SavedBit(kNumber.save_name()), two_files ? 200u : 0u);
+    EXPECT_THAT(SaveFiles(), SizeIs(two_files ? 1 : 0));
+  }
+}
+
+TEST_F(SaveFile, SavesFallDueByTheClockAndSoonerAfterAFailure) {
+  // At 8 seconds a bit, the 30 minutes have passed at every second multiple of 128, and 10 minutes at each.
+  const std::string temporary = 'y' + kNumber.save_name().substr(1);
+  std::set<std::uint32_t> saved_bits;
+  world.in_squaring = [&](std::uint32_t bit) {
+    world.calendar_ms += 8000;
+    saved_bits.insert(SavedBit(kNumber.save_name()));
+    if (bit == 500) std::filesystem::create_directory(temporary);
+    if (bit == 600) std::filesystem::remove(temporary);
+    if (bit % 128 == 0 && bit < 969) {
+      EXPECT_EQ(fft_post_fft_flag, bit == 128 || bit == 384 || bit == 768) << bit;
+    }
+  };
+  kNumber.Test();
+  EXPECT_THAT(saved_bits, ElementsAre(0, 257, 641, 897));
+  EXPECT_THAT(Results(),
+              ElementsAre("Error writing intermediate file: " + kNumber.save_name(), kNumber.result_line()));
+}
+
+}  // namespace
+}  // namespace vok::test

@@ -1,0 +1,102 @@
+#include "driver/settings.h"
+
+#include <climits>
+#include <thread>
+
+#include "driver/harness.h"
+#include "driver/messages.h"
+
+namespace vok::test {
+namespace {
+
+using Settings = DriverTest;
+const std::string kFile = "a.ini";
+
+TEST_F(Settings, LookupsIgnoreCaseAndReadTheLeadingNumber) {
+  Write(kFile, "PGENLINE=7\r\n\r\n\nEmpty=\nSigned= -12x\nHuge=99999999999\nText=a=b \npgenline=8");
+  EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 7);
+  EXPECT_EQ(SettingGetInt(kFile, "Empty", 1), 0);
+  EXPECT_EQ(SettingGetInt(kFile, "Signed", 1), -12);
+  EXPECT_EQ(SettingGetInt(kFile, "Huge", 1), INT_MAX);
+  EXPECT_EQ(SettingGetInt(kFile, "Absent", -5), -5);
+  EXPECT_EQ(SettingGetString(kFile, "Text"), "a=b ");
+  EXPECT_EQ(world.screen, "");
+}
+
+TEST_F(Settings, AChangeKeepsEveryOtherLineInItsPlace) {
+  const struct {
+    const char *before, *key;
+    std::optional<std::string_view> value;
+    const char* after;
+  } kCases[] = {
+      {"", "A", "1", "A=1\n"},
+      {"X=0\r\nkey=1\r\nY=\r\n", "KEY", "2", "X=0\nkey=2\nY=\n"},
+      {"A=1\nTime=5\nB=2\n", "B", "3", "A=1\nB=3\nTime=5\nB=2\n"},
+      {"A=1\nB=2\n", "a", std::nullopt, "B=2\n"},
+      {"A=1\r\n", "A", "1", "A=1\r\n"},  // not written at all
+      {"A=1\r\n", "B", std::nullopt, "A=1\r\n"},
+  };
+  for (const auto& c : kCases) {
+    Write(kFile, c.before);
+    SettingSetString(kFile, c.key, c.value);
+    EXPECT_EQ(Read(kFile), c.after) << c.before;
+    EXPECT_EQ(SettingGetString(kFile, c.key, "none"), c.value.value_or("none")) << c.before;
+  }
+}
+
+TEST_F(Settings, LinesAreDeletedByNumber) {
+  Write(kFile, "A=1\nB=2\nC=3\n");
+  for (const size_t number : {0, 4, 2}) SettingDeleteLine(kFile, number);
+  EXPECT_EQ(Read(kFile), "A=1\nC=3\n");
+}
+
+TEST_F(Settings, EditsByHandAreSeenAtTheNextChangeAndIllegalLinesDropped) {
+  EXPECT_EQ(SettingGetInt(kFile, "A", 1), 1);
+  Write(kFile, "A=2\nnonsense\n");
+  EXPECT_EQ(SettingGetInt(kFile, "A", 1), 1);
+  SettingSetInt(kFile, "B", 3);
+  EXPECT_EQ(SettingGetInt(kFile, "A", 1), 2);
+  EXPECT_EQ(Read(kFile), "A=2\nB=3\n");
+  EXPECT_EQ(world.screen, "Illegal line in INI file: nonsense\n");
+}
+
+TEST_F(Settings, LongValuesAreNotCut) {
+  const std::string path(5000, 'p');
+  SettingSetString(kFile, "PgenInputFile", path);
+  ForgetSettingsFiles();
+  EXPECT_EQ(SettingGetString(kFile, "PgenInputFile"), path);
+}
+
+TEST_F(Settings, AFailedWriteLeavesTheFileWholeAndIsMadeUpForLater) {
+  Write(kFile, "A=1\nB=2\n");
+  {
+    const FullDisk full(6);
+    SettingSetInt(kFile, "A", 5);
+  }
+  EXPECT_EQ(Read(kFile), "A=1\nB=2\n");
+  EXPECT_EQ(world.screen, "Error writing INI file: a.ini\n");
+  EXPECT_TRUE(gFailureReported);
+  SettingSetInt(kFile, "B", 6);
+  EXPECT_EQ(Read(kFile), "A=5\nB=6\n");
+}
+
+TEST_F(Settings, AFileThatCannotBeReadIsNotReplaced) {
+  std::filesystem::create_symlink(kFile, kFile);
+  SettingSetInt(kFile, "A", 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(kFile));
+  EXPECT_THAT(world.screen, StartsWith("Error reading INI file: a.ini\n"));
+}
+
+TEST_F(Settings, TwoThreadsLoseNoChange) {
+  constexpr size_t kChanges = 40;
+  const auto change = [](char prefix) {
+    for (size_t i = 0; i < kChanges; ++i) SettingSetInt(kFile, prefix + std::to_string(i), 1);
+  };
+  std::thread other(change, 'A');
+  change('B');
+  other.join();
+  EXPECT_THAT(Lines(Read(kFile)), SizeIs(2 * kChanges));
+}
+
+}  // namespace
+}  // namespace vok::test

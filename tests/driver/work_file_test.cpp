@@ -1,0 +1,177 @@
+#include "driver/work_file.h"
+
+#include "driver/control.h"
+#include "driver/harness.h"
+#include "driver/messages.h"
+#include "support/failing_allocation.h"
+
+namespace vok::test {
+namespace {
+
+// 3*2^n+1 is prime for n = 353, 408, 438 and 534.
+const std::string kHeader = "99999999999:P:1:2\n";
+
+class WorkFile : public DriverTest {
+ protected:
+  void Begin(const std::string& input, const std::string& settings = "") {
+    Write("in.txt", input);
+    Start(settings + kWorkSettings);
+  }
+
+  /// The numbers that have a result line.
+  static std::string Tested() {
+    std::string numbers;
+    for (const std::string& line : Results()) {
+      if (!line.starts_with("Line")) numbers += line.substr(0, line.find(' ') + 1);
+    }
+    return numbers;
+  }
+};
+
+TEST_F(WorkFile, PrimesAreCollectedAndBlankLinesNotCounted) {
+  Begin("99999999999:P:0:2\r\n3 353\r\n\r\n3 400\r\n \t\n3 408\n3 409\n003 438", "PgenLine=2\n");
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^400+1 3*2^408+1 3*2^409+1 3*2^438+1 ");
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 408\n3 438\n");
+  EXPECT_EQ(Stored("PgenLine"), "6");
+  EXPECT_EQ(Stored("WorkDone"), "1");
+  EXPECT_FALSE(gFailureReported);
+}
+
+TEST_F(WorkFile, ACompositeEndsItsLineExceptAfterTheFirstNumberOfJAndK) {
+  const struct {
+    std::string header, line, tested;
+    bool succeeds;
+    std::string settings = "";
+  } kCases[] = {
+      {"1:B:1:2\n", "3 1\n", "3*2^1-1 3*2^1+1 3*2^2-1 3*2^2+1 ", true},
+      {"1:B:1:2\n", "3 2\n", "3*2^2-1 3*2^2+1 3*2^3-1 3*2^3+1 ", false},
+      {"1:B:1:2\n", "3 3\n", "3*2^3-1 3*2^3+1 ", false},
+      {"1:J:1:2\n", "3 5\n", "3*2^5-1 ", false},
+      {"1:J:1:2\n", "3 3\n", "3*2^3-1 3*2^3+1 3*2^4-1 ", true},
+      {"1:J:1:2\n", "3 4\n", "3*2^4-1 3*2^4+1 3*2^5-1 ", false},
+      {"1:K:1:2:7\n", "3 6\n", "3*2^6+1 3*2^6-1 3*2^7+1 ", true},
+      {"1:P:1:2:2\n", "3 4\n", "3*2^4-1 ", true},
+      {"1:P:1:2:2\n", "3 4\n", "3*2^4+1 ", false, "UseCharCode=1\n"},
+      {"1:E:1:2\n", "12 0\n", "2*12^12+1 ", true},
+  };
+  for (const auto& c : kCases) {
+    for (const char* name : {"out.txt", "results.txt"}) std::filesystem::remove(name);
+    Begin(c.header + c.line, c.settings);
+    TestWorkFile();
+    EXPECT_EQ(Tested(), c.tested);
+    EXPECT_EQ(Read("out.txt"), c.header + (c.succeeds ? c.line : "")) << c.tested;
+  }
+}
+
+TEST_F(WorkFile, ALineThatCannotBeTestedIsReportedAndPassed) {
+  const std::vector<std::string> bad = {"3 x", "3", "9007199254740993 400", "0 400", "3 4000000000"};
+  std::string input = kHeader + "3 353\n";
+  for (const std::string& line : bad) input += line + '\n';
+  Begin(input + "3 408\n");
+  TestWorkFile();
+
+  EXPECT_EQ(Tested(), "3*2^353+1 3*2^408+1 ");
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 408\n");
+  for (size_t i = 0; i < bad.size(); ++i) {
+    const std::string report = Format("Line %zu of in.txt (%s) cannot be tested: ", i + 2, bad[i].c_str());
+    EXPECT_THAT(world.screen, HasSubstr(report));
+    EXPECT_THAT(Results(), Contains(StartsWith(report)));
+  }
+  EXPECT_EQ(Stored("WorkDone"), "1");
+  EXPECT_TRUE(gFailureReported);
+}
+
+TEST_F(WorkFile, NumbersBelowTwoOrBeyondEveryTransformGetNoVerdict) {
+  for (const char* input :
+       {"1:M:1:2\n1 1\n", "1:P:1:0\n1 5\n", "1:E:1:2\n4000000000 1\n", "1:P:1:3\n2 2000000000\n"}) {
+    Begin(input);
+    TestWorkFile();
+    EXPECT_THAT(Lines(world.screen), ElementsAre(HasSubstr("cannot be tested"))) << input;
+  }
+}
+
+TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
+  const struct {
+    const char *input, *settings, *message, *work_done;
+  } kCases[] = {
+      {"", "PgenInputFile=missing.txt\n", "missing.txt: it cannot be opened", "1"},
+      {"", "", "does not begin with a NewPGen header", "0"},
+      {"3 353\n3 408\n", "", "does not begin with a NewPGen header", "0"},
+      {"1:Q:1:2\n3 353\n", "", "names no form", "0"},
+      {"1:P:1:2:65\n3 353\n", "", "Primoral NewPgen files are not supported.", "0"},
+      {"1:P:1:2\n3 353\n", "PgenOutputFile=in.txt\n", "is the output file too", "0"},
+  };
+  for (const auto& c : kCases) {
+    Begin(c.input, c.settings);
+    TestWorkFile();
+    EXPECT_THAT(Lines(world.screen), ElementsAre(HasSubstr(c.message)));
+    EXPECT_EQ(Stored("WorkDone"), c.work_done) << c.message;
+    EXPECT_FALSE(std::filesystem::exists("out.txt")) << c.message;
+    EXPECT_TRUE(gFailureReported) << c.message;
+  }
+}
+
+TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLine) {
+  const std::string earlier = kHeader + std::string(2000, '\n');
+  Write("out.txt", earlier);
+  Begin(kHeader + "3 400\n3 408\n3 438\n");
+  {
+    const FullDisk full(earlier.size() + 4);  // room for "3 40"
+    TestWorkFile();
+  }
+  EXPECT_THAT(world.screen,
+              HasSubstr("Error writing the output file: out.txt\nLine 2 of in.txt (3 408) is a"));
+  EXPECT_EQ(Read("out.txt"), earlier);
+  EXPECT_EQ(Stored("PgenLine"), "2");
+  EXPECT_EQ(Stored("WorkDone"), "0");
+
+  Restart();
+  TestWorkFile();
+  EXPECT_EQ(Read("out.txt"), earlier + "3 408\n3 438\n");
+}
+
+TEST_F(WorkFile, WhateverARunLeftInTheOutputFileIsContinuedSoundly) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"", kHeader + "3 408\n"},
+      {"other header\n5 1", "other header\n5 1\n3 408\n"},
+      {kHeader + "3 408\r\n", kHeader + "3 408\r\n"},
+      {kHeader + "13 408\n", kHeader + "13 408\n3 408\n"},
+  };
+  for (const auto& [before, after] : kCases) {
+    Write("out.txt", before);
+    Begin(kHeader + "3 408\n");
+    TestWorkFile();
+    EXPECT_EQ(Read("out.txt"), after);
+  }
+}
+
+TEST_F(WorkFile, AnOutputFileThatIsMovedAwayGetsItsHeaderAgain) {
+  Begin(kHeader + "3 408\n");
+  world.in_squaring = [](std::uint32_t) { std::filesystem::remove("out.txt"); };
+  TestWorkFile();
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 408\n");
+}
+
+TEST_F(WorkFile, AStopAndThenExhaustedMemoryLeaveTheLineAndItsSaveFile) {
+  Begin(kHeader + "3 353\n3 3912\n3 408\n");
+  world.in_squaring = [](std::uint32_t bit) { gStopRequested = bit >= 1000; };
+  TestWorkFile();
+  Restart();
+  {
+    const FailingAllocation failure(0, /*min_bytes=*/4096);
+    TestWorkFile();
+  }
+  EXPECT_THAT(world.screen,
+              EndsWith("Line 2 of in.txt (3 3912) cannot be tested: out of memory (error 1005).\n"));
+  EXPECT_EQ(Stored("PgenLine"), "2");
+  EXPECT_EQ(Stored("WorkDone"), "0");
+
+  Restart();
+  TestWorkFile();
+  EXPECT_THAT(world.screen, StartsWith("Resuming probable prime test of 3*2^3912+1 at bit 1002"));
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 3912\n3 408\n");
+}
+
+}  // namespace
+}  // namespace vok::test

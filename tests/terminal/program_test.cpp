@@ -1,0 +1,216 @@
+// The Linux program from end to end.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <random>
+#include <span>
+#include <thread>
+#include <utility>
+
+#include "support/work_folder.h"
+#include "terminal/process.h"
+
+namespace vok::test {
+namespace {
+
+using namespace ::testing;
+
+const std::string kHeader = "1000:P:1:2\n";
+/// Takes longer than any test waits.
+const std::string kLongWork = kHeader + "3 70000\n3 70001\n3 70002\n3 70003\n3 70004\n3 70005\n";
+
+class Program : public Test {
+ protected:
+  Program() { Write("vok.ini", kCommonSettings); }
+
+  /// By default the worker would get next to no time on a busy machine.
+  static void SetWork(const std::string& input, const std::string& settings = "") {
+    Write("in.txt", input);
+    Write("vok.ini", settings + "Priority=9\n" + kWorkSettings + kCommonSettings);
+  }
+
+  WorkFolder folder_;
+};
+
+TEST_F(Program, TheStandardOutputCarriesOnlyTheAnswerAndTheExitCodeTheOutcome) {
+  std::filesystem::create_directories("one/two");
+  Write("one/two/vok.ini", kCommonSettings);
+  Write("one/two/number.txt", kbnc(1, 2, 521, -1).get_str() + "\r\n");
+  const struct {
+    std::vector<std::string> arguments;
+    const char *output, *screen;
+    int exit_code;
+  } kCases[] = {
+      {{"97"}, "1\n", "", 0},
+      {{"10000000000000001"}, "0\n", "1000000000000000... is not prime.  RES64: ", 0},
+      {{"-Wone", "-W", "two", "number.txt"}, "1\n", "is a probable prime.  Time: ", 0},
+      {{"97x"}, "", "Cannot test 97x", 255},
+      {{"-W", "missing"}, "", "Cannot enter the folder \"missing\"", 1},
+      {{"-x"}, "", "Usage: vok", 1},
+      {{"-A3"},
+       "",
+       "vok0003.ini name:\n\n  PgenInputFile=candidates.txt\n  PgenOutputFile=primes.txt\n  WorkDone=0\n",
+       0},
+  };
+  for (const auto& c : kCases) {
+    Process vok(c.arguments);
+    EXPECT_EQ(vok.Wait(), c.exit_code) << c.arguments[0];
+    EXPECT_EQ(vok.output(), c.output) << c.arguments[0];
+    EXPECT_THAT(vok.screen(), HasSubstr(c.screen));
+  }
+  EXPECT_EQ(Process({"97"}, [] { dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO); }).Wait(), 1);
+}
+
+TEST_F(Program, AnythingNotReadTestedOrWrittenGivesExitCodeOne) {
+  const struct {
+    const char *lines, *settings;
+    int exit_code;
+  } kCases[] = {
+      {"3 408\r\n", "", 0},
+      {"3 x\n3 408\n", "", 1},
+      {"3 408\n", "PgenInputFile=missing.txt\n", 1},
+      {"3 408\n", "PgenOutputFile=missing/out.txt\n", 1},
+      {"3 408\n", "results.txt=/dev/full\n", 1},
+  };
+  for (const auto& c : kCases) {
+    SetWork(kHeader + c.lines, c.settings);
+    Process vok;
+    EXPECT_EQ(vok.Wait(), c.exit_code) << vok.screen();
+    EXPECT_EQ(vok.output(), "");
+  }
+}
+
+TEST_F(Program, EachStopSignalSavesAndTheNextRunResumes) {
+  SetWork(kLongWork);
+  std::string first_word = "Starting";
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    Process vok;
+    ASSERT_TRUE(vok.WaitForScreen("Using"));
+    EXPECT_EQ(vok.End(signal), 0) << signal;
+    EXPECT_THAT(vok.screen(),
+                AllOf(StartsWith(std::exchange(first_word, "Resuming")), HasSubstr("Execution halted.")));
+    EXPECT_THAT(SaveFiles(), SizeIs(1)) << signal;
+  }
+}
+
+TEST_F(Program, UnderNohupAHangUpIsIgnored) {
+  SetWork(kHeader + "3 3912\n3 3913\n3 3914\n", "DiskWriteTime=-1\n");
+  Process vok({}, [] { std::signal(SIGHUP, SIG_IGN); });
+  ASSERT_TRUE(vok.WaitForScreen("Using"));
+  EXPECT_EQ(vok.End(SIGHUP), 0);
+  EXPECT_THAT(Results(), SizeIs(3));
+}
+
+TEST_F(Program, KilledAgainAndAgainItEndsWithTheSameVerdictsAndPrimes) {
+  // Primes and saves are so frequent here that the kills fall on every kind of write.
+  std::string input = kHeader, primes = kHeader;
+  std::set<std::string> results;
+  for (int k = 3, composites = 0; results.size() < 60; k += 2) {
+    const mpz_class number = kbnc(k, 2, 400, 1);
+    const bool is_prime = PassesFermat(number);
+    if (!is_prime && ++composites % 128 != 0) continue;
+    input += Format("%d 400\n", k);
+    if (is_prime) primes += Format("%d 400\n", k);
+    results.insert(ResultLine(Format("%d*2^400+1", k), number));
+  }
+  SetWork(input, "DiskWriteTime=-1\n");
+
+  std::mt19937 random(1);
+  int kills = 0;
+  for (;; ++kills) {
+    Process vok;
+    vok.WaitForScreen("Using");
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (2000 + 50 * kills)));
+    const int exit_code = vok.End(SIGKILL);
+    ASSERT_THAT(vok.screen(), Not(HasSubstr("Error")));
+    if (exit_code == 0) break;
+    ASSERT_EQ(exit_code, -SIGKILL) << vok.screen();
+  }
+  EXPECT_GT(kills, 0);
+  EXPECT_EQ(Read("out.txt"), primes);
+  const std::vector<std::string> lines = Results();  // a kill may repeat one
+  EXPECT_EQ(std::set(lines.begin(), lines.end()), results);
+  EXPECT_THAT(SaveFiles(), IsEmpty());
+}
+
+TEST_F(Program, OneProcessRunsForEachFolderAndInstance) {
+  SetWork(kLongWork);
+  std::filesystem::create_directory("other");
+  Process first;
+  ASSERT_TRUE(first.WaitForScreen("Using"));
+
+  Process second({"-W", "other/.."});
+  EXPECT_EQ(second.Wait(), 1);
+  EXPECT_THAT(second.screen(), HasSubstr("already running"));
+  EXPECT_EQ(Process({"-A0"}).Wait(), 0);
+  EXPECT_EQ(Process({"-Wother"}).Wait(), 0);
+
+  first.End(SIGKILL);
+  EXPECT_EQ(Process({"97"}).Wait(), 0);
+}
+
+TEST_F(Program, PriorityBecomesNicenessAndAffinityAMask) {
+  const int processor = sched_getcpu();
+  if (processor > 31) GTEST_SKIP() << "the setting reaches only the first 32 processors";
+  for (const auto& [priority, niceness] : {std::pair{1, 19}, {4, 13}, {8, 3}}) {
+    SetWork(kLongWork, Format("Priority=%d\nAffinity=%d\nRunOnBattery=0\n", priority, processor));
+    Process vok;
+    ASSERT_TRUE(vok.WaitForScreen("Using"));
+    // Without privileges a process cannot become less nice than it began.
+    EXPECT_THAT(getpriority(PRIO_PROCESS, vok.id()),
+                AnyOf(niceness, std::max(niceness, getpriority(PRIO_PROCESS, 0))));
+    cpu_set_t mask;
+    ASSERT_EQ(sched_getaffinity(vok.id(), sizeof mask, &mask), 0);
+    EXPECT_TRUE(CPU_COUNT(&mask) == 1 && CPU_ISSET(processor, &mask));
+    EXPECT_EQ(vok.End(SIGTERM), 0);
+  }
+}
+
+TEST_F(Program, ProgressIsRewrittenInPlaceOnlyOnATerminal) {
+  const std::string input = kHeader + "3 408\n", settings = "OutputIterations=200\n";
+  SetWork(input, settings);
+  Process piped;
+  piped.Wait();
+  EXPECT_THAT(Lines(piped.screen()),
+              ElementsAre(StartsWith("Starting"), StartsWith("Using"),
+                          StartsWith("3*2^408+1, bit: 200 / 410"), StartsWith("3*2^408+1, bit: 400 / 410"),
+                          StartsWith("3*2^408+1 is a probable prime."), StartsWith("Choose")));
+
+  SetWork(input, settings);
+  int reader = -1, terminal = -1;
+  const winsize narrow{24, 40, 0, 0};  // a progress line takes two rows
+  ASSERT_EQ(openpty(&reader, &terminal, nullptr, nullptr, &narrow), 0);
+  Process({}, [&] { dup2(terminal, STDERR_FILENO); }).Wait();
+  close(terminal);
+  std::string shown;
+  for (char c; read(reader, &c, 1) == 1;) shown += c;
+  close(reader);
+  const std::string erase = "\r\033[2A\033[J";
+  EXPECT_THAT(Lines(shown),
+              ElementsAre(_, _, StartsWith("3*2^408+1, bit: 200"), StartsWith(erase + "3*2^408+1, bit: 400"),
+                          StartsWith(erase + "3*2^408+1 is a"), StartsWith("Choose")));
+}
+
+TEST_F(Program, TheExampleFindsItsPrimes) {
+  std::filesystem::copy(VOK_EXAMPLES, "example");
+  EXPECT_EQ(Process({"-W", "example"}).Wait(), 0);
+
+  const std::vector<std::string> candidates = Lines(Read("example/candidates.txt"));
+  std::string primes = candidates.at(0) + '\n';
+  for (const std::string& line : std::span(candidates).subspan(1)) {
+    unsigned k = 0, n = 0;
+    std::istringstream(line) >> k >> n;
+    if (PassesFermat(kbnc(k, 2, n, 1))) primes += line + '\n';
+  }
+  EXPECT_GT(Lines(primes).size(), 1u);
+  EXPECT_EQ(Read("example/primes.txt"), primes);
+}
+
+}  // namespace
+}  // namespace vok::test
