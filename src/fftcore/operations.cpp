@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "fftcore/entry_params.h"
 #include "fftcore/fft.h"
@@ -53,17 +54,28 @@ void run_sum(int routine, fft_number operand1, fft_number operand2, fft_number d
 
 bool must_normalise(const double* s1, const double* s2) { return adds(s1) + adds(s2) > fft_add_limit; }
 
-/// Keeps the add-in out of the products of a block.
-class WithoutAddin {
+/// Gives a cell another value for the length of a block.
+class Override {
  public:
-  WithoutAddin() { fft_addin_value = 0; }
-  WithoutAddin(const WithoutAddin&) = delete;
-  WithoutAddin& operator=(const WithoutAddin&) = delete;
-  ~WithoutAddin() { fft_addin_value = saved_; }
+  Override(double& cell, double value) : cell_(cell), saved_(std::exchange(cell, value)) {}
+  Override(const Override&) = delete;
+  Override& operator=(const Override&) = delete;
+  ~Override() { cell_ = saved_; }
 
  private:
-  double saved_ = fft_addin_value;
+  double& cell_;
+  double saved_;
 };
+
+/// A product on the way to a result, of which one factor need not be random: the reciprocal of 3 * 2^n + 3
+/// has the digits 0x55555 throughout. Such digits add up to sqrt(len) times as much as random ones, and the
+/// rounding errors of the sum check grow with them.
+void multiply_inner(fft_number src, fft_number dest, std::int32_t normaliser) {
+  const Override no_addin(fft_addin_value, 0);
+  const Override wider_tolerance(fft_sum_tolerance, fft_sum_tolerance * std::sqrt(fft_length));
+  fft_normalise_routine = fft_norm_routines[normaliser];
+  fft_multiply(src, dest);
+}
 
 std::mt19937 careful_generator;
 
@@ -111,14 +123,11 @@ void fft_multiply_transformed(fft_number src1, fft_number src2, fft_number dest)
 
 // generic_reduction.h draws what happens here.
 void fft_generic_reduce_step(fft_number x) {
-  const WithoutAddin without_addin;
   const fft_scratch_number t;
   const std::int32_t check = fft_norm_variant & FFT_NORM_ERRCHK;
   fft_copy(x, t, fft_generic_zero_words);
-  fft_normalise_routine = fft_norm_routines[FFT_NORM_GENERIC + check];
-  fft_multiply(fft_generic_recip_fft, t);
-  fft_normalise_routine = fft_norm_routines[check];
-  fft_multiply(fft_generic_modulus_fft, t);
+  multiply_inner(fft_generic_recip_fft, t, FFT_NORM_GENERIC + check);
+  multiply_inner(fft_generic_modulus_fft, t, check);
   fft_sub(x, t, x);
 }
 
@@ -132,12 +141,11 @@ void fft_square_carefully(fft_number x) {
 
   // Always normalised: a plain sum would keep any pattern in the digits of x.
   run_sum(FFT_ARITH_ADD_NORM, x, r, p);
+  fft_forward(r, q);
+  multiply_inner(q, x, fft_norm_variant);
+  if (fft_generic) fft_generic_reduce_step(x);
   {
-    const WithoutAddin without_addin;
-    fft_forward(r, q);
-    fft_normalise_routine = fft_norm_routines[fft_norm_variant];
-    fft_multiply(q, x);
-    if (fft_generic) fft_generic_reduce_step(x);
+    const Override no_addin(fft_addin_value, 0);
     fft_multiply_transformed(q, q, q);
   }
   fft_square(p);
