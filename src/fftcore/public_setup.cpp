@@ -33,13 +33,14 @@ bool has_special_form(double k, std::uint32_t b, std::uint32_t n, std::int32_t c
 }
 
 /// The SSE2 zero-padded normalisers keep a carry in a biased double, which loses its low bit beyond 2^51
-/// and shows no round-off for it. The carry has a part from k times a digit, and one from c times the
-/// upper half's coefficients; the factor of two in hand covers the spread of the latter.
+/// and shows no round-off for it. The carry is at most k, plus c times a coefficient of the upper half over
+/// a small word's base. Those coefficients have a deviation of up to 4^bits * sqrt(len) / 6, and the bound
+/// leaves room for twelve of them: six would be passed about once in a test of a few million bits.
 bool carry_may_overflow(const fft_choice& choice, double k, std::uint32_t n, std::int32_t c) {
   if (!choice.zero_padded || choice.entry->isa != fft_isa::sse2) return false;
   const double len = choice.entry->fft_len, bits_per_word = 2.0 * n / len;
-  const double upper_part = std::fabs(c) * std::exp2(2 * bits_per_word - fft_k_bits(k) - 1) * std::sqrt(len);
-  return fft_small_mul_max * (k + upper_part) > 0x1p50;
+  const double coefficient = std::exp2(2 * bits_per_word - std::floor(bits_per_word)) * std::sqrt(len);
+  return fft_small_mul_max * (k + std::fabs(c) * coefficient) > 0x1p50;
 }
 
 int set_up_by_value(double k, std::uint32_t b, std::uint32_t n, std::int32_t c, std::uint32_t forced_len) {
