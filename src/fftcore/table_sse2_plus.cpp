@@ -3,13 +3,25 @@
 #include "fftsse2/in_place/members.h"
 #include "fftsse2/normalise/norm_tables.h"
 #include "fftsse2/one_pass/members.h"
+#include "fftsse2/scratch16k_3dn/members.h"
+#include "fftsse2/scratch16k_lower/members.h"
+#include "fftsse2/scratch16k_upper/members.h"
+#include "fftsse2/scratch32k/members.h"
+#include "fftsse2/scratch32k_3dn/members.h"
 #include "fftsse2/scratch4k/members.h"
+#include "fftsse2/scratch8k/members.h"
 
 namespace vok {
 namespace {
 
 using namespace sse2::in_place;
 using namespace sse2::scratch4k;
+using namespace sse2::scratch8k;
+using namespace sse2::scratch16k_lower;
+using namespace sse2::scratch16k_upper;
+using namespace sse2::scratch16k_3dn;
+using namespace sse2::scratch32k;
+using namespace sse2::scratch32k_3dn;
 
 constexpr fft_row_maker row = {fft_isa::sse2, fft_sign::plus, &norm_table_sse2_onepass,
                                &norm_table_sse2_twopass, &norm_table_sse2_twopass_3dnow};
@@ -63,64 +75,64 @@ constexpr fft_table_entry kEntries[] = {
   row.two_pass(&fft_sse2_plus_524288_p10_l2_3dn,            524288,  10150000,  1372160,   18304, 10, 2,            k3DNow,  257),
   row.two_pass(&fft_sse2_plus_524288_p10_l8_c512,           524288,  10150000,  1372160,   67456, 10, 8,           l2(512),  513),
   row.two_pass(&fft_sse2_plus_524288_p10_l4,                524288,  10150000,  1372160,   34688, 10, 4,              kAny,    1),
-  row.two_pass(PENDING(fft_sse2_plus_786432_p12_l4_3dn),            786432,  15040000,  1285248,   12928, 12, 4,            k3DNow,  513),
-  row.two_pass(PENDING(fft_sse2_plus_786432_p12_l4_c1024),          786432,  15040000,  1285248,   12928, 12, 4,          l2(1024),  513),
-  row.two_pass(PENDING(fft_sse2_plus_786432_p11_l8_c512),           786432,  15040000,  1648640,   50560, 11, 8,           l2(512),    1),
-  row.two_pass(PENDING(fft_sse2_plus_786432_p11_l4_c256),           786432,  15040000,  1648640,   25984, 11, 4,           l2(256),  513),
-  row.two_pass(PENDING(fft_sse2_plus_786432_p11_l2),                786432,  15040000,  1648640,   13696, 11, 2,              kAny, -127),
-  row.two_pass(PENDING(fft_sse2_plus_1048576_p12_l2_3dn),          1048576,  20000000,  1682432,    9088, 12, 2,            k3DNow,  257),
-  row.two_pass(PENDING(fft_sse2_plus_1048576_p12_l8_c2048),        1048576,  20000000,  1682432,   33664, 12, 8,          l2(2048), 1025),
-  row.two_pass(PENDING(fft_sse2_plus_1048576_p11_l8_c512),         1048576,  20000000,  2181120,   67456, 11, 8,           l2(512),    1),
-  row.two_pass(PENDING(fft_sse2_plus_1048576_p12_l2_c257),         1048576,  20000000,  1682432,    9088, 12, 2,           l2(257),  257),
-  row.two_pass(PENDING(fft_sse2_plus_1048576_p11_l4_c256),         1048576,  20000000,  2181120,   34688, 11, 4,           l2(256),  513),
-  row.two_pass(PENDING(fft_sse2_plus_1048576_p11_l2),              1048576,  20000000,  2181120,   18304, 11, 2,              kAny, -127),
-  row.two_pass(PENDING(fft_sse2_plus_1572864_p12_l2_3dn),          1572864,  29640000,  2480128,   13696, 12, 2,            k3DNow,  257),
-  row.two_pass(PENDING(fft_sse2_plus_1572864_p12_l8_c512),         1572864,  29640000,  2480128,   52096, 12, 8,           l2(512), 1025),
-  row.two_pass(PENDING(fft_sse2_plus_1572864_p12_l2_c257),         1572864,  29640000,  2480128,   15232, 12, 2,           l2(257),  257),
-  row.two_pass(PENDING(fft_sse2_plus_1572864_p11_l2_c256),         1572864,  29640000,  3252352,   27520, 11, 2,           l2(256),  257),
-  row.two_pass(PENDING(fft_sse2_plus_1572864_p11_l2),              1572864,  29640000,  3252352,   27520, 11, 2,              kAny, -127),
-  row.two_pass(PENDING(fft_sse2_plus_2097152_p12_l2_3dn),          2097152,  39390000,  3274752,   18304, 12, 2,            k3DNow,  257),
-  row.two_pass(PENDING(fft_sse2_plus_2097152_p12_l8_c512),         2097152,  39390000,  3274752,   67456, 12, 8,           l2(512), 1025),
-  row.two_pass(PENDING(fft_sse2_plus_2097152_p12_l2_c256),         2097152,  39390000,  3274752,   18304, 12, 2,           l2(256),  257),
-  row.two_pass(PENDING(fft_sse2_plus_2097152_p11_l2),              2097152,  39390000,  4317184,   36736, 11, 2,              kAny, -127),
-  row.two_pass(PENDING(fft_sse2_plus_3145728_p13_l2_c512_3dn),     3145728,  58410000,  4143104,   13696, 13, 2,  l2(512) | k3DNow,  257),
-  row.two_pass(PENDING(fft_sse2_plus_3145728_p12_l2_3dn),          3145728,  58410000,  4870272,   27520, 12, 2,            k3DNow,  257),
-  row.two_pass(PENDING(fft_sse2_plus_3145728_p12_l8_c1024),        3145728,  58410000,  4870272,  101248, 12, 8,          l2(1024), 1025),
-  row.two_pass(PENDING(fft_sse2_plus_3145728_p12_l4_c512),         3145728,  58410000,  4870272,   52096, 12, 4,           l2(512),  513),
-  row.two_pass(PENDING(fft_sse2_plus_3145728_p12_l2),              3145728,  58410000,  4870272,   27520, 12, 2,              kAny,  257),
-  row.two_pass(PENDING(fft_sse2_plus_4194304_p13_l2_c512_3dn),     4194304,  77700000,  5462016,   18304, 13, 2,  l2(512) | k3DNow,  257),
-  row.two_pass(PENDING(fft_sse2_plus_4194304_p12_l2_3dn),          4194304,  77700000,  6459392,   36736, 12, 2,            k3DNow,  257),
-  row.two_pass(PENDING(fft_sse2_plus_4194304_p12_l8_c1024),        4194304,  77700000,  6459392,  135040, 12, 8,          l2(1024), 1025),
-  row.two_pass(PENDING(fft_sse2_plus_4194304_p12_l4_c512),         4194304,  77700000,  6459392,   69504, 12, 4,           l2(512),  513),
-  row.two_pass(PENDING(fft_sse2_plus_4194304_p12_l2),              4194304,  77700000,  6459392,   36736, 12, 2,              kAny,  257),
-  row.two_pass(PENDING(fft_sse2_plus_6291456_p12_l8_c1024_3dn),    6291456, 115000000,  9650176,  202624, 12, 8, l2(1024) | k3DNow, 1025),
-  row.two_pass(PENDING(fft_sse2_plus_6291456_p12_l2_3dn),          6291456, 115000000,  9650176,   55168, 12, 2,            k3DNow,  257),
-  row.two_pass(PENDING(fft_sse2_plus_6291456_p12_l8_c2048),        6291456, 115000000,  9650176,  202624, 12, 8,          l2(2048), 1025),
-  row.two_pass(PENDING(fft_sse2_plus_6291456_p12_l4_c1024),        6291456, 115000000,  9650176,  104320, 12, 4,          l2(1024),  513),
-  row.two_pass(PENDING(fft_sse2_plus_6291456_p12_l2),              6291456, 115000000,  9650176,   55168, 12, 2,              kAny,  257),
-  row.two_pass(PENDING(fft_sse2_plus_8388608_p12_l8_c1024_3dn),    8388608, 153100000, 12828672,  270208, 12, 8, l2(1024) | k3DNow, 1025),
-  row.two_pass(PENDING(fft_sse2_plus_8388608_p12_l2_3dn),          8388608, 153100000, 12828672,   73600, 12, 2,            k3DNow,  257),
-  row.two_pass(PENDING(fft_sse2_plus_8388608_p12_l8_c2048),        8388608, 153100000, 12828672,  270208, 12, 8,          l2(2048), 1025),
-  row.two_pass(PENDING(fft_sse2_plus_8388608_p12_l4_c1024),        8388608, 153100000, 12828672,  139136, 12, 4,          l2(1024),  513),
-  row.two_pass(PENDING(fft_sse2_plus_8388608_p12_l2),              8388608, 153100000, 12828672,   73600, 12, 2,              kAny,  257),
-  row.two_pass(PENDING(fft_sse2_plus_12582912_p13_l8_c1024_3dn),  12582912, 226800000, 16031744,  202624, 13, 8, l2(1024) | k3DNow, 1025),
-  row.two_pass(PENDING(fft_sse2_plus_12582912_p13_l2_3dn),        12582912, 226800000, 16031744,   55168, 13, 2,            k3DNow,  257),
-  row.two_pass(PENDING(fft_sse2_plus_12582912_p13_l4_c1024),      12582912, 226800000, 16031744,  104320, 13, 4,          l2(1024),  513),
-  row.two_pass(PENDING(fft_sse2_plus_12582912_p13_l2),            12582912, 226800000, 16031744,   55168, 13, 2,              kAny,  257),
-  row.two_pass(PENDING(fft_sse2_plus_16777216_p13_l8_c1024_3dn),  16777216, 301900000, 21307392,  270208, 13, 8, l2(1024) | k3DNow, 1025),
-  row.two_pass(PENDING(fft_sse2_plus_16777216_p13_l2_3dn),        16777216, 301900000, 21307392,   73600, 13, 2,            k3DNow,  257),
-  row.two_pass(PENDING(fft_sse2_plus_16777216_p13_l4_c1024),      16777216, 301900000, 21307392,  139136, 13, 4,          l2(1024),  513),
-  row.two_pass(PENDING(fft_sse2_plus_16777216_p13_l2),            16777216, 301900000, 21307392,   73600, 13, 2,              kAny,  257),
-  row.two_pass(PENDING(fft_sse2_plus_25165824_p13_l4_c1024_3dn),  25165824, 446900000, 31883392,  208768, 13, 4, l2(1024) | k3DNow,  513),
-  row.two_pass(PENDING(fft_sse2_plus_25165824_p13_l2_3dn),        25165824, 446900000, 31883392,  110464, 13, 2,            k3DNow, -127),
-  row.two_pass(PENDING(fft_sse2_plus_25165824_p13_l4_c2048),      25165824, 446900000, 31883392,  208768, 13, 4,          l2(2048),  513),
-  row.two_pass(PENDING(fft_sse2_plus_25165824_p13_l2_c1024),      25165824, 446900000, 31883392,  110464, 13, 2,          l2(1024),  257),
-  row.two_pass(PENDING(fft_sse2_plus_25165824_p13_l2),            25165824, 446900000, 31883392,  110464, 13, 2,              kAny, -127),
-  row.two_pass(PENDING(fft_sse2_plus_33554432_p13_l2_c1024_3dn),  33554432, 594600000, 42434560,  147328, 13, 2, l2(1024) | k3DNow,  257),
-  row.two_pass(PENDING(fft_sse2_plus_33554432_p13_l2_3dn),        33554432, 594600000, 42434560,  147328, 13, 2,            k3DNow, -127),
-  row.two_pass(PENDING(fft_sse2_plus_33554432_p13_l4_c2048),      33554432, 594600000, 42434560,  278400, 13, 4,          l2(2048),  513),
-  row.two_pass(PENDING(fft_sse2_plus_33554432_p13_l2_c1024),      33554432, 594600000, 42434560,  147328, 13, 2,          l2(1024),  257),
-  row.two_pass(PENDING(fft_sse2_plus_33554432_p13_l2),            33554432, 594600000, 42434560,  147328, 13, 2,              kAny, -127),
+  row.two_pass(&fft_sse2_plus_786432_p12_l4_3dn,                    786432,  15040000,  1285248,   12928, 12, 4,            k3DNow,  513),
+  row.two_pass(&fft_sse2_plus_786432_p12_l4_c1024,                  786432,  15040000,  1285248,   12928, 12, 4,          l2(1024),  513),
+  row.two_pass(&fft_sse2_plus_786432_p11_l8_c512,                   786432,  15040000,  1648640,   50560, 11, 8,           l2(512),    1),
+  row.two_pass(&fft_sse2_plus_786432_p11_l4_c256,                   786432,  15040000,  1648640,   25984, 11, 4,           l2(256),  513),
+  row.two_pass(&fft_sse2_plus_786432_p11_l2,                        786432,  15040000,  1648640,   13696, 11, 2,              kAny, -127),
+  row.two_pass(&fft_sse2_plus_1048576_p12_l2_3dn,                  1048576,  20000000,  1682432,    9088, 12, 2,            k3DNow,  257),
+  row.two_pass(&fft_sse2_plus_1048576_p12_l8_c2048,                1048576,  20000000,  1682432,   33664, 12, 8,          l2(2048), 1025),
+  row.two_pass(&fft_sse2_plus_1048576_p11_l8_c512,                 1048576,  20000000,  2181120,   67456, 11, 8,           l2(512),    1),
+  row.two_pass(&fft_sse2_plus_1048576_p12_l2_c257,                 1048576,  20000000,  1682432,    9088, 12, 2,           l2(257),  257),
+  row.two_pass(&fft_sse2_plus_1048576_p11_l4_c256,                 1048576,  20000000,  2181120,   34688, 11, 4,           l2(256),  513),
+  row.two_pass(&fft_sse2_plus_1048576_p11_l2,                      1048576,  20000000,  2181120,   18304, 11, 2,              kAny, -127),
+  row.two_pass(&fft_sse2_plus_1572864_p12_l2_3dn,                  1572864,  29640000,  2480128,   13696, 12, 2,            k3DNow,  257),
+  row.two_pass(&fft_sse2_plus_1572864_p12_l8_c512,                 1572864,  29640000,  2480128,   52096, 12, 8,           l2(512), 1025),
+  row.two_pass(&fft_sse2_plus_1572864_p12_l2_c257,                 1572864,  29640000,  2480128,   15232, 12, 2,           l2(257),  257),
+  row.two_pass(&fft_sse2_plus_1572864_p11_l2_c256,                 1572864,  29640000,  3252352,   27520, 11, 2,           l2(256),  257),
+  row.two_pass(&fft_sse2_plus_1572864_p11_l2,                      1572864,  29640000,  3252352,   27520, 11, 2,              kAny, -127),
+  row.two_pass(&fft_sse2_plus_2097152_p12_l2_3dn,                  2097152,  39390000,  3274752,   18304, 12, 2,            k3DNow,  257),
+  row.two_pass(&fft_sse2_plus_2097152_p12_l8_c512,                 2097152,  39390000,  3274752,   67456, 12, 8,           l2(512), 1025),
+  row.two_pass(&fft_sse2_plus_2097152_p12_l2_c256,                 2097152,  39390000,  3274752,   18304, 12, 2,           l2(256),  257),
+  row.two_pass(&fft_sse2_plus_2097152_p11_l2,                      2097152,  39390000,  4317184,   36736, 11, 2,              kAny, -127),
+  row.two_pass(&fft_sse2_plus_3145728_p13_l2_c512_3dn,             3145728,  58410000,  4143104,   13696, 13, 2,  l2(512) | k3DNow,  257),
+  row.two_pass(&fft_sse2_plus_3145728_p12_l2_3dn,                  3145728,  58410000,  4870272,   27520, 12, 2,            k3DNow,  257),
+  row.two_pass(&fft_sse2_plus_3145728_p12_l8_c1024,                3145728,  58410000,  4870272,  101248, 12, 8,          l2(1024), 1025),
+  row.two_pass(&fft_sse2_plus_3145728_p12_l4_c512,                 3145728,  58410000,  4870272,   52096, 12, 4,           l2(512),  513),
+  row.two_pass(&fft_sse2_plus_3145728_p12_l2,                      3145728,  58410000,  4870272,   27520, 12, 2,              kAny,  257),
+  row.two_pass(&fft_sse2_plus_4194304_p13_l2_c512_3dn,             4194304,  77700000,  5462016,   18304, 13, 2,  l2(512) | k3DNow,  257),
+  row.two_pass(&fft_sse2_plus_4194304_p12_l2_3dn,                  4194304,  77700000,  6459392,   36736, 12, 2,            k3DNow,  257),
+  row.two_pass(&fft_sse2_plus_4194304_p12_l8_c1024,                4194304,  77700000,  6459392,  135040, 12, 8,          l2(1024), 1025),
+  row.two_pass(&fft_sse2_plus_4194304_p12_l4_c512,                 4194304,  77700000,  6459392,   69504, 12, 4,           l2(512),  513),
+  row.two_pass(&fft_sse2_plus_4194304_p12_l2,                      4194304,  77700000,  6459392,   36736, 12, 2,              kAny,  257),
+  row.two_pass(&fft_sse2_plus_6291456_p12_l8_c1024_3dn,            6291456, 115000000,  9650176,  202624, 12, 8, l2(1024) | k3DNow, 1025),
+  row.two_pass(&fft_sse2_plus_6291456_p12_l2_3dn,                  6291456, 115000000,  9650176,   55168, 12, 2,            k3DNow,  257),
+  row.two_pass(&fft_sse2_plus_6291456_p12_l8_c2048,                6291456, 115000000,  9650176,  202624, 12, 8,          l2(2048), 1025),
+  row.two_pass(&fft_sse2_plus_6291456_p12_l4_c1024,                6291456, 115000000,  9650176,  104320, 12, 4,          l2(1024),  513),
+  row.two_pass(&fft_sse2_plus_6291456_p12_l2,                      6291456, 115000000,  9650176,   55168, 12, 2,              kAny,  257),
+  row.two_pass(&fft_sse2_plus_8388608_p12_l8_c1024_3dn,            8388608, 153100000, 12828672,  270208, 12, 8, l2(1024) | k3DNow, 1025),
+  row.two_pass(&fft_sse2_plus_8388608_p12_l2_3dn,                  8388608, 153100000, 12828672,   73600, 12, 2,            k3DNow,  257),
+  row.two_pass(&fft_sse2_plus_8388608_p12_l8_c2048,                8388608, 153100000, 12828672,  270208, 12, 8,          l2(2048), 1025),
+  row.two_pass(&fft_sse2_plus_8388608_p12_l4_c1024,                8388608, 153100000, 12828672,  139136, 12, 4,          l2(1024),  513),
+  row.two_pass(&fft_sse2_plus_8388608_p12_l2,                      8388608, 153100000, 12828672,   73600, 12, 2,              kAny,  257),
+  row.two_pass(&fft_sse2_plus_12582912_p13_l8_c1024_3dn,          12582912, 226800000, 16031744,  202624, 13, 8, l2(1024) | k3DNow, 1025),
+  row.two_pass(&fft_sse2_plus_12582912_p13_l2_3dn,                12582912, 226800000, 16031744,   55168, 13, 2,            k3DNow,  257),
+  row.two_pass(&fft_sse2_plus_12582912_p13_l4_c1024,              12582912, 226800000, 16031744,  104320, 13, 4,          l2(1024),  513),
+  row.two_pass(&fft_sse2_plus_12582912_p13_l2,                    12582912, 226800000, 16031744,   55168, 13, 2,              kAny,  257),
+  row.two_pass(&fft_sse2_plus_16777216_p13_l8_c1024_3dn,          16777216, 301900000, 21307392,  270208, 13, 8, l2(1024) | k3DNow, 1025),
+  row.two_pass(&fft_sse2_plus_16777216_p13_l2_3dn,                16777216, 301900000, 21307392,   73600, 13, 2,            k3DNow,  257),
+  row.two_pass(&fft_sse2_plus_16777216_p13_l4_c1024,              16777216, 301900000, 21307392,  139136, 13, 4,          l2(1024),  513),
+  row.two_pass(&fft_sse2_plus_16777216_p13_l2,                    16777216, 301900000, 21307392,   73600, 13, 2,              kAny,  257),
+  row.two_pass(&fft_sse2_plus_25165824_p13_l4_c1024_3dn,          25165824, 446900000, 31883392,  208768, 13, 4, l2(1024) | k3DNow,  513),
+  row.two_pass(&fft_sse2_plus_25165824_p13_l2_3dn,                25165824, 446900000, 31883392,  110464, 13, 2,            k3DNow, -127),
+  row.two_pass(&fft_sse2_plus_25165824_p13_l4_c2048,              25165824, 446900000, 31883392,  208768, 13, 4,          l2(2048),  513),
+  row.two_pass(&fft_sse2_plus_25165824_p13_l2_c1024,              25165824, 446900000, 31883392,  110464, 13, 2,          l2(1024),  257),
+  row.two_pass(&fft_sse2_plus_25165824_p13_l2,                    25165824, 446900000, 31883392,  110464, 13, 2,              kAny, -127),
+  row.two_pass(&fft_sse2_plus_33554432_p13_l2_c1024_3dn,          33554432, 594600000, 42434560,  147328, 13, 2, l2(1024) | k3DNow,  257),
+  row.two_pass(&fft_sse2_plus_33554432_p13_l2_3dn,                33554432, 594600000, 42434560,  147328, 13, 2,            k3DNow, -127),
+  row.two_pass(&fft_sse2_plus_33554432_p13_l4_c2048,              33554432, 594600000, 42434560,  278400, 13, 4,          l2(2048),  513),
+  row.two_pass(&fft_sse2_plus_33554432_p13_l2_c1024,              33554432, 594600000, 42434560,  147328, 13, 2,          l2(1024),  257),
+  row.two_pass(&fft_sse2_plus_33554432_p13_l2,                    33554432, 594600000, 42434560,  147328, 13, 2,              kAny, -127),
 };
 // clang-format on
 static_assert(std::size(kEntries) == 102);

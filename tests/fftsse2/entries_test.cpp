@@ -8,7 +8,7 @@ constexpr std::uint32_t kLongestUnderSanitizers = 128 * 1024;
 
 std::vector<Entries> lengths(bool long_ones) {
   const auto wanted = [=](const fft_table_entry& entry) {
-    return entry.routine && (entry.fft_len > kLongestUnderSanitizers) == long_ones;
+    return (entry.fft_len > kLongestUnderSanitizers) == long_ones;
   };
   std::vector<Entries> all = lengths_of(fft_table_sse2_minus, wanted);
   for (const Entries& variants : lengths_of(fft_table_sse2_plus, wanted)) all.push_back(variants);

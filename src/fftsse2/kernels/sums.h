@@ -63,6 +63,11 @@ struct PrefetchSums : ThreeDNowSums {
   static constexpr Form gather = kDirect, fine = kOut0 | kCrossIm;
 };
 
+struct DoubledSums : ThreeDNowSums {
+  static constexpr Form radix2_forward = kDoubled, first = kDoubled, lone = kDoubled;
+  static constexpr Form inverse = kDoubled, rotated_inverse = kDoubled;
+};
+
 struct DirectSums {
   static constexpr Form other = kDirect, radix2_forward = kDirect;
   static constexpr Form first = kDirect, second = kDirect, lone = kDirect, inverse = kDirect;

@@ -48,9 +48,11 @@ class Frame {
   void deferred_pass() const {
     if (zero_padded_) save_upper_words(dest_, dest_, kTwoPassUpperWords);
     const int count = waiting_groups(member_.lines);
+    // This pass looks ahead as if its groups were a whole row.
+    const int from_lone_group = member_.scratch_ahead.past_lone_group ? member_.lines : 0;
+    const std::ptrdiff_t from_last = count == 1 ? from_lone_group : to_next_row();
     for (int i = 0; i < count; ++i) {
-      // This pass looks ahead as if its groups were a whole row, and a lone group at itself.
-      const Group waiting{group(i).at, count == 1 ? 0 : i + 1 < count ? member_.lines : to_next_row()};
+      const Group waiting{group(i).at, i + 1 < count ? member_.lines : from_last};
       pass1_.forward(waiting, pass1_.rows_of(dest_, waiting));
     }
   }

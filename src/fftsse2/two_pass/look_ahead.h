@@ -1,8 +1,6 @@
 // Which lines pass 1 requests while it works on a column group, as data of a member.
 #pragma once
 
-#include <initializer_list>
-
 namespace vok::sse2 {
 
 /// In place, a step requests the next group in the rows it works on. The exceptions are the steps of radix 2
@@ -21,17 +19,22 @@ struct InPlaceLookAhead {
   Partial partial[3] = {};
 };
 
-/// `count` blocks of `block` rows each, from row `first` on. The rows of a block are touched in the group in
-/// hand, and then requested in the next group, one line pair after the other.
+/// The rows from `first` to before `end`, in blocks. The rows of a block are touched in the group in hand,
+/// and then requested in the next group, one line pair after the other.
 struct RowRun {
-  int first, block, count;
+  int first = 0, end = 0;
+  int block = 1;
+  int touch_mask = 0;  ///< a block whose first row has one of these bits in its number is not touched
 };
 
-/// The runs of a direction are spread evenly over its levels inside the scratch buffer.
+/// The runs of a direction are spread evenly over its levels inside the scratch buffer. The scatter then
+/// requests the next group once more, in the rows of its complex blocks.
 struct ScratchLookAhead {
-  std::initializer_list<RowRun> inverse, forward;
-  /// The scatter requests the next group in the rows it writes: those of its complex blocks.
-  bool scatter = true;
+  RowRun inverse[3], forward[2];
+  /// A group that waits for the final carry alone requests the group behind it, and not itself.
+  bool past_lone_group = false;
+
+  constexpr bool any() const { return inverse[0].end != 0; }
 };
 
 }  // namespace vok::sse2

@@ -27,8 +27,8 @@ struct Member {
   int tail;    ///< bytes behind the last pad of a row; -128 takes that pad away
   Storage storage;
   InPlaceLookAhead in_place_ahead{};
-  const ScratchLookAhead* scratch_ahead = nullptr;  ///< null: none
-  Pass2Routine pass2 = nullptr;                     ///< filled in by `kTwoPass`
+  ScratchLookAhead scratch_ahead{};
+  Pass2Routine pass2 = nullptr;  ///< filled in by `kTwoPass`
 
   constexpr int length() const { return rows * chunks * kChunkLines * 8; }
   constexpr int groups() const { return chunks * kChunkLines / lines; }

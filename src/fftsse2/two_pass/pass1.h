@@ -66,19 +66,18 @@ class Pass1 {
   const Steps& steps(bool forward) const { return forward ? plan_.forward : plan_.inverse; }
 
   Queue queue_for(const Group& group, bool forward) const {
-    const ScratchLookAhead* ahead = member_.scratch_ahead;
-    if (!ahead) return {};
+    const ScratchLookAhead& ahead = member_.scratch_ahead;
+    if (!ahead.any()) return {};
     int sets = 0;
     for (const Step& step : steps(forward)) sets += step.level == 0 ? 0 : step.blocks * step.distance;
     const GroupAhead rows{lines_of(dest_) + group.at, member_.row_stride(), member_.lines, group.next};
-    return {forward ? ahead->forward : ahead->inverse, rows, sets};
+    return forward ? Queue(ahead.forward, rows, sets) : Queue(ahead.inverse, rows, sets);
   }
 
   SetAhead set_ahead(const Group& group, bool forward, const Step& step) const {
     if (in_place()) return in_place_ahead(forward, step);
     const bool scatters = std::holds_alternative<radix4_twiddle_forward_scatter>(step.kernel);
-    if (scatters && member_.scratch_ahead && member_.scratch_ahead->scatter)
-      return {group.next, SetAhead::kAllRows};
+    if (scatters && member_.scratch_ahead.any()) return {group.next, SetAhead::kAllRows};
     return {};
   }
 

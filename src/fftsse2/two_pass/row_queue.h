@@ -1,6 +1,8 @@
 // Doles out the look-ahead of a scratch member, so that the requests do not come in one burst.
 #pragma once
 
+#include <span>
+
 #include "fftsse2/two_pass/look_ahead.h"
 #include "fftsse2/variant.h"
 
@@ -21,9 +23,9 @@ class RowQueue {
   RowQueue() = default;
 
   /// All is issued once `advance` has been called `calls` times.
-  RowQueue(std::initializer_list<RowRun> runs, const GroupAhead& group, int calls)
-      : run_(runs.begin()), group_(group), calls_(calls) {
-    for (const RowRun& run : runs) requests_ += run.block * run.count * (group.lines / 2);
+  RowQueue(std::span<const RowRun> runs, const GroupAhead& group, int calls)
+      : run_(runs.data()), group_(group), calls_(calls) {
+    for (const RowRun& run : runs) requests_ += (run.end - run.first) * (group.lines / 2);
   }
 
   void advance() {
@@ -34,9 +36,9 @@ class RowQueue {
  private:
   [[gnu::noinline]] void issue() {
     do {
-      const int rows = run_->block;
-      const Line* first = group_.first + (run_->first + block_ * rows) * group_.stride;
-      if (line_ == 0)
+      const int rows = run_->block, first_row = run_->first + rows_done_;
+      const Line* first = group_.first + first_row * group_.stride;
+      if (line_ == 0 && (first_row & run_->touch_mask) == 0)
         for (int row = 0; row < rows; ++row) Hints::touch(first + row * group_.stride + group_.lines - 2);
       for (int row = 0; row < rows; ++row)
         Hints::line_pair(address_of(first) + (row * group_.stride + group_.next + line_) * kLineBytes);
@@ -48,13 +50,13 @@ class RowQueue {
   void next_line_pair() {
     if ((line_ += 2) < group_.lines) return;
     line_ = 0;
-    if (++block_ < run_->count) return;
-    block_ = 0;
+    if ((rows_done_ += run_->block) < run_->end - run_->first) return;
+    rows_done_ = 0;
     ++run_;
   }
 
   const RowRun* run_ = nullptr;
-  int block_ = 0, line_ = 0;
+  int rows_done_ = 0, line_ = 0;
   GroupAhead group_{};
   // A call earns `requests_`, and a request costs `calls_`.
   int requests_ = 0, calls_ = 0, credit_ = 0;

@@ -1,0 +1,47 @@
+// The scratch routines with rows of 32768 doubles for processors without 3DNow: 10M to 32M.
+#pragma once
+
+#include "fftsse2/two_pass/scratch_member.h"
+
+namespace vok::sse2::scratch32k {
+
+using enum Sign;
+
+template <Sign sign, int rows, int lines, int tail = usual_tail(lines)>
+inline constexpr auto kRoutine = kTwoPass<PrefetchVariant, scratch_member(sign, rows, 32768, lines, tail)>;
+
+inline constexpr auto fft_sse2_minus_10485760_p13_l8_c1024 = kRoutine<minus, 320, 8>;
+inline constexpr auto fft_sse2_minus_10485760_p13_l2 = kRoutine<minus, 320, 2>;
+inline constexpr auto fft_sse2_minus_12582912_p13_l8_c2048 = kRoutine<minus, 384, 8>;
+inline constexpr auto fft_sse2_minus_12582912_p13_l4_c1024 = kRoutine<minus, 384, 4>;
+inline constexpr auto fft_sse2_minus_12582912_p13_l2 = kRoutine<minus, 384, 2>;
+inline constexpr auto fft_sse2_minus_14680064_p13_l8_c2048 = kRoutine<minus, 448, 8>;
+inline constexpr auto fft_sse2_minus_14680064_p13_l4_c1024 = kRoutine<minus, 448, 4>;
+inline constexpr auto fft_sse2_minus_14680064_p13_l2 = kRoutine<minus, 448, 2>;
+inline constexpr auto fft_sse2_minus_16777216_p13_l8_c2048 = kRoutine<minus, 512, 8>;
+inline constexpr auto fft_sse2_minus_16777216_p13_l4_c1024 = kRoutine<minus, 512, 4>;
+inline constexpr auto fft_sse2_minus_16777216_p13_l2 = kRoutine<minus, 512, 2>;
+inline constexpr auto fft_sse2_minus_20971520_p13_l4_c1024 = kRoutine<minus, 640, 4>;
+inline constexpr auto fft_sse2_minus_20971520_p13_l2 = kRoutine<minus, 640, 2>;
+inline constexpr auto fft_sse2_minus_25165824_p13_l4_c2048 = kRoutine<minus, 768, 4>;
+inline constexpr auto fft_sse2_minus_25165824_p13_l2_c1024 = kRoutine<minus, 768, 2>;
+inline constexpr auto fft_sse2_minus_25165824_p13_l2 = kRoutine<minus, 768, 2, kShortRows>;
+inline constexpr auto fft_sse2_minus_29360128_p13_l4_c2048 = kRoutine<minus, 896, 4>;
+inline constexpr auto fft_sse2_minus_29360128_p13_l2_c1024 = kRoutine<minus, 896, 2>;
+inline constexpr auto fft_sse2_minus_29360128_p13_l2 = kRoutine<minus, 896, 2, kShortRows>;
+inline constexpr auto fft_sse2_minus_33554432_p13_l4_c2048 = kRoutine<minus, 1024, 4>;
+inline constexpr auto fft_sse2_minus_33554432_p13_l2_c1024 = kRoutine<minus, 1024, 2>;
+inline constexpr auto fft_sse2_minus_33554432_p13_l2 = kRoutine<minus, 1024, 2, kShortRows>;
+
+inline constexpr auto fft_sse2_plus_12582912_p13_l4_c1024 = kRoutine<plus, 384, 4>;
+inline constexpr auto fft_sse2_plus_12582912_p13_l2 = kRoutine<plus, 384, 2>;
+inline constexpr auto fft_sse2_plus_16777216_p13_l4_c1024 = kRoutine<plus, 512, 4>;
+inline constexpr auto fft_sse2_plus_16777216_p13_l2 = kRoutine<plus, 512, 2>;
+inline constexpr auto fft_sse2_plus_25165824_p13_l4_c2048 = kRoutine<plus, 768, 4>;
+inline constexpr auto fft_sse2_plus_25165824_p13_l2_c1024 = kRoutine<plus, 768, 2>;
+inline constexpr auto fft_sse2_plus_25165824_p13_l2 = kRoutine<plus, 768, 2, kShortRows>;
+inline constexpr auto fft_sse2_plus_33554432_p13_l4_c2048 = kRoutine<plus, 1024, 4>;
+inline constexpr auto fft_sse2_plus_33554432_p13_l2_c1024 = kRoutine<plus, 1024, 2>;
+inline constexpr auto fft_sse2_plus_33554432_p13_l2 = kRoutine<plus, 1024, 2, kShortRows>;
+
+}  // namespace vok::sse2::scratch32k
