@@ -37,6 +37,7 @@ class Butterfly {
  public:
   /// At the first pair of the elements `element`, `element + stride`, ...
   Butterfly(const Column& from, const Column& to, int element, int stride) {
+#pragma GCC unroll 7
     for (int j = 0; j < Radix; ++j) {
       in_[j] = from[element + j * stride];
       out_[j] = to[element + j * stride];

@@ -40,8 +40,9 @@ namespace vok::x87 {
   store(z.out(0), low);
   Complex high = load(z.in(2)), high_difference = load(z.in(3));
   butterfly(high, high_difference);
-  w1.store_unrotated(z.out(1), low_difference - times_i(high_difference));
-  w3.store_unrotated(z.out(3), low_difference + times_i(high_difference));
+  turned_butterfly(low_difference, high_difference);
+  w3.store_unrotated(z.out(3), low_difference);
+  w1.store_unrotated(z.out(1), high_difference);
 
   low = load(z.out(0));
   butterfly(low, high);
@@ -64,9 +65,10 @@ struct TwiddledRadix2 {
   const Twiddles& w;
 
   void forward(const Butterfly<2>& z) const {
-    const Complex y1 = rotate(z.in(1), w.w2), y0 = load(z.in(0));
-    store(z.out(0), y0 + y1);
-    store(z.out(1), y0 - y1);
+    Complex y1 = rotate(z.in(1), w.w2), y0 = load(z.in(0));
+    butterfly(y0, y1);
+    store(z.out(0), y0);
+    store(z.out(1), y1);
   }
   void inverse(const Butterfly<2>& z) const {
     const Complex y0 = load(z.in(0)), y1 = load(z.in(1));
@@ -93,15 +95,17 @@ struct PremultipliedRadix3 {
     Complex y0 = rotate(z.in(0), w[0]);
     combine(y0, y1, y2);
     store(z.out(0), y0);
-    store(z.out(1), y1 + times_i(y2));
-    store(z.out(2), y1 - times_i(y2));
+    turned_butterfly(y1, y2);
+    store(z.out(1), y1);
+    store(z.out(2), y2);
   }
   void inverse(const Butterfly<3>& z) const {
     Complex y0 = load(z.in(0)), y1 = load(z.in(1)), y2 = load(z.in(2));
     combine(y0, y1, y2);
     w[0].store_unrotated(z.out(0), y0);
-    w[1].store_unrotated(z.out(1), y1 - times_i(y2));
-    w[2].store_unrotated(z.out(2), y1 + times_i(y2));
+    turned_butterfly(y1, y2);
+    w[2].store_unrotated(z.out(2), y1);
+    w[1].store_unrotated(z.out(1), y2);
   }
 
  private:

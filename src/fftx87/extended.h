@@ -40,7 +40,6 @@ inline void store(Pair& place, Complex z) { store(place, z.re, z.im); }
 inline Complex operator+(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
 inline Complex operator-(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
 inline Complex operator*(Complex z, Real factor) { return {z.re * factor, z.im * factor}; }
-inline Complex times_i(Complex z) { return {-z.im, z.re}; }
 
 /// (a, b) becomes (a + b, a - b), with one register to spare.
 inline void butterfly(Real& a, Real& b) {
@@ -51,6 +50,15 @@ inline void butterfly(Real& a, Real& b) {
 inline void butterfly(Complex& a, Complex& b) {
   butterfly(a.re, b.re);
   butterfly(a.im, b.im);
+}
+
+/// (a, b) becomes (a + ib, a - ib).
+inline void turned_butterfly(Complex& a, Complex& b) {
+  butterfly(a.re, b.im);
+  butterfly(a.im, b.re);
+  const Complex plus{b.im, a.im}, minus{a.re, b.re};
+  a = plus;
+  b = minus;
 }
 
 /// While it lives the unit has 64-bit significands, rounds to nearest and traps nothing. Windows starts a

@@ -34,8 +34,8 @@ void fused_block(Pair* x, const Twiddles& w, const auto& product) {
   store(x[1], low_difference);
 
   forget_loads();
-  Complex z2 = load(x[2]), z3 = times_i(load(x[3]));
-  butterfly(z2, z3);
+  Complex z2 = load(x[2]), z3 = load(x[3]);
+  turned_butterfly(z2, z3);
   Complex high = product(z2, 2), high_difference = product(z3, 3);
   butterfly(high, high_difference);
   butterfly(low, high);
@@ -43,8 +43,9 @@ void fused_block(Pair* x, const Twiddles& w, const auto& product) {
   w.w2.store_unrotated(x[2], high);
 
   low_difference = load(x[1]);
-  w.w1.store_unrotated(x[1], low_difference - times_i(high_difference));
-  w.w3.store_unrotated(x[3], low_difference + times_i(high_difference));
+  turned_butterfly(low_difference, high_difference);
+  w.w3.store_unrotated(x[3], low_difference);
+  w.w1.store_unrotated(x[1], high_difference);
 }
 
 void multiply_pairs(Pair* dest, const Pair* x, const Pair* y, int first, int end) {
