@@ -136,5 +136,21 @@ TEST(X87Normalise, CarriesFromRowToRowWithAThreeWordK) {
   }
 }
 
+// Dense values bring such a carry only in the longest transforms, and rarely. Large positive digits bring it
+// here.
+TEST(X87Normalise, KeepsARowCarryThatIsTooLargeForADouble) {
+  constexpr std::uint32_t kWordBits = 16, kWords = 1 << 17;
+  const FftSetup setup(entry_named("fft_x87_minus_262144_p10_l2"), {5, 2, kWordBits * kWords, 2796199},
+                       Form::zero_padded);
+  const fft_number x = setup.make(0);
+  for (std::uint32_t i = 0; i < kWords; ++i)
+    fft_word_at(x, fft_word_offset(fft_length, i)) = 32767 - i % 1001;
+  const mpz_class value = setup.value_of(x);
+  fft_set_mul_by_const(3);
+  fft_norm_variant = FFT_NORM_MULCONST;
+  fft_square(x);
+  EXPECT_TRUE(setup.value_of(x) == setup.reduce(3 * value * value));
+}
+
 }  // namespace
 }  // namespace vok::test

@@ -31,7 +31,7 @@ TopDigits top_digits(const auto& scales_of, Real carry, const FoldFactors& facto
   TopDigits digits;
   for (int i = 0; i < kWrappedProducts; ++i) {
     const auto scales = scales_of(i);
-    const Real product = rounded(digit_of(zero_pad_products[i] + (i == 0 ? fft_addin_value : 0), scales, 0));
+    const Real product = rounded(digit_of(zero_pad_products[i], scales, 0));
     if (i + 1 == kWrappedProducts) {
       digits[i] = static_cast<double>(carry + product * minus_c);
       break;
