@@ -56,6 +56,11 @@ TEST_P(X87Storage, WrapsTheTopCarry) {
     expect_right_squares(kind);
 }
 
+TEST_P(X87Storage, LeavesTheRemainderByKInAsManyTopWordsAsKSpans) {
+  expect_right_squares({.k = 70001, .c = 1});
+  if (!entry_named(GetParam().minus).two_pass()) expect_right_squares({.k = 0x1p24 + 12345, .c = -1});
+}
+
 TEST_P(X87Storage, FoldsAZeroPaddedProduct) {
   for (const double k : {12345.0, 0x1p33 + 1, 750599937895081.0}) {
     for (const bool rational : {false, true}) {
