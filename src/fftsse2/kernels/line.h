@@ -34,6 +34,10 @@ struct Line {
 };
 inline constexpr std::ptrdiff_t kLineBytes = sizeof(Line);
 
+// Slot by slot: a line that is copied whole goes through the stack instead of the registers.
+inline Line load(const Line& from) { return {from.slot[0], from.slot[1], from.slot[2], from.slot[3]}; }
+inline void store(Line& to, const Line& from) { to.set_adjacent(from.adjacent(0), from.adjacent(1)); }
+
 inline Line* lines_of(double* data) { return reinterpret_cast<Line*>(data); }
 inline const Line* lines_of(const double* data) { return reinterpret_cast<const Line*>(data); }
 

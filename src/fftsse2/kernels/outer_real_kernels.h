@@ -252,7 +252,7 @@ struct radix8_real_forward : KernelShape<2> {
   static void run(const auto& x, const auto& y, const Twiddle*) {
     constexpr Form form = Sums::other;
     const Pair sqrt_half = xmm_constant_pairs.sqrt_half;
-    const Line a = x[0], b = x[1];
+    const Line a = load(x[0]), b = load(x[1]);
     const Line even = even4_forward<form>(a.slot[0], a.slot[1], a.slot[2], a.slot[3]);
     const Line odd = even4_forward<form>(b.slot[0], b.slot[1], b.slot[2], b.slot[3]);
     const auto [x0, x4] = butterfly<form>(even.slot[0], odd.slot[0]);

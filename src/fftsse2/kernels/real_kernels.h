@@ -46,9 +46,6 @@ Duo odd4_inverse(Complex a, Complex b) {
   return {sum, {re + im, im - re}};
 }
 
-inline void store(Line& to, const Line& from) {
-  to.set(from.slot[0], from.slot[1], from.slot[2], from.slot[3]);
-}
 inline void store(Line& to, const Duo& from) { to.set_adjacent(from.z0, from.z1); }
 
 /// After a first level of radix 5 or 7, whose block holds the even sequence alone.
@@ -65,7 +62,7 @@ struct real4_forward : KernelShape<1> {
 struct real4_even_odd_forward : KernelShape<2> {
   template <class Sums>
   static void run(const auto& x, const auto& y, const Twiddle*) {
-    const Line a = x[0], b = x[1];
+    const Line a = load(x[0]), b = load(x[1]);
     store(y[0], even4_forward<Sums::other>(a.slot[0], b.slot[0], a.slot[1], b.slot[1]));
     store(y[1], odd4_forward<Sums::other>(a.adjacent(1), b.adjacent(1)));
   }
@@ -74,7 +71,7 @@ struct real4_even_odd_forward : KernelShape<2> {
 struct real2_even_odd_forward : KernelShape<2> {
   template <class Sums>
   static void run(const auto& x, const auto& y, const Twiddle*) {
-    const Line a = x[0], b = x[1];
+    const Line a = load(x[0]), b = load(x[1]);
     const auto [even, odd] = butterfly<Sums::other>(a.slot[0], b.slot[0]);
     y[0].set(even, odd, a.slot[1], b.slot[1]);
     store(y[1], odd4_forward<Sums::other>(a.adjacent(1), b.adjacent(1)));
@@ -108,7 +105,7 @@ struct real2_inverse : KernelShape<1> {
 struct real2_inverse_transposing : KernelShape<2> {
   template <class Sums>
   static void run(const auto& x, const auto& y, const Twiddle*) {
-    const Line a = x[0], b = x[1];
+    const Line a = load(x[0]), b = load(x[1]);
     const auto first = butterfly<Sums::other>(a.slot[0], a.slot[2]);
     const auto second = butterfly<Sums::other>(a.slot[1], a.slot[3]);
     y[0].set(first.sum, first.difference, b.slot[0], b.slot[2]);
@@ -132,7 +129,7 @@ Line even4_inverse(Complex real_terms, Complex x1) {
 struct real4_inverse_tworow : KernelShape<2> {
   template <class Sums>
   static void run(const auto& x, const auto& y, const Twiddle*) {
-    const Line a = x[0], b = x[1];
+    const Line a = load(x[0]), b = load(x[1]);
     store(y[0], even4_inverse<Sums::other>(a.split(0), b.split(0)));
     store(y[1], even4_inverse<Sums::other>(a.split(1), b.split(1)));
   }
