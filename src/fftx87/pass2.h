@@ -2,8 +2,7 @@
 //
 // Pass 1 leaves in a row the remainder modulo t^S - w, for a root of unity w of the row's own. The two outer
 // levels take factors from the row's record, which turn that into a cyclic product; so the inner levels of
-// all rows share one table. Row 0 of a minus transform is the real unit, and goes on as in a one-pass
-// transform.
+// all rows share one table. Row 0 of a minus transform is the real unit, and goes on as in one pass.
 //
 //   record:  | outer level: 4 factors for every 4 neighbouring butterflies | second level: 4 * 4 factors |
 #pragma once

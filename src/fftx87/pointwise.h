@@ -1,5 +1,4 @@
-// The innermost level, on four neighbouring pairs, fused with the point-wise product and with its own
-// inverse.
+// The innermost level, on four neighbouring pairs, fused with the point-wise product and its own inverse.
 //
 // A forward transform stops after the level; a product of two transformed numbers starts after it.
 #pragma once

@@ -141,8 +141,7 @@ TEST(X87Normalise, CarriesFromRowToRowWithAThreeWordK) {
   }
 }
 
-// Dense values bring such a carry only in the longest transforms, and rarely. Large positive digits bring it
-// here.
+// Random digits bring such a carry only in the longest transforms; large positive ones bring it here.
 TEST(X87Normalise, KeepsARowCarryThatIsTooLargeForADouble) {
   constexpr std::uint32_t kWordBits = 16, kWords = 1 << 17;
   const FftSetup setup(entry_named("fft_x87_minus_262144_p10_l2"), {5, 2, kWordBits * kWords, 2796199},

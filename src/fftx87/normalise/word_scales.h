@@ -36,8 +36,7 @@ struct OnePassScales {
   Real reweight(Real digit, int lane) const { return digit * lanes[lane].forward; }
 };
 
-/// The weight is that of the column times that of the row, halved where the two exponents add up to 1 or
-/// more.
+/// The weight is the column's times the row's, halved where their exponents add up to 1 or more.
 struct TwoPassScales {
   std::uint8_t classes;
   const Weight* column;

@@ -80,8 +80,7 @@ inline Real divide_by_k(TopDigits& digits) {
 }
 
 /// `pairs` are the first of the number, and `scales_of(j)` gives the scales of pair j. `carry` and `l_carry`
-/// are the unbiased carries out of word len/2 - 1: that of the result, and that of L, which still lacks its
-/// k.
+/// are the unbiased carries out of word len/2 - 1: the result's, and L's, which still lacks its k.
 void finish_zero_padded_top(Pair* pairs, const auto& scales_of, Real carry, Real l_carry, bool mulconst) {
   TopDigits digits = top_digits(scales_of, carry, fold_factors(mulconst));
 
