@@ -18,8 +18,8 @@ TEST(Sse2InPlace, UnlistedRoutinesAgreeWithGmp) {
       {&fft_sse2_plus_393216_p11_unref, &fft_sse2_plus_393216_p11_3dn_unref},
       {&fft_sse2_plus_524288_p11_unref, &fft_sse2_plus_524288_p11_3dn_unref}};
   for (const auto [prefetch, three_d_now] : twins) {
-    const fft_table_entry first = in_place_entry(*prefetch, prefetch->member);
-    const fft_table_entry second = in_place_entry(*three_d_now, three_d_now->member, true);
+    const fft_table_entry first = made_up_entry(*prefetch, prefetch->member);
+    const fft_table_entry second = made_up_entry(*three_d_now, three_d_now->member, true);
     EXPECT_TRUE(check_entries({&first, &second}));
   }
 }
@@ -29,7 +29,7 @@ TEST(Sse2InPlace, UnlistedRoutinesAgreeWithGmp) {
 template <class V>
 std::vector<std::pair<int, int>> requests(const TwoPassRoutine& routine, bool forward, Recorder::Kind kind) {
   const Member& member = routine.member;
-  const fft_table_entry entry = in_place_entry(routine, member);
+  const fft_table_entry entry = made_up_entry(routine, member);
   const FftSetup setup(entry);
   const fft_number x = fft_alloc_number();
   const Pass1<V> pass1(member, x);

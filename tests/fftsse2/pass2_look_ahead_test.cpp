@@ -24,7 +24,7 @@ void expect_covered(const std::vector<Recorder::Hint>& hints, Recorder::Kind kin
 template <class V, int row_doubles>
 void check_look_ahead(Recorder::Kind request, Address request_bytes, Address section_bytes) {
   const Member member{Sign::minus, 5, row_doubles / 1024, 8, 0, Storage::in_place};
-  const fft_table_entry entry = in_place_entry(in_place::fft_sse2_minus_10240_p8_l8, member);
+  const fft_table_entry entry = made_up_entry(in_place::fft_sse2_minus_10240_p8_l8, member);
   const FftSetup setup(entry);
   const fft_number x = fft_alloc_number();
   fft_op_code = FFT_OP_SQUARE;

@@ -56,7 +56,7 @@ class Rows {
  public:
   Rows(int row_doubles, Sign sign)
       : member_{sign, kRows, row_doubles / 1024, 8, -128, Storage::in_place},
-        entry_(in_place_entry(in_place::fft_sse2_minus_10240_p8_l8, member_)),
+        entry_(made_up_entry(in_place::fft_sse2_minus_10240_p8_l8, member_)),
         setup_(entry_),
         lines_(row_doubles / 8) {}
 
