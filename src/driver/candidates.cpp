@@ -1,6 +1,5 @@
 #include "driver/candidates.h"
 
-#include <cmath>
 #include <new>
 
 #include "driver/number.h"
@@ -27,22 +26,13 @@ int TestUntilNoRestart(Setup set_up, bool& is_prime) {
   }
 }
 
-bigint_ptr BuildNumber(double k, std::uint32_t b, std::uint32_t n, std::int32_t c) {
-  bigint_ptr number = AllocateNumber(static_cast<std::int64_t>(std::log2(b) * n + std::log2(k)));
-  bigint_set_uint(b, *number);
-  bigint_pow_int(*number, n);
-  bigint_mul_double(k, *number);
-  bigint_add_small(c, *number);
-  return number;
-}
-
 }  // namespace
 
 int TestKBNC(double k, std::uint32_t b, std::uint32_t n, std::int32_t c, bool& is_prime) {
   const auto set_up = [&] {
     // The setup comes first because it refuses a number that would take hours to build.
     const int code = fft_setup(k, b, n, c);
-    if (code == 0 && !gNumber) gNumber = BuildNumber(k, b, n, c);
+    if (code == 0 && !gNumber) gNumber = fft_number_value(k, b, n, c);
     return code;
   };
   gNumber.reset();

@@ -34,6 +34,8 @@ void fft_teardown();
 inline bool fft_generic;         ///< every product is followed by a reduction step
 inline std::string gNumberText;  ///< N as it is shown; it outlasts the teardown
 
+/// k * b^n + c itself, for values that fft_setup takes. Throws std::bad_alloc.
+bigint_ptr fft_number_value(double k, std::uint32_t b, std::uint32_t n, std::int32_t c);
 /// "3*2^1000+1", "10^99-9" or "M127".
 std::string fft_number_text(double k, std::uint32_t b, std::uint32_t n, std::int32_t c);
 /// "FFT length 640" or "zero-padded FFT length 896K", for the setup that stands.

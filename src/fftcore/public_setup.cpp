@@ -48,15 +48,7 @@ int set_up_by_value(double k, std::uint32_t b, std::uint32_t n, std::int32_t c, 
   const double power_bits = std::log2(b) * n;
   if (const int error = fft_select_generic_entry(static_cast<std::int64_t>(power_bits), forced_len).error)
     return error;
-
-  constexpr int kSpareUnits = 12;  // for k, c, and the spare limbs that a power and a product ask for
-  const bigint_ptr modulus = bigint_alloc(static_cast<std::int64_t>(power_bits / 16) + kSpareUnits);
-  if (!modulus) throw std::bad_alloc();
-  bigint_set_uint(b, *modulus);
-  bigint_pow_int(*modulus, n);
-  bigint_mul_double(k, *modulus);
-  bigint_add_small(c, *modulus);
-  return fft_setup_generic(*modulus, forced_len);
+  return fft_setup_generic(*fft_number_value(k, b, n, c), forced_len);
 }
 
 int set_up(double k, std::uint32_t b, std::uint32_t n, std::int32_t c, std::uint32_t forced_len) {
@@ -79,6 +71,17 @@ int fft_setup(double k, std::uint32_t b, std::uint32_t n, std::int32_t c, std::u
 } catch (const std::bad_alloc&) {
   fft_teardown();
   return FFT_RESULT_NO_MEMORY;
+}
+
+bigint_ptr fft_number_value(double k, std::uint32_t b, std::uint32_t n, std::int32_t c) {
+  constexpr int kSpareUnits = 12;  // for k, c, and the spare limbs that a power and a product ask for
+  bigint_ptr number = bigint_alloc(static_cast<std::int64_t>(std::log2(b) * n / 16) + kSpareUnits);
+  if (!number) throw std::bad_alloc();
+  bigint_set_uint(b, *number);
+  bigint_pow_int(*number, n);
+  bigint_mul_double(k, *number);
+  bigint_add_small(c, *number);
+  return number;
 }
 
 std::string fft_number_text(double k, std::uint32_t b, std::uint32_t n, std::int32_t c) {
