@@ -107,7 +107,9 @@ TEST_F(Program, UnderNohupAHangUpIsIgnored) {
   EXPECT_THAT(Results(), SizeIs(3));
 }
 
-TEST_F(Program, KilledAgainAndAgainItEndsWithTheSameVerdictsAndPrimes) {
+using LongProgram = Program;
+
+TEST_F(LongProgram, KilledAgainAndAgainItEndsWithTheSameVerdictsAndPrimes) {
   // Primes and saves are so frequent here that the kills fall on every kind of write.
   std::string input = kHeader, primes = kHeader;
   std::set<std::string> results;
