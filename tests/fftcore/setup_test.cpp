@@ -100,6 +100,12 @@ TEST(FftSetups, LeaveNothingBehindForTheNextOne) {
   fft_teardown();
 }
 
+TEST(FftSetups, RebuildTheCopyBoundsForEachLayout) {
+  // Both clear the same number of low words, in different places.
+  for (const char* name : {"fft_sse2_minus_80", "fft_sse2_minus_128"})
+    EXPECT_TRUE(FftSetup(entry_named(name), {2, 3, 250, 1}, Form::generic).check_chain());
+}
+
 TEST(FftSetups, ForProductsPreferWholeBitsInEachWord) {
   const struct {
     std::uint32_t m, len, rounded;
