@@ -20,7 +20,6 @@ int effective_l2_kb(const fft_processor& processor) {
 }
 
 bool usable(const fft_table_entry& entry, const fft_processor& processor) {
-  if (!entry.routine || !entry.norm_table) return false;
   return entry.min_l2_kb() <= effective_l2_kb(processor) && (processor.prefetch || !entry.needs_prefetch()) &&
          (processor.three_d_now || !entry.needs_3dnow());
 }

@@ -6,9 +6,6 @@
 
 #include "fftcore/table_entry.h"
 
-// A routine or a norm table that does not exist yet. The selection skips its entries.
-#define PENDING(name) nullptr
-
 namespace vok {
 
 // What a two-pass entry needs of the processor; combine them with |.

@@ -188,11 +188,8 @@ std::string length_name(const testing::TestParamInfo<Entries>& info) {
 AssertionResult check_entries(const Entries& variants) {
   const Number number = number_near_capacity(*variants.front());
   const DenseCase dense(FftSetup(*variants.front(), number));
-  for (const fft_table_entry* entry : variants) {
-    if (!entry->routine || !entry->norm_table)
-      return testing::AssertionFailure() << entry_name(*entry) << " has no routines";
+  for (const fft_table_entry* entry : variants)
     VOK_REQUIRE(check_slots(FftSetup(*entry, number), number, dense));
-  }
   return AssertionSuccess();
 }
 
