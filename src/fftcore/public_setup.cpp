@@ -39,6 +39,9 @@ bool has_special_form(double k, std::uint32_t b, std::uint32_t n, std::int32_t c
 bool carry_may_overflow(const fft_choice& choice, double k, std::uint32_t n, std::int32_t c) {
   if (!choice.zero_padded || choice.entry->isa != fft_isa::sse2) return false;
   const double len = choice.entry->fft_len, bits_per_word = 2.0 * n / len;
+  // A one-pass normaliser spreads k times a carry over three words. What they cannot take makes the fourth
+  // too large, and with it the next product's coefficients.
+  if (!choice.entry->two_pass() && fft_small_mul_max * k > std::exp2(3 * bits_per_word)) return true;
   const double coefficient = std::exp2(2 * bits_per_word - std::floor(bits_per_word)) * std::sqrt(len);
   return fft_small_mul_max * (k + std::fabs(c) * coefficient) > 0x1p50;
 }

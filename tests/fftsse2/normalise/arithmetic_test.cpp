@@ -1,4 +1,5 @@
 #include <random>
+#include <set>
 
 #include "fftsse2/normalise/layouts.h"
 
@@ -52,6 +53,7 @@ TEST_P(Sse2Arithmetic, AddsAndSubtractsInPlaceAndApart) {
           EXPECT_TRUE((value_of(digits) - results[i]) % modulus == 0);
           if (normalises) expect_normalised(digits);
         }
+        for (fft_number x : std::set{fft_operand1, fft_operand2, fft_dest, fft_dest2}) fft_free_number(x);
       }
   }
 }
@@ -69,7 +71,10 @@ TEST_P(Sse2Arithmetic, CopiesWithExactlyTheLowWordsCleared) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, Sse2Arithmetic, testing::ValuesIn(kLayouts), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Short, Sse2Arithmetic, testing::ValuesIn(kLayouts),
+                         testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Long, Sse2Arithmetic, testing::ValuesIn(kLongLayouts),
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace vok::test

@@ -99,11 +99,13 @@ TEST(Sse2ZeroPadding, GivesWayToGenericReductionWhereACarryCouldLoseABit) {
     Number number;
     bool zero_padded;
   } kCases[] = {
-      // Either side of the bound, by k and by c.
+      // Either side of the bound, by k, by c, and by k against the shortest words.
       {{375299000000001, 2, 11300, -1}, true},
       {{375300000000001, 2, 11300, -1}, false},
       {{3, 2, 86057, 1940003}, true},
       {{3, 2, 86057, 1960003}, false},
+      {{0x1p46 - 1, 2, 384, -1}, true},
+      {{0x1p47 - 1, 2, 384, -1}, false},
       // Zero-padded, these go wrong within the chain, and without a round-off error.
       {{750599937895081, 2, 11300, 1}, false},
       {{375024696700581, 2, 587574, -2794948}, false},

@@ -42,7 +42,9 @@ inline constexpr Layout kLayouts[] = {
     {"ThreeLongestSections", 7168},
     {"RowsInTwoSections", 10240, 8},
     {"RowsInThreeSections", 14336, 8, true},
-    {"RowsOfEightChunks", 49152, 8},
+};
+inline constexpr Layout kLongLayouts[] = {
+    {"RowsOfEightChunks", 40960, 8},
     {"ScratchOfFourLines", 163840, 4, true},
     {"ScratchOfTwoLines", 196608, 2},
 };
@@ -68,7 +70,14 @@ using Digits = std::vector<std::int64_t>;
 /// The sum of digits[i] * 2^(start of word first + i - start of word first). Zero-padded, the digits may go
 /// on beyond the last word.
 inline mpz_class value_of(std::span<const std::int64_t> digits, std::uint32_t first = 0) {
-  if (digits.size() == 1) return mpz_class(static_cast<double>(digits[0]));
+  if (digits.size() <= 64) {
+    mpz_class value;
+    for (auto i = static_cast<std::uint32_t>(digits.size()); i-- > 0;) {
+      value <<= fft_word_bits(first + i);
+      value += digits[i];
+    }
+    return value;
+  }
   const auto half = static_cast<std::uint32_t>(digits.size() / 2);
   const mpz_class high = value_of(digits.subspan(half), first + half);
   return value_of(digits.first(half), first) +

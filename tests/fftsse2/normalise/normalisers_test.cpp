@@ -162,7 +162,10 @@ TEST_P(Sse2Normaliser, MeasuresRoundOffOfEitherSignOnlyWhenAsked) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, Sse2Normaliser, testing::ValuesIn(kLayouts), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Short, Sse2Normaliser, testing::ValuesIn(kLayouts),
+                         testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Long, Sse2Normaliser, testing::ValuesIn(kLongLayouts),
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace vok::test
