@@ -2,9 +2,11 @@
 
 BUILD_PACKAGES := g++ cmake ninja-build libqd-dev
 TEST_PACKAGES := $(BUILD_PACKAGES) libgmp-dev libgtest-dev libgmock-dev
+WINDOWS_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-x86-64-posix
+WINE_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 fonts-wine xvfb googletest
 CTEST := ctest --output-on-failure --no-tests=error --parallel $(shell nproc)
 
-.PHONY: all example test bench format-check clean
+.PHONY: all example windows test bench format-check clean
 
 all:
 	@scripts/need-packages $(BUILD_PACKAGES)
@@ -18,14 +20,22 @@ example: all
 	@echo; echo "The probable primes k*2^n+1, as k and n, in build/example/primes.txt:"
 	@tail -n +2 build/example/primes.txt
 
+windows:
+	@scripts/need-packages $(WINDOWS_PACKAGES)
+	cmake --preset windows -DVOK_TESTS=OFF
+	cmake --build build-windows
+
 test: format-check
-	@scripts/need-packages $(TEST_PACKAGES)
+	@scripts/need-packages $(TEST_PACKAGES) $(WINE_PACKAGES)
 	cmake --preset release -DVOK_TESTS=ON
 	cmake --build build
 	$(CTEST) --test-dir build
 	cmake --preset sanitize
 	cmake --build build-sanitize
 	$(CTEST) --test-dir build-sanitize
+	cmake --preset windows -DVOK_TESTS=ON
+	cmake --build build-windows
+	$(CTEST) --test-dir build-windows
 
 bench:
 	@scripts/need-packages $(TEST_PACKAGES)

@@ -1,0 +1,101 @@
+#include "app/application.h"
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/document.h"
+#include "app/main_frame.h"
+#include "app/paths.h"
+#include "app/service.h"
+#include "app/single_instance.h"
+#include "app/start_at_boot.h"
+#include "app/view.h"
+#include "driver/screen.h"
+#include "driver/settings.h"
+#include "driver/switches.h"
+#include "platform/files.h"
+
+namespace vok {
+
+CTolvaneApp theApp;
+
+namespace {
+
+/// A service's command line has no switches: its instance number is in its name, as in "VOK Service-3".
+int InstanceNumber(const Switches& switches) {
+  const std::string_view name = gServiceName;
+  constexpr std::size_t kDash = kDefaultServiceName.size();
+  return name.size() > kDash && name[kDash] == '-' ? std::atoi(&name[kDash + 1]) : switches.instance;
+}
+
+void PlaceWindow(HWND window) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(window, &placement);
+  const auto side = [](const char* key) { return SettingGetInt(gSettingsFileName, key, 0); };
+  const RECT saved = {side("Left"), side("Top"), side("Right"), side("Bottom")};
+  if (std::int64_t{saved.left} + saved.top + saved.right + saved.bottom != 0)
+    placement.rcNormalPosition = saved;
+  placement.showCmd = HidesWhenMinimised() ? SW_HIDE : SW_SHOWMINIMIZED;
+  SetWindowPlacement(window, &placement);
+}
+
+}  // namespace
+
+const MessageMap& CTolvaneApp::GetMessageMap() const {
+  static const MessageMap map =
+      Extend(Application::GetMessageMap(), {
+                                               OnCommand(ID_APP_ABOUT, &CTolvaneApp::OnAppAbout),
+                                               OnCommand(ID_FILE_NEW, &CTolvaneApp::OnFileNew),
+                                           });
+  return map;
+}
+
+bool CTolvaneApp::InitInstance() {
+  AddDocTemplate(SingleDocumentTemplate<CTolvaneDoc, CMainFrame, CTolvaneView>(IDR_MAINFRAME));
+  RunCommand(ID_FILE_NEW);
+  const HWND window = MainWindow();
+  if (!window) return false;
+
+  const Switches switches = ParseSwitches(std::vector<std::string>(__argv + 1, __argv + __argc));
+  gCommandLineNumber = switches.number;
+  gInstanceNumber = InstanceNumber(switches);
+  EnterFolder(ProgramFolder());
+  for (const std::string& folder : switches.folders) EnterFolder(folder);
+
+  gInstanceHash = InstanceHash(CurrentFolder(), gInstanceNumber);
+  if (!ClaimInstance(window)) {
+    // A script that waits for an answer must not take silence for success.
+    if (gCommandLineNumber) exit_code_ = EXIT_FAILURE;
+    return false;
+  }
+
+  SetupFileNames(gInstanceNumber);
+  LoadSettings();
+  SetWindowTextA(window, kProgramName);
+  PlaceWindow(window);
+  if (gTrayIcon) TrayIconOp(TrayOperation::kAdd);
+  gStartAtBoot = SettingGetInt(gSettingsFileName, kStartAtBootKey, 0) != 0;
+  RegisterStartAtBoot();
+  if (!HidesWhenMinimised()) ShowWindow(window, show_command());
+  PostMessageA(window, WM_COMMAND, ID_CONTINUE, 0);
+  return true;
+}
+
+int CTolvaneApp::ExitInstance() {
+  ReleaseInstance();
+  return exit_code_;
+}
+
+void CTolvaneApp::OnAppAbout() { CAboutDlg().DoModal(); }
+
+void CTolvaneApp::PostExit(int exit_code) {
+  exit_code_ = exit_code;
+  PostMessageA(gMainWindow, WM_COMMAND, ID_APP_EXIT, 0);
+}
+
+void RequestExit(int exit_code) { theApp.PostExit(exit_code); }
+
+}  // namespace vok

@@ -1,0 +1,89 @@
+#include "app/dialogs.h"
+
+#include <shellapi.h>
+
+namespace vok {
+
+const MessageMap& CEditDropFiles::GetMessageMap() const {
+  static const MessageMap map = {OnMessage(WM_DROPFILES, &CEditDropFiles::OnDropFiles)};
+  return map;
+}
+
+LRESULT CEditDropFiles::OnDropFiles(WPARAM drop, LPARAM) {
+  const auto files = reinterpret_cast<HDROP>(drop);
+  std::string name(DragQueryFileA(files, 0, nullptr, 0) + 1, '\0');
+  if (DragQueryFileA(files, 0, name.data(), static_cast<UINT>(name.size()))) SetText(name);
+  DragFinish(files);
+  return 0;
+}
+
+const MessageMap& CTestDlg::GetMessageMap() const {
+  static const MessageMap map =
+      Extend(Dialog::GetMessageMap(), {
+                                          OnCommand(IDC_WORK_PGEN, &CTestDlg::OnRefreshControls),
+                                          OnCommand(IDC_WORK_EXPR, &CTestDlg::OnRefreshControls),
+                                          OnCommand(IDC_WORK_EXPR_FILE, &CTestDlg::OnRefreshControls),
+                                      });
+  return map;
+}
+
+void CTestDlg::DoDataExchange(const DataExchange& exchange) {
+  exchange.Control(IDC_PGEN_OUTPUT_FILE, m_editPgenOutputFile);
+  exchange.Control(IDC_PGEN_LINE, m_editPgenLine);
+  exchange.Control(IDC_PGEN_INPUT_FILE, m_editPgenInputFile);
+  exchange.Control(IDC_EXPR_FILE_LINE, m_editExprFileLine);
+  exchange.Control(IDC_EXPR_FILE, m_editExprFile);
+  exchange.Control(IDC_EXPR, m_editExpr);
+  exchange.Control(IDC_PGEN_OUTPUT_FILE_LABEL, m_labelPgenOutputFile);
+  exchange.Control(IDC_PGEN_LINE_LABEL, m_labelPgenLine);
+  exchange.Control(IDC_PGEN_INPUT_FILE_LABEL, m_labelPgenInputFile);
+  exchange.Control(IDC_EXPR_FILE_LINE_LABEL, m_labelExprFileLine);
+  exchange.Control(IDC_EXPR_FILE_LABEL, m_labelExprFile);
+  exchange.Radio(IDC_WORK_PGEN, m_nWork);
+  exchange.Text(IDC_EXPR, m_strExpr);
+  exchange.Text(IDC_EXPR_FILE, m_strExprFile);
+  exchange.Text(IDC_EXPR_FILE_LINE, m_nExprFileLine);
+  exchange.Text(IDC_PGEN_INPUT_FILE, m_strPgenInputFile);
+  exchange.Text(IDC_PGEN_LINE, m_nPgenLine);
+  exchange.Text(IDC_PGEN_OUTPUT_FILE, m_strPgenOutputFile);
+  EnableControls();
+}
+
+void CTestDlg::EnableControls() const {
+  using Controls = std::initializer_list<const Window*>;
+  for (const Window* control : Controls{&m_labelPgenInputFile, &m_labelPgenOutputFile, &m_labelPgenLine,
+                                        &m_editPgenInputFile, &m_editPgenOutputFile, &m_editPgenLine}) {
+    control->Enable(m_nWork == 0);
+  }
+  // The driver cannot test expressions, so their controls stay grey whichever button is chosen.
+  for (const Window* control :
+       Controls{&m_labelExprFile, &m_labelExprFileLine, &m_editExpr, &m_editExprFile, &m_editExprFileLine}) {
+    control->Enable(false);
+  }
+}
+
+void CPreferencesDlg::DoDataExchange(const DataExchange& exchange) {
+  exchange.Text(IDC_OUTPUT_ITERATIONS, m_nOutputIterations, 1, 999'999'999);
+  exchange.Text(IDC_DISK_WRITE_TIME, m_nDiskWriteTime, 10, 999'999);
+  exchange.Check(IDC_TWO_BACKUP_FILES, m_bTwoBackupFiles);
+  exchange.Text(IDC_RESULTS_FILE_ITERATIONS, m_nResultsFileIterations, 10'000, 999'999'999);
+  exchange.Check(IDC_RUN_ON_BATTERY, m_bRunOnBattery);
+  exchange.Check(IDC_CUMULATIVE_TIMING, m_bCumulativeTiming);
+}
+
+const MessageMap& CAffinityDlg::GetMessageMap() const {
+  static const MessageMap map =
+      Extend(Dialog::GetMessageMap(), {OnCommand(IDC_ANY_CPU, &CAffinityDlg::OnRefreshControls)});
+  return map;
+}
+
+void CAffinityDlg::DoDataExchange(const DataExchange& exchange) {
+  exchange.Control(IDC_CPU_NUMBER, m_editCpu);
+  exchange.Control(IDC_CPU_NUMBER_LABEL, m_labelCpu);
+  exchange.Check(IDC_ANY_CPU, m_bAnyCpu);
+  exchange.Text(IDC_CPU_NUMBER, m_nCpu, 0, 31);
+  m_editCpu.Enable(!m_bAnyCpu);
+  m_labelCpu.Enable(!m_bAnyCpu);
+}
+
+}  // namespace vok

@@ -1,0 +1,37 @@
+// Durable files on Windows. Names are in the system's ANSI code page.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace vok {
+
+bool CommitFile(std::FILE* file) { return std::fflush(file) == 0 && _commit(_fileno(file)) == 0; }
+
+void CommitFileName(const std::string&) {}
+
+bool RenameOver(const std::string& from, const std::string& to) {
+  // A file that is open cannot be renamed or replaced, and virus scanners open every new file for a moment.
+  constexpr int kAttempts = 50;
+  constexpr DWORD kPauseMs = 20;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
+    Sleep(kPauseMs);
+  }
+  return false;
+}
+
+bool CutFile(const std::string& name, std::int64_t size) {
+  const int file = _open(name.c_str(), _O_WRONLY | _O_BINARY);
+  if (file < 0) return false;
+  const bool cut = _chsize_s(file, size) == 0;
+  return _close(file) == 0 && cut;
+}
+
+bool EnterFolder(const std::string& folder) { return SetCurrentDirectoryA(folder.c_str()); }
+
+}  // namespace vok

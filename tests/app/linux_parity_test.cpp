@@ -1,0 +1,90 @@
+// The Windows and the Linux program compute the same, and can take over each other's work.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/program.h"
+
+namespace vok::test {
+namespace {
+
+/// Runs the Linux program in the folder, to its end or until the results file holds `stop_at`.
+void RunOnLinux(const TestFolder& folder, const std::string& stop_at = "") {
+  ASSERT_TRUE(std::getenv("VOK_LINUX_PROGRAM")) << "run this through CTest";
+  std::string script = "\"$VOK_LINUX_PROGRAM\" 2>screen.txt &\n";
+  if (!stop_at.empty()) {
+    script += "while kill -0 $! && ! grep -qs '" + stop_at + "' results.txt; do sleep 0.02; done; kill $!\n";
+  }
+  // Wine can start a Linux process, but not wait for it.
+  folder.Write("run.sh", script + "wait $!; echo \"$?.\" >exit-code.txt\n");
+  folder.Write("exit-code.txt", "");
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION ignored;
+  char command[] = "sh run.sh";
+  ASSERT_TRUE(CreateProcessA("Z:\\bin\\sh", command, nullptr, nullptr, FALSE, 0, nullptr,
+                             folder.path().c_str(), &startup, &ignored));
+  folder.WaitForText("exit-code.txt", ".\n");
+  ASSERT_EQ(folder.Read("exit-code.txt"), "0.\n") << folder.Read("screen.txt");
+}
+
+/// The lines of the results file without time stamps and line ends.
+std::vector<std::string> Results(const TestFolder& folder) {
+  std::istringstream text(folder.Read("results.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) {
+    if (!line.starts_with('[')) lines.push_back(line.substr(0, line.find('\r')));
+  }
+  return lines;
+}
+
+constexpr const char* kSse2 = "CpuSupportsSSE2=1\n";
+constexpr const char* kX87 = "CpuSupportsSSE2=0\n";
+
+TEST(LinuxParity, ResiduesAgreeOnBothInstructionSets) {
+  // Small, generic, weighted and zero-padded, for both signs of c and with a k beyond 32 bits.
+  const std::string candidates = "3 10\n5 200\n1 1279\n3 2208\n1003 5000\n123456789012345 4001\n7 15000\n";
+  for (const char* instructions : {kSse2, kX87}) {
+    for (const char* header : {"1000:M:1:2:2\n", "1000:P:1:2:1\n"}) {
+      SCOPED_TRACE(std::string(instructions) + header);
+      const TestFolder on_windows, on_linux(" on Linux");
+      for (const TestFolder* folder : {&on_windows, &on_linux}) {
+        folder->WriteWork({}, std::string(instructions) + "ResultsFileIterations=1000000\n");
+        folder->Write("in.txt", header + candidates);
+      }
+      Program program(on_windows);
+      ASSERT_NO_FATAL_FAILURE(RunOnLinux(on_linux));
+      on_windows.WaitForSetting("WorkDone", "1");
+      EXPECT_GE(Results(on_linux).size(), 6u);
+      EXPECT_EQ(Results(on_windows), Results(on_linux));
+    }
+  }
+}
+
+TEST(LinuxParity, OneTestIsHandedBackAndForthThroughItsSaveFile) {
+  constexpr int kExponent = 180'000;  // two passes on both instruction sets
+  const TestFolder folder;
+  const auto next_mark = [&] { return "Bit " + std::to_string(Results(folder).size() + 2) + "000 /"; };
+
+  folder.WriteWork({kExponent}, kX87);
+  ASSERT_NO_FATAL_FAILURE(RunOnLinux(folder, next_mark()));
+  for (const char* instructions : {kSse2, kX87}) {
+    folder.WriteWork({kExponent}, instructions);
+    const std::string mark = next_mark();
+    Program program(folder);
+    folder.WaitForText("results.txt", mark);
+    ASSERT_EQ(program.Exit(), 0u);
+  }
+  folder.WriteWork({kExponent}, kSse2);
+  ASSERT_NO_FATAL_FAILURE(RunOnLinux(folder));
+
+  // Each mark once: nobody started again from the beginning. The residue is GMP's.
+  const std::vector<std::string> results = Results(folder);
+  EXPECT_EQ(results.size(), kExponent / 1000 + 1u);
+  EXPECT_TRUE(results.back().starts_with("3*2^180000-1 is not prime.  RES64: A89EBA9D766FE0FA"))
+      << results.back();
+}
+
+}  // namespace
+}  // namespace vok::test

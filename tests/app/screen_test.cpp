@@ -1,0 +1,98 @@
+// The screen lines, their painting, the title and the status icons.
+#include <thread>
+
+#include "app/shell.h"
+#include "driver/screen.h"
+
+namespace vok::test {
+namespace {
+
+using Screen = Shell;
+
+TEST_F(Screen, LinesAreBuiltInPiecesAndCutAt127Characters) {
+  PrintToScreen("one\n\ntw");
+  PrintToScreen("o\n" + std::string(100, 'x'));
+  PrintToScreen(std::string(100, 'y') + "\nunfinished");
+  EXPECT_EQ(LastLines(4), "one\n\ntwo\n" + std::string(100, 'x') + std::string(27, 'y') + '\n');
+}
+
+TEST_F(Screen, TheProgressLineIsRewrittenWhereverItHasScrolledTo) {
+  ReserveProgressLine();
+  RewriteProgressLine("a long first report\n");
+  PrintToScreen("notice\n");
+  RewriteProgressLine("second\n");
+  EXPECT_EQ(LastLines(2), "second\nnotice\n");
+}
+
+TEST_F(Screen, TheNewestLinesArePaintedFromTheBottomUp) {
+  for (int i = 1; i <= 200; ++i) PrintToScreen(std::to_string(i) + '\n');
+  EXPECT_TRUE(LastLines(59).starts_with("142\n143\n"));
+
+  static std::map<int, std::string> painted;
+  const Substitute text_out(&TextOutA, [](HDC, int, int y, const char* text, int length) -> BOOL {
+    painted[y].assign(text, length);
+    return TRUE;
+  });
+  Send(WM_SIZE, SIZE_RESTORED);
+  SendMessageA(view.handle(), WM_PAINT, 0, 0);
+
+  RECT client;
+  GetClientRect(view.handle(), &client);
+  ASSERT_GT(painted.size(), 2u);
+  const auto top = painted.begin(), second = std::next(top), bottom = std::prev(painted.end());
+  EXPECT_TRUE(top->first <= 0 && second->first > 0);
+  EXPECT_EQ(bottom->first + (second->first - top->first), client.bottom);
+  EXPECT_EQ(bottom->second, "200");
+  EXPECT_EQ(top->second, std::to_string(201 - painted.size()));
+}
+
+TEST_F(Screen, TwoThreadsPrintWhileTheWindowPaints) {
+  ShowWindow(frame.handle(), SW_SHOWNORMAL);
+  const std::string line = std::string(100, 'w') + '\n';
+  std::atomic<bool> done = false;
+  const std::jthread worker([&] {
+    for (int i = 0; i < 100; ++i) PrintToScreen(line);
+    done = true;
+  });
+  WaitUntil("the other thread", [&] {
+    if (static int printed = 0; printed++ < 100) PrintToScreen(line);
+    return done.load();
+  });
+  EXPECT_EQ(LastLines(59).size(), 59 * line.size());
+}
+
+TEST_F(Screen, TheTitleShowsProgressOfAnyLengthOnlyWhileMinimised) {
+  static std::string tooltip;
+  const Substitute notify(&Shell_NotifyIconA, [](DWORD, NOTIFYICONDATAA* record) -> BOOL {
+    tooltip = record->uFlags == NIF_TIP ? record->szTip : "more than the tooltip";
+    return TRUE;
+  });
+  const std::string progress(300, '7');
+  ShowWindow(frame.handle(), SW_SHOWMINNOACTIVE);
+  gTrayIcon = true;
+  ShowProgressTitle(progress);
+  EXPECT_EQ(WindowText(frame.handle()), "VOK - " + progress);
+  EXPECT_EQ(tooltip, ("VOK - " + progress).substr(0, 127));
+
+  ShowWindow(frame.handle(), SW_SHOWNORMAL);
+  ShowProgressTitle("50%");
+  EXPECT_EQ(WindowText(frame.handle()), "VOK");
+  EXPECT_EQ(tooltip, "VOK - 50%");
+}
+
+TEST_F(Screen, AFlashAlternatesTheIconsAndEndsOnGreen) {
+  static std::string shown;
+  const Substitute notify(&Shell_NotifyIconA, [](DWORD operation, NOTIFYICONDATAA* record) -> BOOL {
+    if (operation == NIM_MODIFY) shown += record->hIcon == ResourceIcon(IDI_IDLE) ? "red " : "green ";
+    return TRUE;
+  });
+  gTrayIcon = true;
+  const std::jthread worker([] { FlashStatusIcon(2); });
+  WaitUntil("the flashes", [] { return std::ranges::count(shown, ' ') == 3; });
+  EXPECT_EQ(shown, "red green green ");
+  EXPECT_EQ(Send(WM_GETICON, ICON_BIG), reinterpret_cast<LRESULT>(ResourceIcon(IDR_MAINFRAME)));
+  EXPECT_FALSE(KillTimer(frame.handle(), 363));
+}
+
+}  // namespace
+}  // namespace vok::test

@@ -1,0 +1,120 @@
+// The program as a service: the real one against the service manager, and the failures with substitutes.
+#include "app/service.h"
+
+#include <gtest/gtest.h>
+
+#include "app/paths.h"
+#include "app/program.h"
+#include "app/single_instance.h"
+#include "app/substitute.h"
+
+namespace vok::test {
+namespace {
+
+/// The service of a name, if there is one.
+class InstalledService {
+ public:
+  explicit InstalledService(const char* name)
+      : manager_(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS)),
+        service_(OpenServiceA(manager_, name, SERVICE_ALL_ACCESS)) {}
+  InstalledService(const InstalledService&) = delete;
+  ~InstalledService() {
+    if (service_) CloseServiceHandle(service_);
+    CloseServiceHandle(manager_);
+  }
+
+  operator SC_HANDLE() const { return service_; }
+
+  DWORD State() const {
+    SERVICE_STATUS status{};
+    QueryServiceStatus(service_, &status);
+    return status.dwCurrentState;
+  }
+
+ private:
+  SC_HANDLE manager_, service_;
+};
+
+TEST(Service, StartAtBootInstallsAndRemovesIt) {
+  const TestFolder folder;
+  folder.WriteSettings("ServiceName=Primes\nDisplayName=Prime search\n");
+  Program program(folder);
+  program.Command(ID_START_AT_BOOT);
+  EXPECT_EQ(folder.Setting("Windows95Service"), "1");
+  {
+    const InstalledService service("Primes");
+    alignas(QUERY_SERVICE_CONFIGA) BYTE answer[8192];
+    DWORD size;
+    auto* const config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(answer);
+    ASSERT_TRUE(QueryServiceConfigA(service, config, sizeof answer, &size));
+    EXPECT_EQ(config->lpBinaryPathName, '"' + folder / "vok.exe" + '"');
+    EXPECT_STREQ(config->lpDisplayName, "Prime search");
+    EXPECT_EQ(config->dwStartType, DWORD{SERVICE_AUTO_START});
+    EXPECT_EQ(config->dwServiceType, 0x110u);
+    ASSERT_TRUE(QueryServiceConfig2A(service, SERVICE_CONFIG_DESCRIPTION, answer, sizeof answer, &size));
+    EXPECT_STREQ(reinterpret_cast<SERVICE_DESCRIPTIONA*>(answer)->lpDescription,
+                 "Program to find probable prime numbers");
+  }
+  program.Command(ID_START_AT_BOOT);
+  WaitUntil("the service's removal", [] { return !InstalledService("Primes"); });
+}
+
+TEST(Service, WorksAsTheInstanceInItsNameAndSavesAndEndsWhenStopped) {
+  const TestFolder folder;
+  folder.WriteSettings("Windows95Service=1\n", "vok0005.ini");
+  ASSERT_EQ(Program(folder, "-A5").Exit(), 0u);
+  folder.WriteWork({kEndlessExponent}, "Windows95Service=1\n", "vok0005.ini");
+
+  const InstalledService service("VOK Service-5");
+  const std::string command = '"' + ProgramFolder() + "service_launcher.exe\" \"" + folder / "vok.exe" + '"';
+  // On demand, so that a failed test leaves nothing that would start with the next run.
+  ASSERT_TRUE(ChangeServiceConfigA(service, SERVICE_NO_CHANGE, SERVICE_DEMAND_START, SERVICE_NO_CHANGE,
+                                   command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(StartServiceA(service, 0, nullptr)) << GetLastError();
+  folder.WaitForText("resu0005.txt", "Bit 1000 /");
+  SERVICE_STATUS status;
+  ASSERT_TRUE(ControlService(service, SERVICE_CONTROL_INTERROGATE, &status));
+  EXPECT_EQ(status.dwCurrentState, DWORD{SERVICE_RUNNING});
+  const HWND window = FindTopWindow(
+      [&](HWND w) { return GetWindowLongPtrA(w, GWLP_USERDATA) == InstanceHash(folder.path(), 5); });
+  ASSERT_TRUE(window);
+
+  ControlService(service, SERVICE_CONTROL_STOP, &status);
+  WaitUntil("the service's stop", [&] { return service.State() == SERVICE_STOPPED; });
+  EXPECT_TRUE(folder.HasSaveFile());
+  WaitUntil("the window's end", [&] { return !IsWindow(window); });
+  EXPECT_TRUE(Contains(folder.Read("vok0005.ini"), "Bottom="));
+  DeleteService(service);
+}
+
+TEST(Service, FailuresGoToTheEventLogAndTheProgramDoesNotRun) {
+  static std::string logged;
+  const Substitute report(
+      &ReportEventA, [](HANDLE, WORD, WORD, DWORD, PSID, WORD, DWORD, const char** texts, void*) -> BOOL {
+        logged += std::string(texts[0]) + ", " + texts[1] + '\n';
+        return TRUE;
+      });
+  const auto program = []() -> int { throw std::logic_error("the program ran"); };
+  {
+    const Substitute dispatcher = FailWith<ERROR_INVALID_DATA>(&StartServiceCtrlDispatcherA);
+    EXPECT_TRUE(RunAsService(program));
+    EXPECT_EQ(std::exchange(logged, ""), " error: 13, StartServiceCtrlDispatcher failed.\n");
+  }
+  const Substitute dispatcher(&StartServiceCtrlDispatcherA, [](const SERVICE_TABLE_ENTRYA* services) -> BOOL {
+    char name[] = "A name that is far too long to be kept whole";
+    char* arguments[] = {name};
+    services->lpServiceProc(1, arguments);
+    return TRUE;
+  });
+  const Substitute handler(&RegisterServiceCtrlHandlerA, [](const char*, LPHANDLER_FUNCTION) {
+    return reinterpret_cast<SERVICE_STATUS_HANDLE>(&logged);
+  });
+  const Substitute status = FailWith<ERROR_INVALID_HANDLE>(&SetServiceStatus);
+  EXPECT_TRUE(RunAsService(program));
+  const std::string entry = "A name that is far too long to  error: 6, SetServiceStatus\n";
+  EXPECT_EQ(logged, entry + entry);  // for "running", then for "stopped"
+  gServiceName[0] = '\0';
+}
+
+}  // namespace
+}  // namespace vok::test

@@ -1,0 +1,67 @@
+// The real program's command line, and the rule of one process for each folder and instance.
+#include <gtest/gtest.h>
+
+#include "app/main_frame.h"
+#include "app/program.h"
+#include "app/single_instance.h"
+
+namespace vok::test {
+namespace {
+
+TEST(StartUp, TheInstanceHashTakesBytesAsSignedAndWraps) {
+  EXPECT_EQ(InstanceHash("C:\xE9", 3), (67 * 17 + 58) * 17 - 23 + 3);
+  EXPECT_EQ(InstanceHash("C:\\Program Files\\VOK", kNoInstance), -628773553);
+}
+
+TEST(StartUp, ASecondProcessBringsUpTheFirstAndEnds) {
+  const TestFolder folder;
+  folder.WriteSettings("HideIcon=1\n");
+  Program first(folder);
+  ASSERT_FALSE(IsWindowVisible(first.Window()));
+
+  EXPECT_EQ(Program(folder).WaitForExitCode(), 0u);
+  EXPECT_TRUE(IsWindowVisible(first.Window()) && !IsIconic(first.Window()));
+  EXPECT_EQ(Program(folder, "97").WaitForExitCode(), 1u);
+
+  Send(first.Window(), kHideAndReleaseMessage);
+  EXPECT_FALSE(IsWindowVisible(first.Window()));
+  EXPECT_NE(Program(folder).Window(), first.Window());
+}
+
+TEST(StartUp, OtherInstancesAndFoldersRunSideBySide) {
+  const TestFolder home, other(" elsewhere");
+  home.WriteSettings("");
+  home.WriteWork({470}, "", "vok0003.ini");
+  other.WriteWork({827}, "", "vok0003.ini");
+
+  Program plain(home), third(home, "-A 3"), moved(home, "-a3 -W \"" + other.path() + '"');
+  home.WaitForText("resu0003.txt", "3*2^470-1 is a probable prime.");
+  other.WaitForText("resu0003.txt", "3*2^827-1 is a probable prime.");
+  for (Program* program : {&plain, &third, &moved}) EXPECT_EQ(program->Exit(), 0u);
+}
+
+TEST(StartUp, AScriptReadsTheAnswerForOneNumber) {
+  const struct {
+    const char* argument;
+    const char* answer;
+    int exit_code;
+  } cases[] = {
+      {"170141183460469231731687303715884105729", "0\r\n", 0},  // 2^127+1
+      {"number.txt", "1\r\n", 0},
+      {"97x", "", -1},
+  };
+  const TestFolder folder;
+  folder.WriteSettings("TrayIcon=1\n");
+  folder.Write("number.txt", "170141183460469231731687303715884105727\r\n");  // 2^127-1
+  for (const auto& [argument, answer, exit_code] : cases) {
+    EXPECT_EQ(static_cast<int>(Program(folder, argument).WaitForExitCode()), exit_code) << argument;
+    EXPECT_EQ(folder.Read("stdout.txt"), answer) << argument;
+  }
+
+  // This start goes through the service dispatcher, which under Wine takes ten seconds to give up.
+  EXPECT_EQ(Program(folder, "97", Program::kFromScript).WaitForExitCode(), 0u);
+  EXPECT_EQ(folder.Read("stdout.txt"), "1\r\n");
+}
+
+}  // namespace
+}  // namespace vok::test

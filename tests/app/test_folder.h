@@ -1,0 +1,49 @@
+// A fresh folder for each test, and waiting with a time limit.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vok::test {
+
+inline constexpr unsigned kTimeLimitMs = 120'000;
+
+/// Serves this thread's messages until the condition holds. At the time limit it throws, which fails the
+/// test.
+void WaitUntil(const std::string& what, const std::function<bool()>& condition);
+
+bool Contains(const std::string& text, const std::string& part);
+
+class TestFolder {
+ public:
+  /// Named after the running test, with a space in it, and emptied. It stays afterwards, to be looked into.
+  explicit TestFolder(const std::string& suffix = "");
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + '\\' + name; }
+
+  void Write(const std::string& name, const std::string& bytes) const;
+  /// Empty when there is no such file.
+  std::string Read(const std::string& name) const;
+  void WaitForText(const std::string& name, const std::string& text) const;
+  bool HasSaveFile() const;
+
+  /// Writes the lines, and behind them settings that suit the tests. The first line of a key counts.
+  void WriteSettings(const std::string& lines, const std::string& name = "vok.ini") const;
+  /// The key's value in "vok.ini", or "none".
+  std::string Setting(const std::string& key) const;
+  void WaitForSetting(const std::string& key, const std::string& value) const;
+
+  /// Sets up the test of 3*2^n-1 for each exponent, with a mark in the results file every 1000 bits.
+  void WriteWork(const std::vector<int>& exponents, const std::string& settings = "",
+                 const std::string& settings_name = "vok.ini") const;
+
+ private:
+  std::string path_;
+};
+
+/// A test of this many bits outlasts the time limit.
+inline constexpr int kEndlessExponent = 1'000'000;
+
+}  // namespace vok::test
