@@ -117,11 +117,16 @@ class OnLayout : public testing::TestWithParam<Layout> {
     return digits;
   }
 
-  /// Only where chains are joined may a digit outgrow its word: in at most five words of each.
+  /// A digit may outgrow its word only where chains are joined, and then by little unless a long k is folded
+  /// in.
   void expect_normalised(const Digits& digits) const {
-    int outgrown = 0;
-    for (std::uint32_t i = 0; i < len; ++i) outgrown += 2 * std::abs(digits[i]) > 1 << fft_word_bits(i);
+    int outgrown = 0, far_outgrown = 0;
+    for (std::uint32_t i = 0; i < len; ++i) {
+      outgrown += std::abs(digits[i]) > 1 << (fft_word_bits(i) - 1);
+      far_outgrown += std::abs(digits[i]) > 1 << (fft_word_bits(i) + 1);
+    }
     EXPECT_LE(outgrown, GetParam().lines ? 5 * 8 * loop_count_r12 : 3 * 8 + 3);
+    EXPECT_TRUE(far_outgrown == 0 || fft_wrap_constants.fft_zero_pad_mode == 3);
   }
 
   const std::uint32_t len = GetParam().len;

@@ -18,7 +18,7 @@ constexpr Form kForms[] = {
     {3, -1, 20, true},
     {1, 2001, 19.3, true},
     {0x1p30 + 3, -7, 19.7, true},
-    {0x1p46 + 12345, 1, 19.4, true},
+    {0x1p46 + 12345, 1, 14.4, true},  // k reaches the fourth word above 2^n
 };
 
 class Sse2Normaliser : public OnLayout {
