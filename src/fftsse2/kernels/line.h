@@ -20,6 +20,9 @@ struct Complex {
 struct Line {
   Pair slot[4];
 
+  Pair& operator[](int i) { return slot[i]; }
+  const Pair& operator[](int i) const { return slot[i]; }
+
   Complex adjacent(int which) const { return {slot[2 * which], slot[2 * which + 1]}; }
   Complex split(int which) const { return {slot[which], slot[which + 2]}; }
 

@@ -16,14 +16,14 @@ struct Extent {
 
   static Extent one_pass() { return {1, 1, loop_count_r12, 0}; }
   static Extent two_pass() {
-    return {loop_count_r12, pass2_chunks_per_block, TwoPassNumber::kChunkLines, in_lines(pass2_block_stride)};
+    return {loop_count_r12, pass2_chunks_per_block, kChunkLines, in_lines(pass2_block_stride)};
   }
 
   template <class Visit>
   void for_each_line(Visit visit) const {
     for (int row = 0; row < rows; ++row)
       for (int chunk = 0; chunk < chunks; ++chunk) {
-        const std::ptrdiff_t first = row * row_stride + chunk * TwoPassNumber::kChunkStride;
+        const std::ptrdiff_t first = row * row_stride + padded(chunk * kChunkLines);
         for (std::ptrdiff_t line = first; line < first + chunk_lines; ++line) visit(line);
       }
   }
@@ -124,11 +124,10 @@ template <bool kRational, class Source>
 template <bool kRational, class Source>
 void carry_along_row(const TwoPassNumber& number, int row, Source source, const std::uint8_t*& classes,
                      Line& carries) {
-  const int lines = pass1_group_lines, positions = pass2_chunks_per_block * number.kChunkLines;
+  const int lines = pass1_group_lines, positions = pass2_chunks_per_block * kChunkLines;
   const Width<Pair> rational_width = width_of(0);
   for (int group = 0; group < positions; group += lines, classes += twopass_add_row_step) {
-    std::ptrdiff_t line = row * number.row_stride + group / number.kChunkLines * number.kChunkStride +
-                          group % number.kChunkLines;
+    std::ptrdiff_t line = row * number.row_stride + padded(group);
     for (int position = group; position < group + lines; ++position, ++line, classes += kSlots) {
       const Line values = source(line);
 #pragma GCC unroll 4
@@ -147,7 +146,7 @@ template <bool kRational, class Source>
     lane_of(number.chains(row, slot)(0), 0).add(carry - kBias);
   };
   const std::uint8_t* classes = fft_table_ptrs.word_class_bytes;
-  Line carries = {kNoCarry, kNoCarry, kNoCarry, kNoCarry};
+  Line carries = kNoCarries;
   for_each_section(number.sections, [&](int first, int count) {
     for (int row = first; row < first + count; ++row) {
       carry_along_row<kRational>(number, row, source, classes, carries);

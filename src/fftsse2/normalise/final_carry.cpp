@@ -89,7 +89,7 @@ void join_zero_padded(const TwoPassNumber& number, const Line* ends) {
     join_weighted<4>(number, ends);  // a large k or c makes the words short and the carries long
   else
     join_weighted<2>(number, ends);
-  std::fill_n(ends, number.rows, Line{kNoCarry, kNoCarry, kNoCarry, kNoCarry});
+  std::fill_n(ends, number.rows, kNoCarries);
   twopass_carry_work = {};
 }
 

@@ -12,6 +12,7 @@
 #include "fftsse2/normalise/layout.h"
 #include "fftsse2/normalise/two_pass.h"
 #include "fftsse2/normalise/word_step.h"
+#include "fftsse2/variant.h"
 
 namespace vok::sse2::group {
 
@@ -23,11 +24,15 @@ inline constexpr std::int32_t kLastGroup = fft_group_counter(0, 1, 1);
 
 /// Policies: what to fetch as a row begins.
 struct SsePrefetch {
-  static void fetch(const LineWeights* next_weights, const Line*) { __builtin_prefetch(next_weights, 0, 2); }
+  static void fetch(const LineWeights* next_weights, const Line*) {
+    Processor::prefetcht1(address_of(next_weights));
+  }
 };
 struct WritePrefetch {
   static void fetch(const LineWeights* next_weights, const Line* row) {
-    asm volatile("prefetchw (%0)\n\tprefetchw 64(%0)\n\tprefetchw 64(%1)" : : "r"(next_weights), "r"(row));
+    Processor::prefetchw(address_of(next_weights));
+    Processor::prefetchw(address_of(next_weights) + kLineBytes);
+    Processor::prefetchw(address_of(row) + kLineBytes);
   }
 };
 
@@ -180,7 +185,7 @@ inline void remove_wrapped_products(Line* first_row, Tally& tally) {
 
 /// The top words must have their share of the top carry before their group is transformed again.
 inline void split_last_carry(double* last_group) {
-  Pair& last = lines_of(fft_table_ptrs.carry_array)[loop_count_r12 - 1].back();
+  Pair& last = lines_of(fft_table_ptrs.carry_array)[loop_count_r12 - 1][kSlots - 1];
   last[1] = split_top_carry<TwoPassNumber::kTopWords>(last[1], last_group,
                                                       fft_wrap_constants.fft_high_word_scratch_offsets);
 }

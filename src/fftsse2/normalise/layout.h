@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fftsse2/kernels/line.h"
 #include "fftsse2/normalise/chain_joins.h"
 
 namespace vok::sse2::layout {
@@ -30,7 +31,8 @@ namespace vok::sse2::layout {
 inline constexpr int kSlots = 4;
 inline constexpr int kUpperSlot = 2;  ///< the first of the upper half
 
-using Line = std::array<Pair, kSlots>;
+inline constexpr Line kNoCarries = {kNoCarry, kNoCarry, kNoCarry, kNoCarry};
+
 using LineClasses = std::array<std::uint8_t, kSlots>;
 
 /// An entry of the weight tables. Those of `weight_table` have the transform's scale in their inverse.
@@ -39,8 +41,7 @@ struct Weights {
 };
 using LineWeights = std::array<Weights, kSlots>;
 
-inline Line* lines_of(double* data) { return reinterpret_cast<Line*>(data); }
-constexpr std::ptrdiff_t in_lines(std::ptrdiff_t bytes) { return bytes / std::ptrdiff_t{sizeof(Line)}; }
+constexpr std::ptrdiff_t in_lines(std::ptrdiff_t bytes) { return bytes / kLineBytes; }
 
 /// Calls visit(first, count) for each section of a list that has 11 bits for each count of lines or rows.
 template <class Visit>
@@ -86,8 +87,6 @@ struct OnePassNumber {
 /// class says so.
 struct TwoPassNumber {
   static constexpr int kTopWords = 2;
-  static constexpr int kChunkLines = 128;
-  static constexpr int kChunkStride = 130;  ///< in lines, with the padding
 
   Line* const lines;
   const int rows = loop_count_r12;

@@ -4,8 +4,7 @@
 
 #include <emmintrin.h>
 
-#include <array>
-
+#include "fftsse2/kernels/line.h"
 #include "fftsse2/normalise/digits.h"
 
 namespace vok::sse2 {
@@ -27,9 +26,7 @@ struct Tally {
   Pair sum, error;
 
   /// A line at a time, lest the sum become the longest chain of all.
-  void count(const std::array<Pair, 4>& outputs) {
-    sum += (outputs[0] + outputs[1]) + (outputs[2] + outputs[3]);
-  }
+  void count(const Line& outputs) { sum += (outputs[0] + outputs[1]) + (outputs[2] + outputs[3]); }
 
   template <Variant kVariant>
   void measure(Pair value) {
