@@ -12,7 +12,6 @@ namespace vok {
 namespace {
 
 void load_routines(const fft_table_entry& entry) {
-  if (!entry.norm_table) return;
   const fft_norm_table& norms = *entry.norm_table;
   std::copy_n(norms.begin(), fft_arith_routines.size(), fft_arith_routines.begin());
   fft_norm_routines = {};
@@ -20,7 +19,6 @@ void load_routines(const fft_table_entry& entry) {
               fft_zero_padded ? std::size_t{FFT_NORM_GENERIC} : fft_norm_routines.size(),
               fft_norm_routines.begin());
 
-  if (!entry.routine) return;
   fft_slot_fft_only = entry.routine->fft_only;
   fft_slot_square = entry.routine->square;
   fft_slot_multiply = entry.routine->multiply;
