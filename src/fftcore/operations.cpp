@@ -80,8 +80,8 @@ void multiply_inner(fft_number src, fft_number dest, std::int32_t normaliser) {
 std::mt19937 careful_generator;
 
 fft_number random_residue() {
-  const auto limbs = fft_generic ? fft_generic_modulus->length() + 1
-                                 : static_cast<std::int32_t>(fft_log2_kn / kLimbBits) + 2;
+  const auto limbs =
+      fft_generic ? fft_generic_modulus->length() : static_cast<std::int32_t>(fft_log2_kn / kLimbBits) + 1;
   bigint_temp_scope temps;
   bigint& value = temps.push(limbs);
   value.sign_length = limbs;
