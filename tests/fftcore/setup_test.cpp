@@ -120,12 +120,11 @@ TEST(FftSetups, ForProductsPreferWholeBitsInEachWord) {
 }
 
 TEST(FftSetups, AnswerEveryFailedAllocationWith1005AndLeakNothing) {
-  gNumberText.reserve(100);
+  gNumberText.reserve(100);  // it outlasts a teardown, and would count as a leak
   for (const std::int32_t cpu : {0, int{CPU_SSE2}}) {
     cpu_flags = cpu;
     for (const Number& number : {Number{15, 2, 2000, 7}, {3, 2, 200000, 1}, {1234567, 3, 3000, 2}}) {
       fft_teardown();
-      gNumberText = std::string();
       const std::int64_t before = live_allocations();
       for (std::int64_t n = 0;; ++n) {
         FailingAllocation failure(n);
@@ -147,6 +146,7 @@ TEST(FftSetups, AnswerEveryFailedAllocationWith1005AndLeakNothing) {
 TEST(FftPool, OperationsThrowWithoutMemoryAndLeakNothing) {
   cpu_flags = 0;
   const Number number = {2, 3, 400, 1};
+  gNumberText.reserve(100);
   const std::int64_t before = live_allocations();
   for (std::int64_t n = 0;; ++n) {
     ASSERT_EQ(set_up(number), 0);
