@@ -3,7 +3,7 @@
 BUILD_PACKAGES := g++ cmake ninja-build libqd-dev
 TEST_PACKAGES := $(BUILD_PACKAGES) libgmp-dev libgtest-dev libgmock-dev
 WINDOWS_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-x86-64-posix
-WINE_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 fonts-wine xvfb googletest
+WINE_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb googletest
 CTEST := ctest --output-on-failure --no-tests=error --parallel $(shell nproc)
 
 .PHONY: all example windows test bench format-check clean

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "app/main_frame.h"
+#include "app/paths.h"
 #include "app/program.h"
 #include "app/single_instance.h"
+#include "app/substitute.h"
 
 namespace vok::test {
 namespace {
@@ -11,6 +13,30 @@ namespace {
 TEST(StartUp, TheInstanceHashTakesBytesAsSignedAndWraps) {
   EXPECT_EQ(InstanceHash("C:\xE9", 3), (67 * 17 + 58) * 17 - 23 + 3);
   EXPECT_EQ(InstanceHash("C:\\Program Files\\VOK", kNoInstance), -628773553);
+}
+
+TEST(StartUp, TheProgramsPathMayBeOfAnyLength) {
+  static const std::string folder = "C:\\" + std::string(1500, 'a') + '\\', path = folder + "vok.exe";
+  const Substitute module_name(&GetModuleFileNameA, [](HMODULE, char* buffer, DWORD room) {
+    return static_cast<DWORD>(path.copy(buffer, room));
+  });
+  EXPECT_EQ(ProgramPath(), path);
+  EXPECT_EQ(ProgramFolder(), folder);
+}
+
+TEST(StartUp, TheMutexIsGlobalAndGrantsOthersOnlyWaitingOrElseIsLocal) {
+  static std::map<std::string, DWORD> granted;
+  const Substitute create(
+      &CreateMutexExA, [](SECURITY_ATTRIBUTES* security, const char* name, DWORD, DWORD) -> HANDLE {
+        void* entry = nullptr;
+        if (security)
+          GetAce(static_cast<SECURITY_DESCRIPTOR*>(security->lpSecurityDescriptor)->Dacl, 0, &entry);
+        granted[name] = entry ? static_cast<ACCESS_ALLOWED_ACE*>(entry)->Mask : 0;
+        return nullptr;
+      });
+  gInstanceHash = -5;
+  EXPECT_FALSE(ClaimInstance(nullptr));
+  EXPECT_EQ(granted, (decltype(granted){{"Global\\QUORL-5", SYNCHRONIZE}, {"QUORL-5", 0}}));
 }
 
 TEST(StartUp, ASecondProcessBringsUpTheFirstAndEnds) {
@@ -34,7 +60,8 @@ TEST(StartUp, OtherInstancesAndFoldersRunSideBySide) {
   home.WriteWork({470}, "", "vok0003.ini");
   other.WriteWork({827}, "", "vok0003.ini");
 
-  Program plain(home), third(home, "-A 3"), moved(home, "-a3 -W \"" + other.path() + '"');
+  const std::string missing_folder(2000, 'x');
+  Program plain(home), third(home, "-A 3 -w" + missing_folder), moved(home, "-a3 -W \"" + other.path() + '"');
   home.WaitForText("resu0003.txt", "3*2^470-1 is a probable prime.");
   other.WaitForText("resu0003.txt", "3*2^827-1 is a probable prime.");
   for (Program* program : {&plain, &third, &moved}) EXPECT_EQ(program->Exit(), 0u);
