@@ -16,18 +16,6 @@
 
 namespace vok::sse2 {
 
-/// Prefetches that creep through memory, one for each run of a kernel.
-struct Stream {
-  Address next = 0;
-  Address step = 0;
-
-  template <class Hints>
-  void advance() {
-    Hints::line_pair(next);
-    next += step;
-  }
-};
-
 template <class Layout, int rows, int distance>
 LineSet<rows> line_set(Line* first) {
   return [first]<int... row>(std::integer_sequence<int, row...>) {
@@ -36,22 +24,20 @@ LineSet<rows> line_set(Line* first) {
   (std::make_integer_sequence<int, rows>{});
 }
 
-/// Runs a kernel in place over `blocks` blocks, and returns the stream as it then stands.
+/// Runs a kernel in place over `blocks` blocks.
 template <class V, class K, int distance, class Layout>
-[[gnu::flatten, gnu::noinline]] Stream sweep(Line* data, Layout layout, int first_line, int blocks,
-                                             const Twiddle* w, Stream ahead) {
+[[gnu::flatten, gnu::noinline]] void sweep(Line* data, Layout layout, int first_line, int blocks,
+                                           const Twiddle* w) {
   constexpr std::size_t span = K::rows * distance;
   for (std::size_t line = first_line, end = line + blocks * span; line != end; line += span) {
     Line* block = data + layout.at(line);
     for (std::size_t i = 0; i < distance; ++i, w += K::twiddles_per_set) {
       const auto set = line_set<Layout, K::rows, distance>(block + Layout::offset(i));
       request_next_lines<typename V::Hints, K::next_line_rows>(set, Layout::offset(distance > 1 ? 1 : span));
-      ahead.advance<typename V::Hints>();
       K::template run<typename V::Sums>(set, set, w);
     }
     w += K::twiddles_per_block;
   }
-  return ahead;
 }
 
 template <Sign sign, int lines>
@@ -62,36 +48,37 @@ using KernelAt = std::variant_alternative_t<index, Kernel>;
 
 /// Runs the steps of one direction of a plan, all but the outer level.
 template <class V, Sign sign, int lines, bool forward, class Layout>
-Stream sweep_inner_levels(Line* data, Layout layout, const double* const* tables, Stream ahead) {
+void sweep_inner_levels(Line* data, Layout layout, const double* const* tables) {
   static constexpr Steps steps = forward ? kLinePlan<sign, lines>.forward : kLinePlan<sign, lines>.inverse;
   const auto run = [&]<int i>() {
     constexpr Step step = steps[i];
     if constexpr (step.level != kOuterLevel) {
       const Twiddle* w = twiddles_of(tables[step.level]) + kTriple * step.first_entry;
-      ahead = sweep<V, KernelAt<step.kernel.index()>, step.distance>(data, layout, step.first_row,
-                                                                     step.blocks, w, ahead);
+      sweep<V, KernelAt<step.kernel.index()>, step.distance>(data, layout, step.first_row, step.blocks, w);
     }
   };
   [&]<int... i>(std::integer_sequence<int, i...>) { (run.template operator()<i>(), ...); }
   (std::make_integer_sequence<int, steps.size()>{});
-  return ahead;
 }
 
 /// The last level, the product and the first inverse level, over all the line pairs of a line plan.
+/// It is the slowest loop, and so the one that requests `next_row`.
 template <class V, Sign sign, fft_operation op, class Layout>
 [[gnu::flatten, gnu::noinline]] void sweep_pointwise(const Operands& numbers, Layout layout, int lines,
-                                                     const Twiddle* w) {
+                                                     const Twiddle* w, const Line* next_row) {
   using Sums = typename V::Sums;
   Line *source = lines_of(numbers.source), *factor = lines_of(numbers.factor), *dest = lines_of(numbers.dest);
   const auto pair = [](Line* first) { return line_set<Layout, 2, 1>(first); };
   std::size_t line = 0;
   if constexpr (sign == Sign::minus) {
+    V::Hints::line_pair(address_of(next_row));
     real_pointwise<Sums, op>(pair(source), pair(factor), pair(dest), w, fft_header(numbers.dest).sum_inputs);
     line = 2;
     w += kTriple;
   }
   for (; line != std::size_t(lines); line += 2, w += kTriple) {
     const std::ptrdiff_t at = layout.at(line);
+    V::Hints::line_pair(address_of(next_row) + padded(line) * kLineBytes);
     if constexpr (op != FFT_OP_MULTIPLY_TRANSFORMED)
       request_next_lines<typename V::Hints, 0b11>(pair(dest + at), Layout::offset(2));
     pointwise_across_lanes<Sums, op>(pair(source + at), pair(factor + at), pair(dest + at), w);

@@ -75,13 +75,13 @@ void one_pass() {
     if (zero_padded) save_middle_words(numbers.dest, numbers.source, kOnePassUpperWords);
     sweep_first_level<KernelAt<first.kernel.index()>>(lines_of(numbers.source), data, first.distance,
                                                       premultipliers);
-    sweep_inner_levels<V, sign, lines, true>(data, Contiguous{}, tables, {});
+    sweep_inner_levels<V, sign, lines, true>(data, Contiguous{}, tables);
   }
-  sweep_pointwise<V, sign, op>(numbers, Contiguous{}, lines, twiddles_of(tables[0]));
+  sweep_pointwise<V, sign, op>(numbers, Contiguous{}, lines, twiddles_of(tables[0]), nullptr);
   if constexpr (op != FFT_OP_FFT_ONLY) {
     if (zero_padded) form_zero_pad_products(numbers.source, numbers.factor);
-    sweep_inner_levels<V, sign, lines, false>(data, Contiguous{}, tables, {});
-    sweep<V, KernelAt<last.kernel.index()>, last.distance>(data, Contiguous{}, 0, 1, premultipliers, {});
+    sweep_inner_levels<V, sign, lines, false>(data, Contiguous{}, tables);
+    sweep<V, KernelAt<last.kernel.index()>, last.distance>(data, Contiguous{}, 0, 1, premultipliers);
     constexpr int section = lines % 5 == 0 ? lines / 5 : lines % 7 == 0 ? lines / 7 : lines;
     sum_out_lanes = zero_padded ? unwrap_zero_pad_products(data, section) : Pair{};
     fft_normalise_routine();

@@ -25,6 +25,7 @@ struct Padded {
 /// The same row of the numbers of an operation.
 struct RowOperands {
   Line *dest, *source, *factor;
+  const Line* next;  ///< the row of the destination to request meanwhile
 };
 
 /// How far the first level prefetches ahead of itself, in bytes.
@@ -39,44 +40,40 @@ struct InnerLevels {
   using Inverse = std::conditional_t<radix == 4, radix4_twiddle_inverse_fourrow, radix2_twiddle_inverse>;
   using Finer = InnerLevels<V, distance>;
 
-  /// Kernel runs in one direction over `lines` lines.
-  static constexpr int runs(int lines) { return lines / radix + Finer::runs(lines); }
-
-  static Stream forward(Line* row, int first, int count, const Twiddle* table, Stream ahead) {
+  static void forward(Line* row, int first, int count, const Twiddle* table) {
     const Twiddle* w = table + first / span * Forward::twiddles_per_block;
-    ahead = sweep<V, Forward, distance>(row, Padded{}, first, count / span, w, ahead);
-    return Finer::forward(row, first, count, table, ahead);
+    sweep<V, Forward, distance>(row, Padded{}, first, count / span, w);
+    Finer::forward(row, first, count, table);
   }
 
-  static Stream inverse(Line* row, int first, int count, const Twiddle* table, Stream ahead) {
-    ahead = Finer::inverse(row, first, count, table, ahead);
+  static void inverse(Line* row, int first, int count, const Twiddle* table) {
+    Finer::inverse(row, first, count, table);
     const Twiddle* w = table + first / (span / 2) * Inverse::twiddles_per_block;
-    return sweep<V, Inverse, distance / 2>(row, Padded{}, first, count / (span / 2), w, ahead);
+    sweep<V, Inverse, distance / 2>(row, Padded{}, first, count / (span / 2), w);
   }
 };
 
 template <class V>
 struct InnerLevels<V, 4> {
-  static constexpr int runs(int) { return 0; }
-  static Stream forward(Line*, int, int, const Twiddle*, Stream ahead) { return ahead; }
-  static Stream inverse(Line*, int, int, const Twiddle*, Stream ahead) { return ahead; }
+  static void forward(Line*, int, int, const Twiddle*) {}
+  static void inverse(Line*, int, int, const Twiddle*) {}
 };
 
-/// The twiddles of this level repeat after `period` lines, a power of two.
+/// The twiddles of this level repeat after `period` lines, a power of two. It is the slowest loop, and so the
+/// one that requests the next row.
 template <class V, fft_operation op>
-[[gnu::flatten, gnu::noinline]] Stream sweep_pointwise_in_lanes(RowOperands row, int first, int count,
-                                                                int period, const Twiddle* table,
-                                                                Stream ahead) {
+[[gnu::flatten, gnu::noinline]] void sweep_pointwise_in_lanes(RowOperands row, int first, int count,
+                                                              int period, const Twiddle* table) {
   const auto set = [](Line* lines) { return line_set<Padded, 4, 1>(lines); };
   for (std::size_t line = first, end = line + count; line != end; line += 4) {
     const std::ptrdiff_t at = padded(line);
     if constexpr (op != FFT_OP_MULTIPLY_TRANSFORMED)
       request_next_lines<typename V::Hints, 0b1111>(set(row.dest + at), 4);
-    ahead.advance<typename V::Hints>();
+    V::Hints::line_pair(address_of(row.next + at));
+    V::Hints::line_pair(address_of(row.next + at + 2));
     pointwise_in_lanes<typename V::Sums, op>(set(row.source + at), set(row.factor + at), set(row.dest + at),
                                              table + (line & (period - 1)) / 2 * kTriple);
   }
-  return ahead;
 }
 
 template <class V, int n>
@@ -96,30 +93,25 @@ class ComplexRow {
  public:
   static constexpr int kSectionTwiddles = (kCoarseEntries + 4 * kRun) * kEntry;
 
-  /// Meanwhile the outer levels prefetch the next section, and the inner levels the next row.
-  static void transform(fft_operation op, RowOperands row, const Twiddle* section, const Line* next_row) {
-    constexpr int inner_runs = 2 * Inner::runs(n) + n / 4;
-    Stream row_ahead{address_of(next_row), (padded(n) * kLineBytes + inner_runs - 1) / inner_runs};
-    const Stream section_ahead{address_of(section + kSectionTwiddles),
-                               kSectionTwiddles * sizeof(Twiddle) / (n / 4)};
+  static void transform(fft_operation op, RowOperands row, const Twiddle* section) {
     const Twiddle* fine = section + kCoarseEntries * kEntry;
     const Twiddle* shared = twiddles_of(fft_table_ptrs.pass2_shared_table);
     const bool forward = op != FFT_OP_MULTIPLY_TRANSFORMED, inverse = op != FFT_OP_FFT_ONLY;
 
     if (forward) {
       gather(row.source, row.dest, section);
-      fine_forward(row.dest, fine, section_ahead);
+      fine_forward(row.dest, fine);
     }
     for (int first = 0; first < n; first += kSlice) {
-      if (forward) row_ahead = Inner::forward(row.dest, first, kSlice, shared, row_ahead);
+      if (forward) Inner::forward(row.dest, first, kSlice, shared);
       with_operation(op, [&](auto constant) {
-        row_ahead = sweep_pointwise_in_lanes<V, constant()>(row, first, kSlice, n / 4, shared, row_ahead);
+        sweep_pointwise_in_lanes<V, constant()>(row, first, kSlice, n / 4, shared);
       });
-      if (inverse) row_ahead = Inner::inverse(row.dest, first, kSlice, shared, row_ahead);
+      if (inverse) Inner::inverse(row.dest, first, kSlice, shared);
     }
     if (inverse) {
       fine_inverse(row.dest, fine);
-      scatter(row.dest, section, section_ahead);
+      scatter(row.dest, section);
     }
   }
 
@@ -134,21 +126,21 @@ class ComplexRow {
         request_next_lines<Hints, 0b11>(y, 1);
         Hints::next_source_line(address_of(&x[0]) + kLineBytes);
         Hints::next_source_line(address_of(&x[1]) + kLineBytes);
-        Hints::line_pair(address_of(&y[0]) + kGatherLead);
-        Hints::line_pair(address_of(&y[1]) + kGatherLead);
+        // Even lines request for the first half of the row, and odd lines for the second.
+        Hints::line_pair(address_of(dest + first + i) + (i % 2 == 0 ? 0 : padded(n / 2) - 1) * kLineBytes +
+                         kGatherLead);
         store_adjacent(y[0], y[1],
                        rotated_fwd<Sums::gather>(load_adjacent(transposed(x[0]), transposed(x[1])), w));
       }
     }
   }
 
-  [[gnu::flatten, gnu::noinline]] static void fine_forward(Line* row, const Twiddle* fine, Stream ahead) {
+  [[gnu::flatten, gnu::noinline]] static void fine_forward(Line* row, const Twiddle* fine) {
     for (std::size_t half = 0; half < 2; ++half) {
       for (std::size_t i = 0; i < n / 8; ++i) {
         const auto set = line_set<Padded, 4, n / 8>(row + padded(half * (n / 2)) + padded(i));
         const Twiddle* w = fine + (2 * half * kRun + i % kRun) * kEntry;
         request_next_lines<Hints, 0b1111>(set, 1);
-        ahead.advance<Hints>();
         forward_pair(
             set, set, [w](const Quad& z) { return rotated_fwd<Sums::fine>(z, w); },
             [w](const Quad& z) { return rotated_fwd<Sums::fine>(z, w + kRun * kEntry); });
@@ -168,12 +160,13 @@ class ComplexRow {
     }
   }
 
-  [[gnu::flatten, gnu::noinline]] static void scatter(Line* row, const Twiddle* coarse, Stream ahead) {
+  [[gnu::flatten, gnu::noinline]] static void scatter(Line* row, const Twiddle* coarse) {
     for (std::size_t i = 0; i < n / 4; ++i) {
       const auto set = line_set<Padded, 4, n / 4>(row + padded(i));
       const Twiddle* w = coarse + i / kRun * kEntry;
       request_next_lines<Hints, 0b1111>(set, 1);
-      ahead.advance<Hints>();
+      // An entry is as long as a line pair, and the next section has no more of them than this loop has runs.
+      if (i < kSectionTwiddles / kEntry) Hints::line_pair(address_of(coarse + kSectionTwiddles + i * kEntry));
       inverse_pair(
           set, set, [w](const Quad& z) { return rotated_inv<Sums::rotated_inverse>(z, w); },
           [w](const Quad& z) {

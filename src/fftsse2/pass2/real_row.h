@@ -54,25 +54,21 @@ template <class V>
   }
 }
 
-/// Meanwhile the inner levels prefetch the next row.
 template <class V, int n>
 void transform_real_row(fft_operation op, const Operands& numbers, const Line* next_row) {
-  constexpr const Plan& plan = kLinePlan<Sign::minus, n>;
   constexpr Interleaved layout{n / 2};
-  constexpr int least_runs = 2 * plan.forward[1].level * (n / 4);
-  Stream ahead{address_of(next_row), (padded(n) * kLineBytes + least_runs - 1) / least_runs};
   Line* row = lines_of(numbers.dest);
   const double* const* tables = fft_table_ptrs.pass2_level_tables.data();
 
   if (op != FFT_OP_MULTIPLY_TRANSFORMED) {
     real_row_first_step<V>(lines_of(numbers.source), row, n);
-    ahead = sweep_inner_levels<V, Sign::minus, n, true>(row, layout, tables, ahead);
+    sweep_inner_levels<V, Sign::minus, n, true>(row, layout, tables);
   }
   with_operation(op, [&](auto constant) {
-    sweep_pointwise<V, Sign::minus, constant()>(numbers, layout, n, twiddles_of(tables[0]));
+    sweep_pointwise<V, Sign::minus, constant()>(numbers, layout, n, twiddles_of(tables[0]), next_row);
   });
   if (op != FFT_OP_FFT_ONLY) {
-    sweep_inner_levels<V, Sign::minus, n, false>(row, layout, tables, ahead);
+    sweep_inner_levels<V, Sign::minus, n, false>(row, layout, tables);
     real_row_last_step<V>(row, n);
   }
 }

@@ -28,15 +28,17 @@ void transform_complex_rows(const Operands& numbers, int first_row) {
   const Twiddle* section = twiddles_of(fft_table_ptrs.pass2_block_tables);
   for (int i = first_row; i < end; ++i, section += Row::kSectionTwiddles) {
     const std::ptrdiff_t at = i * stride;
-    const RowOperands row{lines_of(numbers.dest) + at, lines_of(numbers.source) + at,
-                          lines_of(numbers.factor) + at};
     const bool last = i + 1 == end;
+    Line* dest = lines_of(numbers.dest) + at;
+    const RowOperands row{dest, lines_of(numbers.source) + at, lines_of(numbers.factor) + at,
+                          last ? dest : dest + stride};
+
     if (!last) {
-      touch_pages<typename V::Hints>(row.dest + stride, row_bytes(n));
+      touch_pages<typename V::Hints>(row.next, row_bytes(n));
       touch_pages<typename V::Hints>(section + Row::kSectionTwiddles,
                                      Row::kSectionTwiddles * sizeof(Twiddle));
     }
-    Row::transform(op, row, section, last ? row.dest : row.dest + stride);
+    Row::transform(op, row, section);
   }
 }
 
