@@ -25,11 +25,11 @@ class RowQueue {
   /// All is issued once `advance` has been called `calls` times.
   RowQueue(std::span<const RowRun> runs, const GroupAhead& group, int calls)
       : run_(runs.data()), group_(group), calls_(calls) {
-    for (const RowRun& run : runs) requests_ += (run.end - run.first) * (group.lines / 2);
+    for (const RowRun& run : runs) rows_ += run.end - run.first;
   }
 
   void advance() {
-    credit_ += requests_;
+    credit_ += rows_;
     if (credit_ > 0) issue();
   }
 
@@ -38,28 +38,27 @@ class RowQueue {
     do {
       const int rows = run_->block, first_row = run_->first + rows_done_;
       const Line* first = group_.first + first_row * group_.stride;
-      if (line_ == 0 && (first_row & run_->touch_mask) == 0)
+      if ((first_row & run_->touch_mask) == 0)
         for (int row = 0; row < rows; ++row) Hints::touch(first + row * group_.stride + group_.lines - 2);
-      for (int row = 0; row < rows; ++row)
-        Hints::line_pair(address_of(first) + (row * group_.stride + group_.next + line_) * kLineBytes);
+      for (int line = 0; line < group_.lines; line += 2)
+        for (int row = 0; row < rows; ++row)
+          Hints::line_pair(address_of(first) + (row * group_.stride + group_.next + line) * kLineBytes);
       credit_ -= rows * calls_;
-      next_line_pair();
+      next_block();
     } while (credit_ > 0);
   }
 
-  void next_line_pair() {
-    if ((line_ += 2) < group_.lines) return;
-    line_ = 0;
+  void next_block() {
     if ((rows_done_ += run_->block) < run_->end - run_->first) return;
     rows_done_ = 0;
     ++run_;
   }
 
   const RowRun* run_ = nullptr;
-  int rows_done_ = 0, line_ = 0;
+  int rows_done_ = 0;
   GroupAhead group_{};
-  // A call earns `requests_`, and a request costs `calls_`.
-  int requests_ = 0, calls_ = 0, credit_ = 0;
+  // A call earns `rows_`, and a row costs `calls_`.
+  int rows_ = 0, calls_ = 0, credit_ = 0;
 };
 
 }  // namespace vok::sse2
