@@ -48,7 +48,9 @@ void check_look_ahead(Recorder::Kind request, Address request_bytes, Address sec
     const auto begins = std::ranges::find_if(hints, [&](const Recorder::Hint& hint) {
       return hint.kind == Recorder::Kind::touch && hint.target == data + (row + 1) * stride;
     });
-    expect_covered({hints.begin(), begins}, request, data + row * stride, stride - 128, request_bytes);
+    for (int chunk = 0; chunk < member.chunks; ++chunk)
+      expect_covered({hints.begin(), begins}, request, data + row * stride + chunk * 8320, 8192,
+                     request_bytes);
   }
 }
 

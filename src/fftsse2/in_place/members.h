@@ -27,6 +27,7 @@ constexpr Member long_rows(Sign sign, int rows, InPlaceLookAhead ahead) {
           .in_place_ahead = ahead};
 }
 
+// The members with steps that leave out some rows or all.
 inline constexpr InPlaceLookAhead kFiveRows = {0, 2, {{false, 2, 0}}};
 inline constexpr InPlaceLookAhead kFortyEightRows = {2, 0, {{true, 3, 0b1010}, {false, 1, 0b0101}}};
 inline constexpr InPlaceLookAhead kSixtyFourRows = {
@@ -36,7 +37,8 @@ inline constexpr InPlaceLookAhead kSixtyFourRows = {
   inline constexpr auto name##suffix = kTwoPass<PrefetchVariant, shape(Sign::sign, __VA_ARGS__)>; \
   inline constexpr auto name##_3dn##suffix = kTwoPass<ThreeDNowVariant, shape(Sign::sign, __VA_ARGS__)>
 
-// The name, the shape, the sign, the rows and the look-ahead.
+// The name and what follows the twin's "_3dn" in it, the shape, the sign, the rows, and how many rows down
+// the first forward and the first inverse level look.
 VOK_TWINS(fft_sse2_minus_10240_p8_l8, , short_rows, minus, 10, {1, 3});
 VOK_TWINS(fft_sse2_minus_12288_p8_l8, , short_rows, minus, 12, {1, 1});
 VOK_TWINS(fft_sse2_minus_14336_p8_l8, , short_rows, minus, 14, {1, 3});

@@ -28,8 +28,9 @@ struct RowOperands {
   const Line* next;  ///< the row of the destination to request meanwhile
 };
 
-/// How far the first level prefetches ahead of itself, in bytes.
-inline constexpr Address kGatherLead = 384;
+/// How many lines ahead of itself the gather requests. The number is odd, since the look-ahead has named the
+/// first line of each pair, and a processor with 64-byte lines has then fetched only that one.
+inline constexpr int kGatherLead = 17;
 
 /// The inner levels that cut blocks of `span` lines down to four, on the lines [first, first + count).
 template <class V, int span>
@@ -118,17 +119,16 @@ class ComplexRow {
  private:
   [[gnu::flatten, gnu::noinline]] static void gather(Line* source, Line* dest, const Twiddle* w) {
     for (std::size_t run = 0; run < n / 2; run += kRun, w += kEntry) {
-      Hints::line_pair(address_of(w) + kGatherLead);
+      Hints::line_pair(address_of(w) + kGatherLead * kLineBytes);
       const std::ptrdiff_t first = padded(run);
       for (std::size_t i = 0; i < kRun; ++i) {
-        const auto x = line_set<Padded, 2, n / 2>(source + first + i),
-                   y = line_set<Padded, 2, n / 2>(dest + first + i);
+        const auto x = line_set<Padded, 2, n / 2>(source + first + i);
+        const auto y = line_set<Padded, 2, n / 2>(dest + first + i);
         request_next_lines<Hints, 0b11>(y, 1);
         Hints::next_source_line(address_of(&x[0]) + kLineBytes);
         Hints::next_source_line(address_of(&x[1]) + kLineBytes);
-        // Even lines request for the first half of the row, and odd lines for the second.
-        Hints::line_pair(address_of(dest + first + i) + (i % 2 == 0 ? 0 : padded(n / 2) - 1) * kLineBytes +
-                         kGatherLead);
+        // The two halves of the row take turns.
+        Hints::line_pair(address_of(i % 2 == 0 ? &y[0] : &y[1] - 1) + kGatherLead * kLineBytes);
         store_adjacent(y[0], y[1],
                        rotated_fwd<Sums::gather>(load_adjacent(transposed(x[0]), transposed(x[1])), w));
       }

@@ -3,8 +3,8 @@
 
 namespace vok::sse2 {
 
-/// In place, a step requests the next group in the rows it works on. The exceptions are the steps of radix 2
-/// and the first inverse step on a real block, which request nothing, and those below.
+/// In place, a step requests the next group in the rows it works on. The forward step of radix 2 on a real
+/// block and the first inverse step on one request nothing; the other exceptions are these.
 struct InPlaceLookAhead {
   /// The first forward and the first complex inverse step find their lines cold, and so request the same
   /// group this many rows further down. 0: nothing.
