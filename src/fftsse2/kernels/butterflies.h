@@ -53,20 +53,13 @@ Quad radix4_fwd(const Quad& z) {
           {cross_re.sum, cross_im.difference}};
 }
 
+/// Exchanging the real parts of values 1 and 3, before and after, turns the sign of i.
 template <Form form>
 Quad radix4_inv(const Quad& z) {
-  const auto even_re = butterfly<form & kEvenRe>(z.z0.re, z.z2.re);
-  const auto even_im = butterfly<form & kEvenIm>(z.z0.im, z.z2.im);
-  const auto odd_re = butterfly<form & kOdd>(z.z3.re, z.z1.re);
-  const auto odd_im = butterfly<form & kOdd>(z.z1.im, z.z3.im);
-  const auto re = butterfly<form & kOut0Re>(even_re.sum, odd_re.sum);
-  const auto im = butterfly<form & kOut0Im>(even_im.sum, odd_im.sum);
-  const auto cross_re = butterfly<form & kCrossRe>(even_re.difference, odd_im.difference);
-  const auto cross_im = butterfly<form & kCrossIm>(even_im.difference, odd_re.difference);
-  return {{re.sum, im.sum},
-          {cross_re.sum, cross_im.sum},
-          {re.difference, im.difference},
-          {cross_re.difference, cross_im.difference}};
+  const auto exchanged = [](const Quad& q) {
+    return Quad{q.z0, {q.z3.re, q.z1.im}, q.z2, {q.z1.re, q.z3.im}};
+  };
+  return exchanged(radix4_fwd<form>(exchanged(z)));
 }
 
 /// Radix 4 with a level table's entry.

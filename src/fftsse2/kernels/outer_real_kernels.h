@@ -93,8 +93,8 @@ inline Words<5> real5_inverse(const Spectrum5& s) {
 /// The sums x0 + sum of z[j].re cos(2 pi jk / 7) and sum of z[j].im sin(2 pi jk / 7), for k = 1, 2, 3. They
 /// serve both directions. Each multiple of a value is the one before times a ratio, which saves its copies.
 inline Trio radix7_core(Pair x0, const Trio& z) {
-  const auto& k = xmm_constant_pairs.radix.radix7;
-  const auto multiples = [&k](Complex value) {
+  const auto multiples = [](Complex value) {
+    const auto& k = xmm_constant_pairs.radix.radix7;
     const Complex first{value.re * k.cos1, value.im * k.sin2};
     const Complex second{first.re * k.cos2_by_cos1, first.im * k.sin3_by_sin2};
     return Trio{first, second, {second.re * k.cos3_by_cos2, second.im * k.sin1_by_sin3}};
