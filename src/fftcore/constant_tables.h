@@ -31,12 +31,11 @@
 //   A one-pass table has a weight for each word and a class byte for each two, in the order of the data.
 //   A two-pass word's weight is the product of its column's and of its chain's, halved where its class
 //   byte says so; a chain is a run of consecutive words along a row.
-//                        weights                  group weights, row by row        class bytes
-//     x87 one-pass       sI W
-//     SSE2 one-pass      {sI,sI'} {W,W'}
-//     x87 two-pass       B columns: sI W          2 lanes: I W                     [group][row][2G pairs]
-//     SSE2 two-pass      B/2: {sI,sI} {W,W}       4 slots: {I,I'} {W,W'}           [group][row][G
-//     lines][slot]
+//                       weights               group weights of a row    class bytes
+//     x87 one-pass      sI W
+//     SSE2 one-pass     {sI,sI'} {W,W'}
+//     x87 two-pass      B columns: sI W       2 lanes: I W              [group][row][2G pairs]
+//     SSE2 two-pass     B/2: {sI,sI} {W,W}    4 slots: {I,I'} {W,W'}    [group][row][G lines][slot]
 //
 // `carry_array` holds a carry for each chain, row by row: 0 for x87, and the rounding bias for SSE2.
 #pragma once

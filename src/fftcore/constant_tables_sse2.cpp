@@ -119,8 +119,8 @@ std::vector<std::array<std::uint32_t, 4>> slot_starts(const fft_table_shape& sha
   const std::uint32_t run = 1u << shape.pass2_log2;
   const std::uint32_t half = shape.length / 2;
   const std::uint32_t odd_factor = shape.length >> std::countr_zero(shape.length);
-  // Rows fall into sections of 1 : 4 fifths, or 1 : 2 : 4 sevenths. Slot 1 follows all of a section's slots
-  // 0.
+  // Rows fall into sections of 1 : 4 fifths, or 1 : 2 : 4 sevenths.
+  // The words of slot 1 follow those of slot 0 in all rows of the section.
   using Shares = std::vector<std::uint32_t>;
   const Shares shares = odd_factor == 5   ? Shares{1, 4}
                         : odd_factor == 7 ? Shares{1, 2, 4}

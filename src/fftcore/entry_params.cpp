@@ -30,10 +30,7 @@ void load_loop_counts(const fft_table_entry& entry) {
   loop_count_r12 = entry.r12;
   loop_count_r13 = entry.r13;
   pass2_loop_count = entry.r14;
-  loop_count_r15 = entry.r15;
-  loop_count_r16 = entry.r16;
-  loop_count_r17 = entry.r17;
-  entry_tail_word = entry.tail;
+  loop_count_r16 = entry.loop_count_r16;
 }
 
 void load_strides(const fft_table_entry& entry) {
@@ -85,7 +82,7 @@ void load_constants(const fft_norm_constants& constants) {
                    .sqrt_half = constants.sqrt_half,
                    .output_sum_scale = constants.output_sum_scale,
                    .x87_round_bias = constants.x87_round_bias,
-                   .x87_split_bias = constants.x87_split_bias,
+                   .big_round_bias = constants.big_round_bias,
                    .radix = constants.radix};
   xmm_constant_pairs.minus_c = in_both_lanes(constants.minus_c);
   xmm_constant_pairs.sqrt_half = in_both_lanes(constants.sqrt_half);

@@ -51,24 +51,14 @@ fft_number transformed_reciprocal(const bigint& modulus) {
   return transformed(reciprocal);
 }
 
-}  // namespace
-
-fft_choice fft_select_generic_entry(std::int64_t modulus_bits, std::uint32_t forced_len) {
-  return select_product_entry(product_bits(modulus_bits), forced_len);
-}
-
-int fft_setup_product(std::uint32_t m, std::uint32_t forced_len) {
-  const fft_choice choice = select_product_entry(m, forced_len);
-  return choice.error != 0 ? choice.error : set_up_product(*choice.entry, m);
-}
-
-int fft_setup_generic_entry(const fft_table_entry& entry, const bigint& modulus) try {
+/// `set_up_transform(m)` makes the setup for products of m bits.
+int set_up_generic(const bigint& modulus, auto set_up_transform) try {
   // Copied first: it may be a temporary of the setup that this one replaces.
   bigint_ptr copy = bigint_alloc(2 * std::int64_t{modulus.length()});
   if (!copy) throw std::bad_alloc();
   bigint_copy(modulus, *copy);
   const std::int64_t bits = bigint_bit_length(*copy);
-  if (const int error = set_up_product(entry, static_cast<std::uint32_t>(product_bits(bits)))) return error;
+  if (const int error = set_up_transform(product_bits(bits))) return error;
 
   fft_generic_modulus_fft = transformed(*copy);
   fft_generic_recip_fft = transformed_reciprocal(*copy);
@@ -83,11 +73,25 @@ int fft_setup_generic_entry(const fft_table_entry& entry, const bigint& modulus)
   return FFT_RESULT_NO_MEMORY;
 }
 
+}  // namespace
+
+fft_choice fft_select_generic_entry(std::int64_t modulus_bits, std::uint32_t forced_len) {
+  return select_product_entry(product_bits(modulus_bits), forced_len);
+}
+
+int fft_setup_product(std::int64_t m, std::uint32_t forced_len) {
+  const fft_choice choice = select_product_entry(m, forced_len);
+  return choice.error != 0 ? choice.error : set_up_product(*choice.entry, static_cast<std::uint32_t>(m));
+}
+
+int fft_setup_generic_entry(const fft_table_entry& entry, const bigint& modulus) {
+  return set_up_generic(modulus,
+                        [&](std::int64_t m) { return set_up_product(entry, static_cast<std::uint32_t>(m)); });
+}
+
 int fft_setup_generic(const bigint& modulus, std::uint32_t forced_len) {
-  const std::int64_t bits = bigint_bit_length(modulus);
-  if (modulus.is_negative() || bits < 2) return FFT_RESULT_BAD_NUMBER;
-  const fft_choice choice = fft_select_generic_entry(bits, forced_len);
-  return choice.error != 0 ? choice.error : fft_setup_generic_entry(*choice.entry, modulus);
+  if (modulus.is_negative() || bigint_bit_length(modulus) < 2) return FFT_RESULT_BAD_NUMBER;
+  return set_up_generic(modulus, [=](std::int64_t m) { return fft_setup_product(m, forced_len); });
 }
 
 }  // namespace vok

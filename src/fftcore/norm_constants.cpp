@@ -63,7 +63,7 @@ fft_norm_constants fft_compute_asm_constants(double k, std::int32_t c, bool sse2
   fft_norm_constants record;
   record.minus_c = -double(c);
   record.x87_round_bias = kExtendedRoundBias;
-  record.x87_split_bias = std::ldexp(kExtendedRoundBias, b + 1);
+  record.big_round_bias = std::ldexp(kExtendedRoundBias, b + 1);
   record.xmm_round_bias = kDoubleRoundBias;
   record.xmm_split_bias = std::ldexp(kDoubleRoundBias, b + 1);
   record.sqrt_half = std::sqrt(0.5);

@@ -65,7 +65,7 @@ constexpr fft_class_table fft_make_class_table(std::uint8_t bit0, double clear, 
 /// What a setup computes once, and `fft_load_entry_params` spreads over the routines' cells.
 struct fft_norm_constants {
   double minus_c;
-  float x87_round_bias, x87_split_bias;   ///< 3 * 2^62, and that times E
+  float x87_round_bias, big_round_bias;   ///< 3 * 2^62, and that times E
   double xmm_round_bias, xmm_split_bias;  ///< 3 * 2^51, and that times E
   double sqrt_half;
   double output_sum_scale;  ///< 2 / len

@@ -16,6 +16,9 @@ namespace vok {
 
 // What the routines offer
 
+/// A minus transform is cyclic and serves c < 0 and zero padding; a plus transform is negacyclic.
+enum class fft_sign : std::uint8_t { minus, plus };
+
 using fft_procedure = void (*)();
 
 /// One transform's four slots. The three products end in `fft_normalise_routine`.
@@ -78,6 +81,7 @@ inline std::int32_t fft_addin_offset;  ///< its byte offset in the data, or in t
 constexpr std::int32_t fft_group_counter(int group, int chunks, int groups_per_chunk) {
   return (chunks - group / groups_per_chunk) << 16 | (groups_per_chunk - group % groups_per_chunk) << 8;
 }
+inline constexpr std::int32_t FFT_LAST_GROUP = fft_group_counter(0, 1, 1);
 
 inline std::int32_t fft_word_count;  ///< x87 copy: how many low words to clear
 /// SSE2 copy: position p of a 64-byte line is cleared while the line's byte offset is below element p.
@@ -139,7 +143,7 @@ inline fft_table_addresses fft_table_ptrs;
 
 struct x87_constant_record {
   double minus_c, sqrt_half, output_sum_scale;
-  float x87_round_bias, x87_split_bias;
+  float x87_round_bias, big_round_bias;
   fft_radix_constants<double> radix;
 };
 inline x87_constant_record x87_constants;
@@ -171,14 +175,14 @@ inline std::int32_t pass1_group_lines;  ///< lines of a row in one column group;
 inline std::int32_t loop_count_r12;     ///< two-pass: the number of rows
 inline std::int32_t loop_count_r13;     ///< SSE2 two-pass: the padding at the end of a row, plus 1
 inline std::int32_t pass2_loop_count;   ///< two-pass: the rows, without the real row 0 of a minus transform
-inline std::uint32_t loop_count_r15, loop_count_r16, loop_count_r17, entry_tail_word;
+inline std::uint32_t loop_count_r16;    ///< SSE2 two-pass: the rows of each section, packed
 
 inline std::int32_t pass2_chunks_per_block;  ///< padded chunks of 128 lines in a row
 inline std::int32_t pass2_block_stride;      ///< from row to row
 inline std::int32_t pass1_groups_per_chunk;
-inline std::int32_t fft_prefetch_wrap_offset;
-inline std::int32_t norm_group_advance;  ///< from one row of a column group to the next
-inline std::int32_t norm_chunk_pad;      ///< padding between batches of rows in the scratch area
+inline std::int32_t fft_prefetch_wrap_offset;  ///< SSE2: the padding at the end of a row
+inline std::int32_t norm_group_advance;        ///< from one row of a column group to the next
+inline std::int32_t norm_chunk_pad;            ///< padding between batches of rows in the scratch area
 inline std::int32_t twopass_add_row_step, twopass_add_wrap_step;  ///< walk the class bytes row by row
 
 // What the routines of one operation hand to each other

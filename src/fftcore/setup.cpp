@@ -96,7 +96,6 @@ int fft_setup_entry(const fft_table_entry& entry, bool zero_padded, double k, st
   record_entry(entry);
   fft_zero_padded = zero_padded;
   fft_k = k;
-  fft_b = 2;
   fft_n = n;
   fft_c = c;
   fft_setup_weights(zero_padded, k, n, c, entry.fft_len);

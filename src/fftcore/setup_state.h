@@ -14,7 +14,7 @@ namespace vok {
 
 // The transform works modulo fft_k * 2^fft_n + fft_c. Under generic reduction that is not N but 2^m - 1.
 inline double fft_k;
-inline std::uint32_t fft_b, fft_n;
+inline std::uint32_t fft_n;
 inline std::int32_t fft_c;
 inline double fft_log2_kn;  ///< log2 k + n
 
@@ -60,7 +60,7 @@ int fft_setup_entry(const fft_table_entry& entry, bool zero_padded, double k, st
                     std::int32_t c);
 
 /// Products modulo 2^m' - 1, for an m' of at least m, which becomes `fft_n`.
-int fft_setup_product(std::uint32_t m, std::uint32_t forced_len = 0);
+int fft_setup_product(std::int64_t m, std::uint32_t forced_len = 0);
 
 /// As fft_setup_generic, on the given minus entry, which must carry twice the bits of N and 84 more.
 int fft_setup_generic_entry(const fft_table_entry& entry, const bigint& modulus);

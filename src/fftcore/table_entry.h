@@ -12,8 +12,6 @@
 namespace vok {
 
 enum class fft_isa : std::uint8_t { x87, sse2 };
-/// A minus transform is cyclic and serves c < 0 and zero padding; a plus transform is negacyclic.
-enum class fft_sign : std::uint8_t { minus, plus };
 
 // The high bits of an entry's flags. Below them lie the L2 cache in KB (14 bits) and the lines (16 bits).
 inline constexpr std::uint32_t FFT_ENTRY_NEEDS_3DNOW = 1u << 30;
@@ -30,9 +28,10 @@ struct fft_table_entry {
   std::uint32_t pass2_log2;   ///< 0: one pass. Else a row has 2 (x87) or 4 (SSE2) times 2^pass2_log2 doubles.
   const fft_routine* routine;
   const fft_norm_table* norm_table;
-  // Loop counts, for the cells of the same names; r14 is `pass2_loop_count`.
+  // What the routines' loops count. Most of it follows from the length, and their plans derive it again.
   std::int32_t r12, r13, r14;
-  std::uint32_t r15, r16, r17, tail;
+  /// One-pass: the blocks of the levels, from the second innermost outwards. SSE2 packs several into each.
+  std::uint32_t loop_count_r15, loop_count_r16, loop_count_r17, entry_tail_word;
 
   constexpr bool two_pass() const { return pass2_log2 != 0; }
   /// Lines of a row in one column group of pass 1.

@@ -45,10 +45,10 @@ struct fft_row_maker {
             .r12 = static_cast<std::int32_t>(sse2 ? len / 8 : 1),
             .r13 = static_cast<std::int32_t>(sse2 ? sections : 1),
             .r14 = complex_blocks(len / (sse2 ? 16 : 8)),
-            .r15 = r15,
-            .r16 = r16,
-            .r17 = r17,
-            .tail = tail};
+            .loop_count_r15 = r15,
+            .loop_count_r16 = r16,
+            .loop_count_r17 = r17,
+            .entry_tail_word = tail};
   }
 
   /// r13 is 1 plus the bytes of padding, possibly negative, at the end of an SSE2 row.
@@ -71,10 +71,10 @@ struct fft_row_maker {
             .r12 = static_cast<std::int32_t>(rows),
             .r13 = r13,
             .r14 = complex_blocks(rows),
-            .r15 = 1,
-            .r16 = sse2 ? pack_sections(rows) : 1,
-            .r17 = 1,
-            .tail = sse2};
+            .loop_count_r15 = 1,
+            .loop_count_r16 = sse2 ? pack_sections(rows) : 1,
+            .loop_count_r17 = 1,
+            .entry_tail_word = sse2};
   }
 
   /// The first block of a minus transform holds real data, and is not part of the loop.

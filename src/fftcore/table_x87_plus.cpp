@@ -5,6 +5,8 @@
 namespace vok {
 namespace {
 
+using namespace x87;
+
 constexpr fft_row_maker row = {fft_isa::x87, fft_sign::plus, &norm_table_x87_onepass,
                                &norm_table_x87_twopass};
 

@@ -45,7 +45,7 @@ fft_bits_per_word_record bits_per_word(double k, std::uint64_t n, std::uint32_t 
 }
 
 dd_real exact_weight(std::uint32_t j) {
-  return exp((from_fixed(fft_word_fixed_fraction(j)) + fft_weight_gamma * double(j)) * dd_real::_log2);
+  return exp((from_fixed(fft_word_fraction(j)) + fft_weight_gamma * double(j)) * dd_real::_log2);
 }
 
 void tabulate_factors(std::uint32_t len) {
@@ -86,8 +86,6 @@ void fft_setup_weights(bool zero_padded, double k, std::uint32_t n, std::int32_t
   }
   tabulate_factors(len);
 }
-
-double fft_word_fraction(std::uint32_t j) { return to_double(from_fixed(fft_word_fixed_fraction(j))); }
 
 double fft_word_weight(std::uint32_t j) { return to_double(weight(j)); }
 

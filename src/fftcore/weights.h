@@ -35,10 +35,7 @@ struct fft_bits_per_word_record {
 inline fft_bits_per_word_record fft_weight_beta;
 
 /// ceil(j beta) - j beta
-inline fft_fixed fft_word_fixed_fraction(std::uint32_t j) {
-  return -(j * fft_weight_beta.fraction) % kFixedOne;
-}
-double fft_word_fraction(std::uint32_t j);
+inline fft_fixed fft_word_fraction(std::uint32_t j) { return -(j * fft_weight_beta.fraction) % kFixedOne; }
 
 inline std::int32_t fft_word_start_bit(std::uint32_t j) {
   const auto big_words = (j * fft_weight_beta.fraction + (kFixedOne - 1)) / kFixedOne;
@@ -49,13 +46,13 @@ inline std::int32_t fft_word_start_bit(std::uint32_t j) {
 inline std::int32_t fft_small_word_bits() { return fft_weight_beta.whole; }
 /// Whether beta is whole, so that all words are small.
 inline bool fft_words_are_equal() { return fft_weight_beta.fraction == 0; }
-inline bool fft_word_is_big(std::uint32_t j) { return fft_word_fixed_fraction(j) < fft_weight_beta.fraction; }
+inline bool fft_word_is_big(std::uint32_t j) { return fft_word_fraction(j) < fft_weight_beta.fraction; }
 inline std::int32_t fft_word_bits(std::uint32_t j) { return fft_small_word_bits() + fft_word_is_big(j); }
 
 /// The weights of words `part` and j - `part` multiply to that of word j, or to twice it when their
 /// fractions add up to 1 or more. True in the second case.
 inline bool fft_word_weight_is_halved(std::uint32_t j, std::uint32_t part) {
-  return fft_word_fixed_fraction(j) < fft_word_fixed_fraction(part);
+  return fft_word_fraction(j) < fft_word_fraction(part);
 }
 
 double fft_word_weight(std::uint32_t j);

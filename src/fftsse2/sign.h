@@ -1,11 +1,11 @@
 // The two kinds of transform.
 #pragma once
 
+#include "fftcore/routine_interface.h"
+
 namespace vok::sse2 {
 
-enum class Sign {
-  minus,  ///< for c < 0 and for zero padding: a cyclic product, by a real transform
-  plus,   ///< for c > 0: a negacyclic product, by a complex transform of half the length
-};
+/// Minus is a real transform, and plus a complex transform of half the length.
+using Sign = fft_sign;
 
 }  // namespace vok::sse2

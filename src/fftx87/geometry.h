@@ -18,6 +18,7 @@ namespace vok::x87 {
 inline constexpr int kPairsPerLine = 2;
 inline constexpr int kPairsPerChunk = 256;
 inline constexpr int kPairsPerPad = 4;
+inline constexpr int kScratchBandLog2 = 5;  ///< the scratch area may have a pad after every 32 rows
 
 constexpr std::ptrdiff_t pairs_in(std::ptrdiff_t bytes) { return bytes / std::ptrdiff_t{sizeof(Pair)}; }
 
@@ -44,7 +45,7 @@ struct Geometry {
     return {.first = as_pairs(fft_table_ptrs.pass1_scratch),
             .width = group_width,
             .pitch = pairs_in(norm_group_advance),
-            .band_log2 = 5,
+            .band_log2 = kScratchBandLog2,
             .gap = pairs_in(norm_chunk_pad)};
   }
 };

@@ -11,6 +11,7 @@ template <Direction kDirection>
 struct Sweep {
   Column from, to;
   int elements, stride;
+  SetObserver* observer;
 
   /// Returns the number of elements that the real kernel took.
   int real_block(RealKernel kernel) const {
@@ -77,6 +78,7 @@ struct Sweep {
 
   template <class Kernel>
   void across_element(const Kernel& kernel, int element) const {
+    if (observer) observer->before({from, element, stride, Kernel::kRadix});
     for (Butterfly<Kernel::kRadix> z(from, to, element, stride); z.position() < to.width; z.next_position()) {
       if constexpr (kDirection == Direction::forward)
         kernel.forward(z);
@@ -94,11 +96,11 @@ void run(Level level, const double* table, const Sweep<kDirection>& sweep) {
 }  // namespace
 
 void run_level(Direction direction, Level level, int elements, const double* table, const Column& from,
-               const Column& to) {
+               const Column& to, SetObserver* observer) {
   if (direction == Direction::forward)
-    run<Direction::forward>(level, table, {from, to, elements, level.stride});
+    run<Direction::forward>(level, table, {from, to, elements, level.stride, observer});
   else
-    run<Direction::inverse>(level, table, {from, to, elements, level.stride});
+    run<Direction::inverse>(level, table, {from, to, elements, level.stride, observer});
 }
 
 }  // namespace vok::x87

@@ -12,7 +12,7 @@ namespace {
 Column column_of(fft_number x) { return {.first = as_pairs(x), .width = 1, .pitch = 1}; }
 
 void innermost_level(const Plan& plan, const Operands& operands) {
-  const int real_blocks = plan.sign == Sign::minus ? 1 : 0;
+  const int real_blocks = plan.sign == minus ? 1 : 0;
   if (real_blocks) pointwise_real_block(operands);
   pointwise_complex_blocks(operands, 4 * real_blocks, plan.elements / 4 - real_blocks,
                            entries_of<Twiddles>(plan_table(plan.levels().back())));
@@ -20,13 +20,13 @@ void innermost_level(const Plan& plan, const Operands& operands) {
 
 }  // namespace
 
-void run_one_pass(const Plan& plan, fft_operation operation) {
+void run_one_pass(const Plan& plan) {
   const ExtendedPrecision precision;
-  const Operands operands = operands_of(operation);
+  const Operands operands = operands_of(fft_op_code);
   const Column dest = column_of(operands.dest);
   const auto outer_levels = plan.levels().first(plan.level_count - 1);
 
-  if (operands.transforms_forward()) {
+  if (transforms_forward()) {
     save_words_if_zero_padded(operands);
     Column from = column_of(operands.source);
     for (const Level level : outer_levels) {
@@ -35,7 +35,7 @@ void run_one_pass(const Plan& plan, fft_operation operation) {
     }
   }
   innermost_level(plan, operands);
-  if (!operands.is_product()) return;
+  if (!is_product()) return;
   for (const Level level : outer_levels | std::views::reverse)
     run_level(Direction::inverse, level, plan.elements, plan_table(level), dest, dest);
   fft_normalise_routine();

@@ -3,13 +3,14 @@
 //   pair j:  | word j | word j + len/2 |
 #pragma once
 
-#include "fftx87/operands.h"
 #include "fftx87/plan.h"
+#include "fftx87/slots.h"
 
 namespace vok::x87 {
 
-/// A product leaves len/2 times the convolution, and ends in `fft_normalise_routine`.
-void run_one_pass(const Plan& plan, fft_operation operation);
+/// Does what `fft_op_code` says. A product leaves len/2 times the convolution, and ends in
+/// `fft_normalise_routine`.
+void run_one_pass(const Plan& plan);
 
 template <Sign kSign, int kLength>
 inline constexpr Plan kOnePassPlan = plan(kLength / 2, kSign);

@@ -52,22 +52,36 @@ class Pass2 {
             .gap = kPairsPerPad};
   }
 
-  /// `level(direction, index)` runs an outer level, and `innermost()` the one with the product.
-  static void through_row(const Operands& operands, int row, const auto& level, const auto& innermost) {
-    const bool is_last = row + 1 == loop_count_r12;
-    const Column next = row_of(operands.dest, is_last ? row : row + 1);
-    for (int element = 0; !is_last && element < kElements; element += kElementsPerChunk)
-      Prefetch::page(next[element]);
-    const int directions = operands.transforms_forward() + operands.is_product();
-    LookAhead<Prefetch> look_ahead(next, is_last ? 0 : kElements, directions * kOuterLevels);
+  /// Reads a word of every page of this row or record and of the next, which lies `pitch` pairs on.
+  static void touch_pages(const auto* first, std::ptrdiff_t pairs, std::ptrdiff_t pitch,
+                          std::ptrdiff_t step) {
+    for (const auto* start : {first, first + pitch})
+      for (std::ptrdiff_t pair = 0; pair < pairs; pair += step) Prefetch::touch(start + pair);
+    Prefetch::touch(first + pitch + pairs - kPairsPerLine);
+  }
 
-    for (int index = 0; operands.transforms_forward() && index < kOuterLevels; ++index) {
+  /// `level(direction, index)` runs an outer level, and `innermost()` the one with the product. Before each,
+  /// an equal share of the next row is asked for.
+  static void through_row(const Operands& operands, int r, const auto& level, const auto& innermost) {
+    const Column row = row_of(operands.dest, r);
+    const int wanted = r + 1 == loop_count_r12 ? 0 : kElements;
+    if (wanted)
+      touch_pages(row.first, kRowPitch - 2 * kPairsPerPad, kRowPitch, column_offset(kPairsPerChunk));
+    const int levels = (transforms_forward() + is_product()) * kOuterLevels + 1;
+    auto fetch_share = [&, element = 0, shares = 0]() mutable {
+      for (const int end = ++shares * wanted / levels; element < end; ++element)
+        for (int pair = 0; pair < row.width; pair += kPairsPerLine)
+          Prefetch::line(row[element], kRowPitch + pair);
+    };
+
+    for (int index = 0; transforms_forward() && index < kOuterLevels; ++index) {
+      fetch_share();
       level(Direction::forward, index);
-      look_ahead.fetch_share();
     }
+    fetch_share();
     innermost();
-    for (int index = kOuterLevels - 1; operands.is_product() && index >= 0; --index) {
-      look_ahead.fetch_share();
+    for (int index = kOuterLevels - 1; is_product() && index >= 0; --index) {
+      fetch_share();
       level(Direction::inverse, index);
     }
   }
@@ -86,8 +100,8 @@ class Pass2 {
     const Column row = row_of(operands.dest, 0);
     const auto& tables = fft_table_ptrs.pass2_level_tables;
     const auto level = [&](Direction direction, int index) {
-      run_level(direction, radix4_level(Sign::minus, stride_of(index)), kElements,
-                tables[kOuterLevels - index], row, row);
+      run_level(direction, radix4_level(minus, stride_of(index)), kElements, tables[kOuterLevels - index],
+                row, row);
     };
     through_row(operands, 0, level, [&] {
       pointwise_real_block(operands);
@@ -98,7 +112,7 @@ class Pass2 {
   static void complex_rows(const Operands& operands, int first_row) {
     const Factor* record = entries_of<Factor>(fft_table_ptrs.pass2_block_tables);
     for (int done = 0; done < pass2_loop_count; ++done, record += kRecordFactors) {
-      if (done + 1 < pass2_loop_count) fetch_record(record + kRecordFactors);
+      if (done + 1 < pass2_loop_count) touch_pages(record, kRecordFactors, kRecordFactors, kPairsPerChunk);
       complex_row(operands, first_row + done, record);
     }
   }
@@ -108,19 +122,16 @@ class Pass2 {
     const double* shared = fft_table_ptrs.pass2_shared_table;
     const auto level = [&](Direction direction, int index) {
       constexpr Level kOutermost{RealKernel::none, ComplexKernel::premultiplied4, stride_of(0)};
-      if (index == 0)
+      if (index == 0) {
+        for (int entry = 0; entry < kElements; entry += 4) Prefetch::line(record + entry, kRecordFactors);
         run_level(direction, kOutermost, kElements, &record->sine, row, row);
-      else if (index == 1)
+      } else if (index == 1) {
         run_second_row_level(direction, row, kElements, record + kElements);
-      else
-        run_level(direction, radix4_level(Sign::plus, stride_of(index)), kElements, shared, row, row);
+      } else {
+        run_level(direction, radix4_level(plus, stride_of(index)), kElements, shared, row, row);
+      }
     };
     through_row(operands, r, level, [&] { pointwise(operands, row, 0, shared); });
-  }
-
-  static void fetch_record(const Factor* record) {
-    for (int factor = 0; factor < kRecordFactors; factor += kPairsPerChunk) Prefetch::page(record + factor);
-    for (int factor = 0; factor < kRecordFactors; factor += 4) Prefetch::line(record + factor);
   }
 };
 

@@ -12,11 +12,12 @@
 #include <bit>
 #include <span>
 
+#include "fftcore/routine_interface.h"
+
 namespace vok::x87 {
 
-/// Minus transforms give the cyclic product, plus transforms the negacyclic one.
-enum class Sign { minus, plus };
-using enum Sign;
+using Sign = fft_sign;
+using enum fft_sign;
 
 /// What treats the first block of a level. "halves" kernels split the lanes first.
 enum class RealKernel { none, halves, halves2, halves3, halves4, odd5, odd7, radix2, radix4 };
@@ -45,13 +46,13 @@ struct Plan {
 };
 
 constexpr Level radix4_level(Sign sign, int stride) {
-  return {sign == Sign::minus ? RealKernel::radix4 : RealKernel::none, ComplexKernel::radix4, stride};
+  return {sign == minus ? RealKernel::radix4 : RealKernel::none, ComplexKernel::radix4, stride};
 }
 
 /// The level that takes the odd factor out of the length, or a factor of 4 if there is none.
 constexpr Level first_level(int elements, Sign sign) {
   const int radix = elements % 3 == 0 ? 3 : elements % 5 == 0 ? 5 : elements % 7 == 0 ? 7 : 4;
-  if (sign == Sign::plus)
+  if (sign == plus)
     return {RealKernel::none, radix == 3 ? ComplexKernel::premultiplied3 : ComplexKernel::premultiplied4,
             elements / radix};
   constexpr std::array kByRadix = {RealKernel::halves3, RealKernel::halves4, RealKernel::odd5,
@@ -72,8 +73,7 @@ constexpr Plan plan(int elements, Sign sign) {
     result.add(power_of_4 ? Level{RealKernel::halves, ComplexKernel::radix2, stride}
                           : Level{RealKernel::halves2, ComplexKernel::radix4, stride /= 2});
   } else if (!power_of_4) {
-    result.add(
-        {sign == Sign::minus ? RealKernel::radix2 : RealKernel::none, ComplexKernel::radix2, stride /= 2});
+    result.add({sign == minus ? RealKernel::radix2 : RealKernel::none, ComplexKernel::radix2, stride /= 2});
   }
 
   while ((stride /= 4) > 0) result.add(radix4_level(sign, stride));

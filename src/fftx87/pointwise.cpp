@@ -56,8 +56,8 @@ void multiply_pairs(Pair* dest, const Pair* x, const Pair* y, int first, int end
 
 void pointwise_real_block(const Operands& operands) {
   Pair* dest = as_pairs(operands.dest);
-  if (operands.transforms_forward()) RealRadix4<Remainders>{}.forward(Butterfly<4>(dest));
-  if (!operands.is_product()) return;
+  if (transforms_forward()) RealRadix4<Remainders>{}.forward(Butterfly<4>(dest));
+  if (!is_product()) return;
   if (fft_zero_padded) form_wrapped_products(operands);
 
   // Pair 0 holds two real values: the sum of the words and their alternating sum.
@@ -78,7 +78,7 @@ void pointwise_real_block(const Operands& operands) {
   const auto for_each_block = [=](const auto& treat) {
     for (std::ptrdiff_t block = 0; block < count; ++block) treat(4 * block, twiddles[block]);
   };
-  switch (operands.operation) {
+  switch (fft_op_code) {
     case FFT_OP_FFT_ONLY:
       return for_each_block(
           [=](std::ptrdiff_t at, const Twiddles& w) { TwiddledRadix4{w}.forward(Butterfly<4>(dest + at)); });

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "fftx87/factors.h"
-#include "fftx87/operands.h"
+#include "fftx87/slots.h"
 
 namespace vok::x87 {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "fftcore/operands.h"
 #include "fftx87/extended.h"
-#include "fftx87/operands.h"
 
 namespace vok::x87 {
 

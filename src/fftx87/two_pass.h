@@ -1,8 +1,10 @@
 // The transforms of 5120 doubles and more, each as a description that one frame carries out.
 #pragma once
 
-#include "fftx87/operands.h"
+#include "fftx87/look_ahead.h"
 #include "fftx87/plan.h"
+#include "fftx87/prefetch.h"
+#include "fftx87/slots.h"
 
 namespace vok::x87 {
 
@@ -15,14 +17,22 @@ Pass2Routine pass2_x87_2048_pf_first, pass2_x87_2048_pf_blocks;
 Pass2Routine pass2_x87_8192_plain_first, pass2_x87_8192_plain_blocks;
 Pass2Routine pass2_x87_8192_pf_first, pass2_x87_8192_pf_blocks;
 
+/// Where pass 1 works on a column group. Many long rows would not stay in the cache, and are gathered.
+enum class Storage { in_place, scratch };
+
+/// A "pf" routine is the prefetching twin of a plain one.
+enum Twin { plain, pf };
+
+inline constexpr int kShortestRowLog2 = 8;
+
 struct TwoPassShape {
   Plan columns;
-  bool through_scratch;  ///< pass 1 gathers each column group, because its rows lie too far apart
+  int row_log2;  ///< of the pairs in a row
+  Storage storage;
   Pass2Routine* pass2;
 };
 
-/// For rows of 2^row_log2 pairs.
-constexpr TwoPassShape two_pass_shape(Sign sign, int length, int row_log2, bool prefetch) {
+constexpr TwoPassShape two_pass_shape(Sign sign, int length, int row_log2, Storage storage, Twin twin) {
   constexpr Pass2Routine* kPass2[][2][2] = {
       {{pass2_x87_512_plain_first, pass2_x87_512_plain_blocks},
        {pass2_x87_512_pf_first, pass2_x87_512_pf_blocks}},
@@ -31,24 +41,37 @@ constexpr TwoPassShape two_pass_shape(Sign sign, int length, int row_log2, bool 
       {{pass2_x87_8192_plain_first, pass2_x87_8192_plain_blocks},
        {pass2_x87_8192_pf_first, pass2_x87_8192_pf_blocks}},
   };
-  const int rows = length / 2 >> row_log2;
-  return {.columns = plan(rows, sign),
-          .through_scratch = row_log2 > 8 && rows >= 80,
-          .pass2 = kPass2[(row_log2 - 8) / 2][prefetch][sign == Sign::plus]};
+  return {.columns = plan(length / 2 >> row_log2, sign),
+          .row_log2 = row_log2,
+          .storage = storage,
+          .pass2 = kPass2[(row_log2 - kShortestRowLog2) / 2][twin][sign == plus]};
 }
 
-void run_two_pass(const TwoPassShape& shape, fft_operation operation);
-void run_two_pass_with_prefetch(const TwoPassShape& shape, fft_operation operation);
+/// Does what `fft_op_code` says. `look_ahead` is null for a plain routine.
+void run_two_pass(const TwoPassShape& shape, LookAhead* look_ahead);
 
-template <Sign kSign, int kLength, int kRowLog2, bool kPrefetch>
-inline constexpr TwoPassShape kTwoPassShape = two_pass_shape(kSign, kLength, kRowLog2, kPrefetch);
+inline void run_plain(const TwoPassShape& shape) { run_two_pass(shape, nullptr); }
 
-template <Sign kSign, int kLength, int kRowLog2>
-inline constexpr fft_routine two_pass =
-    slots_of<run_two_pass, kTwoPassShape<kSign, kLength, kRowLog2, false>>;
+template <class Prefetch>
+void run_twin(const TwoPassShape& shape) {
+  const auto run = [&](LookAhead&& look_ahead) { run_two_pass(shape, &look_ahead); };
+  if (shape.storage == Storage::scratch)
+    run(RowWalkLookAhead<Prefetch>(shape.columns));
+  else if (shape.row_log2 == kShortestRowLog2)
+    run(NextGroupLookAhead<Prefetch>());
+  else
+    run(OtherLineLookAhead<Prefetch>());
+}
 
-template <Sign kSign, int kLength, int kRowLog2>
-inline constexpr fft_routine two_pass_pf =
-    slots_of<run_two_pass_with_prefetch, kTwoPassShape<kSign, kLength, kRowLog2, true>>;
+template <Sign kSign, int kLength, int kRowLog2, Storage kStorage, Twin kTwin>
+inline constexpr TwoPassShape kTwoPassShape = two_pass_shape(kSign, kLength, kRowLog2, kStorage, kTwin);
+
+template <Sign kSign, int kLength, int kRowLog2, Twin kTwin = plain, Storage kStorage = Storage::in_place>
+inline constexpr fft_routine two_pass = slots_of<kTwin == pf ? run_twin<PrefetchT1> : run_plain,
+                                                 kTwoPassShape<kSign, kLength, kRowLog2, kStorage, kTwin>>;
+
+template <Sign kSign, int kLength, int kRowLog2, Twin kTwin = plain>
+inline constexpr fft_routine x87_twopass_large_fft =
+    two_pass<kSign, kLength, kRowLog2, kTwin, Storage::scratch>;
 
 }  // namespace vok::x87

@@ -63,7 +63,7 @@ TEST(NormConstants, CutAValueIntoDigitAndCarryOnEitherUnit) {
 
   const fft_norm_constants x87 = fft_compute_asm_constants(1, -1, false, false, 32, 16);
   expect_balanced_digits<long double>(x87, x87.x87_round_bias);
-  EXPECT_EQ((0x2'9000p0L + x87.x87_split_bias) - x87.x87_split_bias, 0x2'0000);
+  EXPECT_EQ((0x2'9000p0L + x87.big_round_bias) - x87.big_round_bias, 0x2'0000);
 }
 
 TEST(NormConstants, CutKAtTheBaseOfABigWord) {

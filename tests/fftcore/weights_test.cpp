@@ -86,7 +86,7 @@ TEST(Weights, AreTheNearestDoubles) {
       const Quad weight =
           exp2q(fraction) * (form.zero_padded ? 1 : powq(std::abs(form.c), Quad(j) / form.len));
       SCOPED_TRACE(testing::Message() << form << ", word " << j);
-      ASSERT_NEAR(fft_word_fraction(j), double(fraction), 2e-16);
+      ASSERT_NEAR(double(fft_word_fraction(j)) / double(kFixedOne), double(fraction), 2e-16);
       ASSERT_EQ(fft_word_weight(j), double(weight));
       ASSERT_EQ(fft_word_weight_exact(j), double(weight));
       ASSERT_EQ(fft_word_inverse_weight(j), double(1 / weight));

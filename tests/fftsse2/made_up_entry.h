@@ -9,9 +9,8 @@ namespace vok::test {
 
 inline fft_table_entry made_up_entry(const fft_routine& routine, const sse2::Member& member,
                                      bool three_d_now = false) {
-  const fft_row_maker rows = {
-      fft_isa::sse2, member.sign == sse2::Sign::minus ? fft_sign::minus : fft_sign::plus,
-      &norm_table_sse2_onepass, &norm_table_sse2_twopass, &norm_table_sse2_twopass_3dnow};
+  const fft_row_maker rows = {fft_isa::sse2, member.sign, &norm_table_sse2_onepass, &norm_table_sse2_twopass,
+                              &norm_table_sse2_twopass_3dnow};
   const std::uint32_t length = member.length();
   const int scratch_lines = member.rows * member.lines + (member.rows / 8 - 1) * sse2::kPadLines;
   const std::uint32_t scratch_bytes =

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <set>
+#include <algorithm>
+#include <map>
+#include <ranges>
+#include <utility>
+#include <vector>
 
 #include "fftx87/pass2.h"
-#include "fftx87/two_pass_frame.h"
+#include "fftx87/two_pass.h"
 #include "support/fft_checks.h"
 
 namespace vok::test {
@@ -30,42 +33,119 @@ TEST(X87Prefetch, ATwinEqualsItsPlainRoutineBitForBit) {
         << name;
 }
 
+/// Notes each hint as its distance in pairs from the start of the destination.
 struct Recorder {
-  static void line(const void* address) { lines.insert(address); }
-  static void page(const void* address) { pages.insert(address); }
-  static inline std::set<const void*> lines, pages;
+  struct Hint {
+    std::ptrdiff_t at;
+    bool is_read;
+    bool operator==(const Hint&) const = default;
+  };
+  static std::ptrdiff_t place_of(const void* address) {
+    return x87::pairs_in(reinterpret_cast<std::intptr_t>(address) -
+                         reinterpret_cast<std::intptr_t>(fft_dest));
+  }
+  static void line(const void* base, std::ptrdiff_t ahead = 0) {
+    hints.push_back({place_of(base) + ahead, false});
+  }
+  static void touch(const void* address) { hints.push_back({place_of(address), true}); }
+  static inline std::vector<Hint> hints;
 };
+using Hints = std::vector<Recorder::Hint>;
 
-/// How many lines of x, from this row and column on, were never asked for.
-int lines_missed(fft_number x, int first_row, int first_column) {
-  const x87::Geometry geometry;
-  int missed = 0;
-  for (int row = first_row; row < geometry.rows; ++row)
-    for (int column = first_column; column < geometry.groups() * geometry.group_width; column += 2)
-      missed += !Recorder::lines.contains(geometry.row(x, row) + x87::column_offset(column));
-  return missed;
-}
-
-TEST(X87Prefetch, EachPassAsksForAllButItsFirstGroupOrRow) {
-  const FftSetup setup(entry_named("fft_x87_minus_163840_p10_l2_pf"));
-  const fft_number x = fft_dest = setup.make(3);
-  fft_normalise_routine = fft_norm_routines[0];
-  x87::TwoPassShape shape = x87::two_pass_shape(x87::minus, 163840, 10, false);
-
-  fft_post_fft_flag = 1;
-  for (const char* course : {"from words", "from a finished pass 1"}) {
-    Recorder::lines.clear();
-    x87::TwoPassFrame<Recorder>(shape, FFT_OP_SQUARE).run();
-    EXPECT_EQ(lines_missed(x, 0, x87::Geometry{}.group_width), 0) << course;
+/// A number of one entry, on which a routine runs with the recorder in either pass.
+class RecordedSquaring {
+ public:
+  explicit RecordedSquaring(const char* name) : setup_(entry_named(name)) {
+    const fft_table_entry& entry = *fft_current_entry;
+    shape_ =
+        x87::two_pass_shape(entry.sign, entry.fft_len, entry.pass2_log2,
+                            entry.extra_bytes ? x87::Storage::scratch : x87::Storage::in_place, x87::plain);
+    fft_dest = setup_.make(3);
+    fft_normalise_routine = fft_norm_routines[0];
+    fft_op_code = FFT_OP_SQUARE;
   }
 
-  Recorder::lines.clear();
-  fft_post_fft_flag = 0;
-  shape.pass2 = x87::Pass2<10, Recorder>::first;
-  x87::run_two_pass(shape, FFT_OP_SQUARE);
-  EXPECT_EQ(lines_missed(x, 1, 0), 0);
-  EXPECT_TRUE(Recorder::pages.contains(x87::Geometry{}.row(x, 1)));
-  EXPECT_TRUE(setup.holds(x, 3 * 3 * 9 * 81, "three squarings"));
+  Hints of_pass1(bool post_fft) {
+    fft_post_fft_flag = post_fft;
+    x87::run_twin<Recorder>(shape_);
+    return std::exchange(Recorder::hints, {});
+  }
+
+  Hints of_pass2(x87::Pass2Routine* pass2) {
+    shape_.pass2 = pass2;
+    x87::run_plain(shape_);
+    return std::exchange(Recorder::hints, {});
+  }
+
+ private:
+  FftSetup setup_;
+  x87::TwoPassShape shape_;
+};
+
+TEST(X87Prefetch, ShortRowsAskForTheNextGroup) {
+  const Hints hints = RecordedSquaring("fft_x87_minus_40960_p8_l4_pf").of_pass1(false);
+  // The first set is the rows 0, 16, 32, 48 and 64 of a group of eight pairs.
+  Hints expected;
+  for (const int row : {0, 32, 64})
+    for (const int pair : {8, 10, 12, 14}) expected.push_back({row * 4224 / 16 + pair, false});
+  EXPECT_TRUE(std::ranges::equal(hints | std::views::take(12), expected));
+}
+
+TEST(X87Prefetch, LongRowsInPlaceAskForTheLinesThatComeNext) {
+  const Hints hints = RecordedSquaring("fft_x87_plus_98304_p10_l2_pf").of_pass1(false);
+  // The level of stride 16 has 16 sets. That of stride 4 then goes from the set at row 3 to that at row 16.
+  constexpr int kRow = 16704 / 16;
+  const Hints expected = {
+      {3 * kRow + 2, false}, {7 * kRow + 2, false}, {16 * kRow, false}, {20 * kRow, false}};
+  EXPECT_TRUE(std::ranges::equal(hints | std::views::drop(4 * 19) | std::views::take(4), expected));
+}
+
+TEST(X87Prefetch, ScratchRoutinesWalkTheirShareOfTheRowsInEachDirection) {
+  const struct {
+    const char* name;
+    int inverse_end, forward_start;
+  } cases[] = {{"fft_x87_minus_163840_p10_l2_pf", 35, 35},
+               {"fft_x87_plus_196608_p10_l2_pf", 46, 44},
+               {"fft_x87_minus_458752_p10_l2_pf", 87, 87}};
+  for (const auto& c : cases) {
+    RecordedSquaring squaring(c.name);
+    const x87::Geometry geometry;
+    Hints expected;
+    const auto walk = [&](int group, bool forward, bool ends_pass) {
+      const int to_next = ends_pass ? 12 : group % 64 == 63 ? 8 : 4;
+      for (int row = forward ? c.forward_start : 0; row < (forward ? geometry.rows : c.inverse_end); ++row) {
+        const std::ptrdiff_t at = Recorder::place_of(geometry.group(fft_dest, group)[row]);
+        expected.insert(expected.end(), {{at + 2, true}, {at + to_next, false}, {at + to_next + 2, false}});
+      }
+    };
+    for (int group = 0; group < 256; ++group) walk(group, true, group == 255);
+    for (int group = 0; group < 256; ++group) {
+      walk(group, false, group == 255);
+      if (group >= 2) walk(group, true, group == 255);
+    }
+    for (int group = 0; group < 2; ++group) walk(group, true, group == 1);
+    EXPECT_TRUE(squaring.of_pass1(true) == expected) << c.name;
+  }
+}
+
+TEST(X87Prefetch, Pass2AsksForEveryRowAndRecordButTheFirst) {
+  RecordedSquaring squaring("fft_x87_minus_98304_p10_l2_pf");
+  std::map<std::ptrdiff_t, int> lines, reads;
+  for (const auto [at, is_read] : squaring.of_pass2(x87::Pass2<10, Recorder>::first))
+    ++(is_read ? reads : lines)[at];
+
+  const x87::Geometry geometry;
+  for (int row = 0; row < geometry.rows; ++row) {
+    for (int column = 0; column < 1024; column += 2) {
+      const std::ptrdiff_t at = row * geometry.row_pitch + x87::column_offset(column);
+      ASSERT_EQ(lines[at], row > 0) << "row " << row << ", column " << column;
+      ASSERT_EQ(reads[at] > 0, column % 256 == 0 || (column == 1022 && row > 0)) << row << ", " << column;
+    }
+  }
+  // The 64 outer entries of a record, once for each direction.
+  const std::ptrdiff_t second_record = Recorder::place_of(fft_table_ptrs.pass2_block_tables) + 4352 / 16;
+  for (int entry = 0; entry < 64; ++entry) EXPECT_EQ(lines[second_record + 4 * entry], 2) << entry;
+  EXPECT_GT(reads[second_record + 256], 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <random>
 
+#include "fftx87/plan.h"
 #include "support/fft_checks.h"
 
 namespace vok::test {
@@ -25,6 +26,22 @@ using X87Length = testing::TestWithParam<Entries>;
 TEST_P(X87Length, MultipliesThroughAllFourSlots) { EXPECT_TRUE(check_entries(GetParam())); }
 INSTANTIATE_TEST_SUITE_P(Short, X87Length, testing::ValuesIn(x87_lengths(0, kLongestShort)), length_name);
 INSTANTIATE_TEST_SUITE_P(Long, X87Length, testing::ValuesIn(x87_lengths(kLongestShort, ~0u)), length_name);
+
+TEST(X87Transform, ThePlansHaveTheBlocksThatTheEntriesCount) {
+  // Below 80 doubles, a minus entry counts only its innermost level.
+  for (const Entries& variants : x87_lengths(64, 4096)) {
+    const fft_table_entry& entry = *variants.front();
+    const std::int64_t counts[] = {entry.r14, entry.loop_count_r15, entry.loop_count_r16,
+                                   entry.loop_count_r17, entry.entry_tail_word};
+    const x87::Plan plan = x87::plan(entry.fft_len / 2, entry.sign);
+    for (const x87::Level level : plan.levels().subspan(1)) {
+      const int block = level.stride * (level.complex == x87::ComplexKernel::radix2 ? 2 : 4);
+      // The real unit takes one block, or half of one after radix 5 or 7.
+      EXPECT_EQ((plan.elements - (entry.sign == fft_sign::minus)) / block, counts[level.table()])
+          << entry_name(entry) << ", stride " << level.stride;
+    }
+  }
+}
 
 /// Position p = q * 2^t + r of `size` = odd * 2^t positions has the frequency reversed(r) * odd + q.
 std::int64_t frequency_at(std::uint32_t position, std::uint32_t size) {
@@ -81,6 +98,10 @@ TEST(X87Transform, EachPairHoldsTheValueAtItsRootOfUnity) {
     EXPECT_TRUE(evaluates_at_the_roots(*variants.front()));
   for (const char* name : {"fft_x87_plus_98304_p10_l2", "fft_x87_minus_163840_p10_l2"})
     EXPECT_TRUE(evaluates_at_the_roots(entry_named(name)));
+}
+
+TEST(LongX87Transform, EachPairOfTheLongestRowsHoldsTheValueAtItsRootOfUnity) {
+  EXPECT_TRUE(evaluates_at_the_roots(entry_named("fft_x87_minus_1310720_p12_l2")));
 }
 
 /// Windows starts a thread so.

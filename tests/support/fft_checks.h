@@ -1,7 +1,7 @@
 // Checks the FFT routines through the core, with GMP as the judge.
 //
 //   for (const auto& variants : lengths_of(fft_table_sse2_plus, is_mine))
-//   EXPECT_TRUE(check_entries(variants));
+//     EXPECT_TRUE(check_entries(variants));
 //
 //   const FftSetup setup(entry_named("fft_x87_minus_80"), {.form = Form::zero_padded, .k = 12345, .c = 7});
 //   EXPECT_TRUE(setup.check_chain({.post_fft = true}));

@@ -20,7 +20,6 @@ using namespace layout;
 
 inline constexpr int kMostLines = 8;
 inline constexpr int kRowsBetweenPads = 8;
-inline constexpr std::int32_t kLastGroup = fft_group_counter(0, 1, 1);
 
 /// Policies: what to fetch as a row begins.
 struct SsePrefetch {
@@ -204,7 +203,7 @@ template <Variant kVariant, class Prefetch>
     else if (counter == fft_addin_block)
       apply_addin(data, tally);
     tally = normalise_rows<kVariant, Prefetch>(WordStep<kVariant>{tally}, lines_of(data));
-    if (counter == kLastGroup) split_last_carry(data);
+    if (counter == FFT_LAST_GROUP) split_last_carry(data);
   }
   sum_out_lanes = tally.sum;
   max_err_lanes = tally.error;

@@ -1,7 +1,6 @@
 #include "fftsse2/normalise/norm_tables.h"
 
-#include <algorithm>
-
+#include "fftcore/norm_table.h"
 #include "fftsse2/normalise/arithmetic.h"
 #include "fftsse2/normalise/group_frame.h"
 #include "fftsse2/normalise/one_pass_frame.h"
@@ -10,22 +9,6 @@ namespace vok {
 namespace {
 
 using namespace sse2;
-
-template <std::size_t kCount>
-using Routines = std::array<fft_procedure, kCount>;
-
-constexpr fft_norm_table make_table(Routines<7> arithmetic, Routines<6> rational, Routines<4> rational_zpad,
-                                    Routines<6> irrational, Routines<4> irrational_zpad) {
-  fft_norm_table table{};
-  const auto repeats = std::ranges::copy(arithmetic, table.begin()).out;
-  std::ranges::copy(Routines<3>{table[FFT_ARITH_ADD], table[FFT_ARITH_SUB], table[FFT_ARITH_ADDSUB]},
-                    repeats);
-  std::ranges::copy(rational, &table[fft_norm_group(true, false)]);
-  std::ranges::copy(rational_zpad, &table[fft_norm_group(true, true)]);
-  std::ranges::copy(irrational, &table[fft_norm_group(false, false)]);
-  std::ranges::copy(irrational_zpad, &table[fft_norm_group(false, true)]);
-  return table;
-}
 
 constexpr Routines<7> kOnePassArithmetic = {
     sse2_onepass_add_norm,    sse2_onepass_add,    sse2_onepass_sub_norm,     sse2_onepass_sub,
@@ -106,7 +89,7 @@ constexpr auto norm_n4_irrational_zpad_mulconst_errchk = n4<kIrrational | kZpad 
 
 }  // namespace
 
-constinit const fft_norm_table norm_table_sse2_onepass = make_table(
+constinit const fft_norm_table norm_table_sse2_onepass = make_norm_table(
     kOnePassArithmetic,
     {norm_n2_rational_plain, norm_n2_rational_errchk, norm_n2_rational_mulconst,
      norm_n2_rational_mulconst_errchk, norm_n2_rational_generic, norm_n2_rational_generic_errchk},
@@ -117,7 +100,7 @@ constinit const fft_norm_table norm_table_sse2_onepass = make_table(
     {norm_n2_irrational_zpad_plain, norm_n2_irrational_zpad_errchk, norm_n2_irrational_zpad_mulconst,
      norm_n2_irrational_zpad_mulconst_errchk});
 
-constinit const fft_norm_table norm_table_sse2_twopass = make_table(
+constinit const fft_norm_table norm_table_sse2_twopass = make_norm_table(
     kTwoPassArithmetic,
     {norm_n3_rational_plain, norm_n3_rational_errchk, norm_n3_rational_mulconst,
      norm_n3_rational_mulconst_errchk, norm_n3_rational_generic, norm_n3_rational_generic_errchk},
@@ -128,7 +111,7 @@ constinit const fft_norm_table norm_table_sse2_twopass = make_table(
     {norm_n3_irrational_zpad_plain, norm_n3_irrational_zpad_errchk, norm_n3_irrational_zpad_mulconst,
      norm_n3_irrational_zpad_mulconst_errchk});
 
-constinit const fft_norm_table norm_table_sse2_twopass_3dnow = make_table(
+constinit const fft_norm_table norm_table_sse2_twopass_3dnow = make_norm_table(
     kTwoPassArithmetic,
     {norm_n4_rational_plain, norm_n4_rational_errchk, norm_n4_rational_mulconst,
      norm_n4_rational_mulconst_errchk, norm_n4_rational_generic, norm_n4_rational_generic_errchk},

@@ -4,22 +4,11 @@
 
 #include <emmintrin.h>
 
+#include "fftcore/norm_table.h"
 #include "fftsse2/kernels/line.h"
 #include "fftsse2/normalise/digits.h"
 
 namespace vok::sse2 {
-
-/// What sets one normaliser apart from another: a set of these bits.
-enum Variant : int {
-  kIrrational = 0,
-  kErrchk = FFT_NORM_ERRCHK,      ///< measures the round-off error
-  kMulconst = FFT_NORM_MULCONST,  ///< multiplies by the small constant
-  kGeneric = FFT_NORM_GENERIC,    ///< clears the upper half of the words
-  kZpad = 8,                      ///< folds the upper half of a zero-padded product into the lower
-  kRational = 16,                 ///< all words have one size and the weight 1
-};
-constexpr Variant operator|(Variant a, Variant b) { return Variant(int{a} | int{b}); }
-constexpr bool has(Variant variant, Variant bit) { return (variant & bit) != 0; }
 
 /// The running sum of the outputs and the largest round-off error, lane by lane.
 struct Tally {

@@ -20,7 +20,7 @@ inline Real rounded(Real value) { return unbiased(biased(value)); }
 
 /// To the nearest multiple of the base of a big word.
 inline Real rounded_to_big_base(Real value) {
-  return (value + x87_constants.x87_split_bias) - x87_constants.x87_split_bias;
+  return (value + x87_constants.big_round_bias) - x87_constants.big_round_bias;
 }
 
 inline Real inverse_base(const auto& scales, int lane) {
@@ -31,9 +31,8 @@ inline Real inverse_base(const auto& scales, int lane) {
 /// of the base that belongs to the value too, but could be too large to be added to it exactly.
 template <class... Above>
 Real take_digit(Real& value, const auto& scales, int lane, Above... above) {
-  const Real rounding = norm_class_constants.rounding[scales.classes][lane];
-  const Real multiple = value + rounding;
-  const Real digit = value - (multiple - rounding);
+  const Real multiple = value + norm_class_constants.rounding[scales.classes][lane];
+  const Real digit = value - (multiple + norm_class_constants.negated_rounding[scales.classes][lane]);
   value = (multiple + ... + above) * inverse_base(scales, lane);
   return digit;
 }

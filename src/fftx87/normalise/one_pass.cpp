@@ -59,10 +59,8 @@ void norm_n0_zpad_mulconst_tail(Pair* pairs, Real carry, Real l_carry) {
 
 template <Variant kVariant>
 [[gnu::noinline, gnu::flatten]] Running sweep(Pair* pairs, Real sum) {
-  Running running{.low = biased(0),
-                  .high = has(kVariant, kZeroPadded) ? 0 : biased(0),
-                  .sum = sum,
-                  .error = fft_max_roundoff};
+  Running running{
+      .low = biased(0), .high = has(kVariant, kZpad) ? 0 : biased(0), .sum = sum, .error = fft_max_roundoff};
   const RationalScales rational{entries_of<Weight>(fft_table_ptrs.weight_table)};
   OnePassLayout::for_each_pair([&](std::ptrdiff_t at, const OnePassScales& scales) {
     if constexpr (has(kVariant, kRational))
@@ -78,7 +76,7 @@ template <Variant kVariant>
 template <Variant kVariant>
 void normalise() {
   Pair* pairs = as_pairs(fft_dest);
-  if constexpr (!has(kVariant, kGeneric | kZeroPadded)) {
+  if constexpr (!has(kVariant, kGeneric | kZpad)) {
     const Running end = sweep<kVariant>(pairs, -add_addin(pairs));
     norm_n0_common_tail(pairs, unbiased(end.low), unbiased(end.high));
   } else if constexpr (has(kVariant, kGeneric)) {
@@ -107,11 +105,10 @@ constexpr auto norm_n0_rational_mulconst = normalise<kRational | kMulconst>;
 constexpr auto norm_n0_rational_mulconst_errchk = normalise<kRational | kMulconst | kErrchk>;
 constexpr auto norm_n0_rational_generic = normalise<kRational | kGeneric>;
 constexpr auto norm_n0_rational_generic_errchk = normalise<kRational | kGeneric | kErrchk>;
-constexpr auto norm_n0_rational_zpad_plain = normalise<kRational | kZeroPadded>;
-constexpr auto norm_n0_rational_zpad_errchk = normalise<kRational | kZeroPadded | kErrchk>;
-constexpr auto norm_n0_rational_zpad_mulconst = normalise<kRational | kZeroPadded | kMulconst>;
-constexpr auto norm_n0_rational_zpad_mulconst_errchk =
-    normalise<kRational | kZeroPadded | kMulconst | kErrchk>;
+constexpr auto norm_n0_rational_zpad_plain = normalise<kRational | kZpad>;
+constexpr auto norm_n0_rational_zpad_errchk = normalise<kRational | kZpad | kErrchk>;
+constexpr auto norm_n0_rational_zpad_mulconst = normalise<kRational | kZpad | kMulconst>;
+constexpr auto norm_n0_rational_zpad_mulconst_errchk = normalise<kRational | kZpad | kMulconst | kErrchk>;
 
 constexpr auto norm_n0_irrational_plain = normalise<kIrrational>;
 constexpr auto norm_n0_irrational_errchk = normalise<kIrrational | kErrchk>;
@@ -119,48 +116,22 @@ constexpr auto norm_n0_irrational_mulconst = normalise<kIrrational | kMulconst>;
 constexpr auto norm_n0_irrational_mulconst_errchk = normalise<kIrrational | kMulconst | kErrchk>;
 constexpr auto norm_n0_irrational_generic = normalise<kIrrational | kGeneric>;
 constexpr auto norm_n0_irrational_generic_errchk = normalise<kIrrational | kGeneric | kErrchk>;
-constexpr auto norm_n0_irrational_zpad_plain = normalise<kIrrational | kZeroPadded>;
-constexpr auto norm_n0_irrational_zpad_errchk = normalise<kIrrational | kZeroPadded | kErrchk>;
-constexpr auto norm_n0_irrational_zpad_mulconst = normalise<kIrrational | kZeroPadded | kMulconst>;
-constexpr auto norm_n0_irrational_zpad_mulconst_errchk =
-    normalise<kIrrational | kZeroPadded | kMulconst | kErrchk>;
+constexpr auto norm_n0_irrational_zpad_plain = normalise<kIrrational | kZpad>;
+constexpr auto norm_n0_irrational_zpad_errchk = normalise<kIrrational | kZpad | kErrchk>;
+constexpr auto norm_n0_irrational_zpad_mulconst = normalise<kIrrational | kZpad | kMulconst>;
+constexpr auto norm_n0_irrational_zpad_mulconst_errchk = normalise<kIrrational | kZpad | kMulconst | kErrchk>;
 
-constexpr fft_norm_table kTable = {
-    x87_onepass_add_norm,
-    x87_onepass_add,
-    x87_onepass_sub_norm,
-    x87_onepass_sub,
-    x87_onepass_addsub_norm,
-    x87_onepass_addsub,
-    x87_onepass_copy_zero_low,
-    x87_onepass_add,
-    x87_onepass_sub,
-    x87_onepass_addsub,
-    norm_n0_rational_plain,
-    norm_n0_rational_errchk,
-    norm_n0_rational_mulconst,
-    norm_n0_rational_mulconst_errchk,
-    norm_n0_rational_generic,
-    norm_n0_rational_generic_errchk,
-    nullptr,
-    nullptr,
-    norm_n0_rational_zpad_plain,
-    norm_n0_rational_zpad_errchk,
-    norm_n0_rational_zpad_mulconst,
-    norm_n0_rational_zpad_mulconst_errchk,
-    norm_n0_irrational_plain,
-    norm_n0_irrational_errchk,
-    norm_n0_irrational_mulconst,
-    norm_n0_irrational_mulconst_errchk,
-    norm_n0_irrational_generic,
-    norm_n0_irrational_generic_errchk,
-    nullptr,
-    nullptr,
-    norm_n0_irrational_zpad_plain,
-    norm_n0_irrational_zpad_errchk,
-    norm_n0_irrational_zpad_mulconst,
-    norm_n0_irrational_zpad_mulconst_errchk,
-};
+constexpr fft_norm_table kTable = make_norm_table(
+    {x87_onepass_add_norm, x87_onepass_add, x87_onepass_sub_norm, x87_onepass_sub, x87_onepass_addsub_norm,
+     x87_onepass_addsub, x87_onepass_copy_zero_low},
+    {norm_n0_rational_plain, norm_n0_rational_errchk, norm_n0_rational_mulconst,
+     norm_n0_rational_mulconst_errchk, norm_n0_rational_generic, norm_n0_rational_generic_errchk},
+    {norm_n0_rational_zpad_plain, norm_n0_rational_zpad_errchk, norm_n0_rational_zpad_mulconst,
+     norm_n0_rational_zpad_mulconst_errchk},
+    {norm_n0_irrational_plain, norm_n0_irrational_errchk, norm_n0_irrational_mulconst,
+     norm_n0_irrational_mulconst_errchk, norm_n0_irrational_generic, norm_n0_irrational_generic_errchk},
+    {norm_n0_irrational_zpad_plain, norm_n0_irrational_zpad_errchk, norm_n0_irrational_zpad_mulconst,
+     norm_n0_irrational_zpad_mulconst_errchk});
 
 }  // namespace
 }  // namespace vok::x87

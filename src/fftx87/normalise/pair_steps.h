@@ -5,22 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fftcore/norm_table.h"
 #include "fftx87/normalise/carry.h"
 
 namespace vok::x87 {
-
-/// What a normaliser does, as a set of these flags.
-using Variant = unsigned;
-enum : Variant {
-  kIrrational = 0,
-  kRational = 1,
-  kErrchk = 2,    ///< measures the round-off error
-  kMulconst = 4,  ///< multiplies by the small constant
-  kGeneric = 8,   ///< keeps only the low half: the quotient of a generic reduction
-  kZeroPadded = 16,
-};
-
-constexpr bool has(Variant variant, Variant flags) { return (variant & flags) != 0; }
 
 /// What runs from pair to pair.
 struct Running {
@@ -85,7 +73,7 @@ template <Variant kVariant>
 void normalise_pair(Pair& pair, const auto& scales, Running& running) {
   running.sum += Real{pair.re} + pair.im;
   forget_loads();
-  if constexpr (has(kVariant, kZeroPadded)) {
+  if constexpr (has(kVariant, kZpad)) {
     fold_pair<kVariant>(pair, scales, running);
   } else {
     normalise_word<kVariant>(pair, 0, scales, running, running.low);

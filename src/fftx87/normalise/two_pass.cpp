@@ -13,8 +13,6 @@
 namespace vok::x87 {
 namespace {
 
-constexpr std::int32_t kLastGroupCounter = fft_group_counter(0, 1, 1);
-
 struct TwoPassLayout {
   static void for_each_pair(auto visit) {
     const Geometry geometry;
@@ -46,7 +44,7 @@ struct TwoPassLayout {
 
 template <Variant kVariant>
 [[gnu::noinline, gnu::flatten]] void sweep(const Column group, Real sum) {
-  using Carries = std::conditional_t<has(kVariant, kZeroPadded), ZeroPaddedRowCarries, RowCarries>;
+  using Carries = std::conditional_t<has(kVariant, kZpad), ZeroPaddedRowCarries, RowCarries>;
   Carries* carries = row_carries<Carries>();
   const Weight* columns = entries_of<Weight>(fft_norm_weight_ptr);
   const Weight* row_lanes = row_weights(0);
@@ -83,11 +81,11 @@ void split_last_carry(Pair* first) {
 
 template <Variant kVariant>
 void normalise() {
-  const auto [group, counter] = group_in_hand;
+  const auto [group, pass1_group_counter] = group_in_hand;
   twopass_carry_work = {.generic = has(kVariant, kGeneric), .mulconst = has(kVariant, kMulconst)};
-  if constexpr (!has(kVariant, kGeneric | kZeroPadded)) {
-    sweep<kVariant>(group, counter == fft_addin_block ? -add_addin(group.first) : 0);
-    if (counter == kLastGroupCounter) split_last_carry(group.first);
+  if constexpr (!has(kVariant, kGeneric | kZpad)) {
+    sweep<kVariant>(group, pass1_group_counter == fft_addin_block ? -add_addin(group.first) : 0);
+    if (pass1_group_counter == FFT_LAST_GROUP) split_last_carry(group.first);
   } else if constexpr (has(kVariant, kGeneric)) {
     sweep<kVariant>(group, 0);
   } else {
@@ -112,11 +110,10 @@ constexpr auto norm_n1_rational_mulconst = normalise<kRational | kMulconst>;
 constexpr auto norm_n1_rational_mulconst_errchk = normalise<kRational | kMulconst | kErrchk>;
 constexpr auto norm_n1_rational_generic = normalise<kRational | kGeneric>;
 constexpr auto norm_n1_rational_generic_errchk = normalise<kRational | kGeneric | kErrchk>;
-constexpr auto norm_n1_rational_zpad_plain = normalise<kRational | kZeroPadded>;
-constexpr auto norm_n1_rational_zpad_errchk = normalise<kRational | kZeroPadded | kErrchk>;
-constexpr auto norm_n1_rational_zpad_mulconst = normalise<kRational | kZeroPadded | kMulconst>;
-constexpr auto norm_n1_rational_zpad_mulconst_errchk =
-    normalise<kRational | kZeroPadded | kMulconst | kErrchk>;
+constexpr auto norm_n1_rational_zpad_plain = normalise<kRational | kZpad>;
+constexpr auto norm_n1_rational_zpad_errchk = normalise<kRational | kZpad | kErrchk>;
+constexpr auto norm_n1_rational_zpad_mulconst = normalise<kRational | kZpad | kMulconst>;
+constexpr auto norm_n1_rational_zpad_mulconst_errchk = normalise<kRational | kZpad | kMulconst | kErrchk>;
 
 constexpr auto norm_n1_irrational_plain = normalise<kIrrational>;
 constexpr auto norm_n1_irrational_errchk = normalise<kIrrational | kErrchk>;
@@ -124,48 +121,22 @@ constexpr auto norm_n1_irrational_mulconst = normalise<kIrrational | kMulconst>;
 constexpr auto norm_n1_irrational_mulconst_errchk = normalise<kIrrational | kMulconst | kErrchk>;
 constexpr auto norm_n1_irrational_generic = normalise<kIrrational | kGeneric>;
 constexpr auto norm_n1_irrational_generic_errchk = normalise<kIrrational | kGeneric | kErrchk>;
-constexpr auto norm_n1_irrational_zpad_plain = normalise<kIrrational | kZeroPadded>;
-constexpr auto norm_n1_irrational_zpad_errchk = normalise<kIrrational | kZeroPadded | kErrchk>;
-constexpr auto norm_n1_irrational_zpad_mulconst = normalise<kIrrational | kZeroPadded | kMulconst>;
-constexpr auto norm_n1_irrational_zpad_mulconst_errchk =
-    normalise<kIrrational | kZeroPadded | kMulconst | kErrchk>;
+constexpr auto norm_n1_irrational_zpad_plain = normalise<kIrrational | kZpad>;
+constexpr auto norm_n1_irrational_zpad_errchk = normalise<kIrrational | kZpad | kErrchk>;
+constexpr auto norm_n1_irrational_zpad_mulconst = normalise<kIrrational | kZpad | kMulconst>;
+constexpr auto norm_n1_irrational_zpad_mulconst_errchk = normalise<kIrrational | kZpad | kMulconst | kErrchk>;
 
-constexpr fft_norm_table kTable = {
-    x87_twopass_add_norm,
-    x87_twopass_add,
-    x87_twopass_sub_norm,
-    x87_twopass_sub,
-    x87_twopass_addsub_norm,
-    x87_twopass_addsub,
-    x87_twopass_copy_zero_low,
-    x87_twopass_add,
-    x87_twopass_sub,
-    x87_twopass_addsub,
-    norm_n1_rational_plain,
-    norm_n1_rational_errchk,
-    norm_n1_rational_mulconst,
-    norm_n1_rational_mulconst_errchk,
-    norm_n1_rational_generic,
-    norm_n1_rational_generic_errchk,
-    nullptr,
-    nullptr,
-    norm_n1_rational_zpad_plain,
-    norm_n1_rational_zpad_errchk,
-    norm_n1_rational_zpad_mulconst,
-    norm_n1_rational_zpad_mulconst_errchk,
-    norm_n1_irrational_plain,
-    norm_n1_irrational_errchk,
-    norm_n1_irrational_mulconst,
-    norm_n1_irrational_mulconst_errchk,
-    norm_n1_irrational_generic,
-    norm_n1_irrational_generic_errchk,
-    nullptr,
-    nullptr,
-    norm_n1_irrational_zpad_plain,
-    norm_n1_irrational_zpad_errchk,
-    norm_n1_irrational_zpad_mulconst,
-    norm_n1_irrational_zpad_mulconst_errchk,
-};
+constexpr fft_norm_table kTable = make_norm_table(
+    {x87_twopass_add_norm, x87_twopass_add, x87_twopass_sub_norm, x87_twopass_sub, x87_twopass_addsub_norm,
+     x87_twopass_addsub, x87_twopass_copy_zero_low},
+    {norm_n1_rational_plain, norm_n1_rational_errchk, norm_n1_rational_mulconst,
+     norm_n1_rational_mulconst_errchk, norm_n1_rational_generic, norm_n1_rational_generic_errchk},
+    {norm_n1_rational_zpad_plain, norm_n1_rational_zpad_errchk, norm_n1_rational_zpad_mulconst,
+     norm_n1_rational_zpad_mulconst_errchk},
+    {norm_n1_irrational_plain, norm_n1_irrational_errchk, norm_n1_irrational_mulconst,
+     norm_n1_irrational_mulconst_errchk, norm_n1_irrational_generic, norm_n1_irrational_generic_errchk},
+    {norm_n1_irrational_zpad_plain, norm_n1_irrational_zpad_errchk, norm_n1_irrational_zpad_mulconst,
+     norm_n1_irrational_zpad_mulconst_errchk});
 
 }  // namespace
 }  // namespace vok::x87

@@ -14,7 +14,7 @@ inline constexpr int kFinalCarryPairs = 8;
 /// A normaliser takes no arguments, and finds its work here.
 struct ColumnGroup {
   Column rows;  ///< in `fft_dest` or in the scratch area
-  std::int32_t counter;
+  std::int32_t pass1_group_counter;
 };
 inline ColumnGroup group_in_hand;
 
