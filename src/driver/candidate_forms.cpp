@@ -91,16 +91,28 @@ constexpr bool Fits(double value) {
   return value >= std::numeric_limits<Integer>::min() && value <= std::numeric_limits<Integer>::max();
 }
 
+std::optional<std::uint32_t> ParseField(std::string_view text) {
+  return ParseDecimal<std::uint32_t>(SkipToNumber(text));
+}
+
+/// The limit is only copied, so neither its size nor its sign matters.
+std::optional<std::string> ParseSieveLimit(std::string_view text) {
+  text = SkipToNumber(text);
+  if (!IsDecimal(text.substr(text.starts_with('-') ? 1 : 0))) return {};
+  return std::string(text.substr(std::min(text.find_first_not_of('0'), text.size() - 1)));
+}
+
 }  // namespace
 
 std::optional<FileHeader> FileHeader::Parse(std::string_view line) {
   const std::vector<std::string_view> fields = Split(Trim(line), ':');
-  if (fields.size() < 4 || fields.size() > 5 || !IsDecimal(fields[0]) || fields[1].size() != 1) return {};
-  const auto count = ParseDecimal<std::uint32_t>(fields[2]);
-  const auto base = ParseDecimal<std::uint32_t>(fields[3]);
-  const auto mode = ParseDecimal<std::uint32_t>(fields.size() == 5 ? fields[4] : "0");
-  if (!count || !base || !mode) return {};
-  return FileHeader{std::string(fields[0]), fields[1][0], std::max(*count, 1u), *base, *mode};
+  if (fields.size() < 4 || fields.size() > 5 || fields[1].size() != 1) return {};
+  const auto limit = ParseSieveLimit(fields[0]);
+  const auto count = ParseField(fields[2]);
+  const auto base = ParseField(fields[3]);
+  const auto mode = ParseField(fields.size() == 5 ? fields[4] : "0");
+  if (!limit || !count || !base || !mode) return {};
+  return FileHeader{*limit, fields[1][0], std::max(*count, 1u), *base, *mode};
 }
 
 std::string FileHeader::Text() const {
@@ -112,8 +124,8 @@ bool FileHeader::is_primorial() const { return (mode & kModePrimorial) != 0; }
 std::optional<CandidateLine> CandidateLine::Parse(std::string_view line) {
   line = Trim(line);
   const size_t gap = std::min(line.find_first_of(kWhiteSpace), line.size());
-  const auto k = ParseDecimal<std::uint64_t>(line.substr(0, gap));
-  const auto n = ParseDecimal<std::uint32_t>(Trim(line.substr(gap)));
+  const auto k = ParseWholeNumber(SkipToNumber(line.substr(0, gap)));
+  const auto n = ParseField(line.substr(gap));
   if (!k || !n) return {};
   return CandidateLine{*k, *n};
 }

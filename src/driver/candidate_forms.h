@@ -32,7 +32,7 @@ struct CandidateLine {
   std::uint64_t k;
   std::uint32_t n;
 
-  /// Two whole numbers with white space between them.
+  /// Two whole numbers with white space between them. k may be spelt as a floating-point number.
   static std::optional<CandidateLine> Parse(std::string_view line);
   /// As one line of a file.
   std::string Text() const;

@@ -14,11 +14,12 @@ TEST(Switches, ValuesMayBeJoinedOrApart) {
       {{"-a7"}, {7, {}, {}, {}}},
       {{"-A1", "-A", "23"}, {23, {}, {}, {}}},
       {{"-A", "-Wone", "-w", "two words"}, {0, {"one", "two words"}, {}, {}}},
+      {{"-A1-Wone"}, {1, {"one"}, {}, {}}},
       {{"97"}, {-1, {}, "97", {}}},
       {{"-A", "n.txt"}, {0, {}, "n.txt", {}}},
       {{"-W", "5", "97", "-A2"}, {2, {"5"}, "97", {}}},
       {{"-x", "-", "-A3x", "-A99999999999", "1", "2"},
-       {-1, {}, "1", {"-x", "-", "-A3x", "-A99999999999", "2"}}},
+       {3, {}, "1", {"-x", "-", "-A3x", "-A99999999999", "2"}}},
   };
   for (const auto& [arguments, expected] : kCases) {
     SCOPED_TRACE(testing::PrintToString(arguments));
