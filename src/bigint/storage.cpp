@@ -28,6 +28,10 @@ constexpr size_t kStackGrowth = 100;
 std::vector<bigint_temp> bigint_temp_stack;
 bigint_buffer_pool lent_pool;
 
+size_t bigint_temp_capacity() { return bigint_temp_stack.capacity(); }
+/// The data size of an FFT number; 0 without a setup, so that nothing fits.
+size_t bigint_temp_fft_bytes() { return lent_pool.buffer_bytes; }
+
 bool is_valid_room(int64_t limbs) { return limbs >= 0 && limbs <= std::numeric_limits<int32_t>::max(); }
 
 size_t block_bytes(int64_t limbs) { return sizeof(bigint) + sizeof(uint32_t) * limbs; }
@@ -38,7 +42,7 @@ bigint* place_zero(void* block) {
 
 bigint_temp find_space(size_t bytes) {
   const size_t need = (bytes + alignof(bigint) - 1) / alignof(bigint) * alignof(bigint);
-  if (need > lent_pool.buffer_bytes)
+  if (need > bigint_temp_fft_bytes())
     return {bigint_temp::kHeap, static_cast<std::byte*>(::operator new(bytes))};
 
   if (!bigint_temp_stack.empty() && bigint_temp_stack.back().bytes_left >= need) {
@@ -47,7 +51,7 @@ bigint_temp find_space(size_t bytes) {
   }
   auto* const buffer = static_cast<std::byte*>(lent_pool.take());
   if (buffer == nullptr) throw std::bad_alloc();
-  return {bigint_temp::kPool, buffer, buffer + need, lent_pool.buffer_bytes - need};
+  return {bigint_temp::kPool, buffer, buffer + need, bigint_temp_fft_bytes() - need};
 }
 
 }  // namespace
@@ -62,8 +66,8 @@ bigint_ptr bigint_alloc(int64_t units) {
 bigint& bigint_temp_push(int64_t limbs) {
   if (!is_valid_room(limbs)) throw std::bad_alloc();
   // The stack grows first, so that nothing can fail once the space is taken.
-  if (bigint_temp_stack.size() == bigint_temp_stack.capacity()) {
-    bigint_temp_stack.reserve(bigint_temp_stack.size() + kStackGrowth);
+  if (bigint_temp_depth() == bigint_temp_capacity()) {
+    bigint_temp_stack.reserve(bigint_temp_capacity() + kStackGrowth);
   }
   bigint_temp_stack.push_back(find_space(block_bytes(limbs)));
   return *place_zero(bigint_temp_stack.back().start);
