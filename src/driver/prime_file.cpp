@@ -25,18 +25,27 @@ std::string ReadEnd(const std::string& name, std::int64_t size) {
 
 PrimeFile::PrimeFile(std::string name, std::string header)
     : name_(std::move(name)), header_(std::move(header)) {
+  CreateIfMissing();
+}
+
+bool PrimeFile::CreateIfMissing() const {
+  if (FileExists(name_)) return true;
   AppendFile file(name_);
-  if (file.size() == 0) file.Append(header_);
+  if (!file.is_open()) return false;
+  if (file.size() > 0) return true;  // it was there, but cannot be read
+  if (file.Append(header_, Durability::kCommitted)) return true;
+  // An empty file would never get its header.
+  std::remove(name_.c_str());
+  return false;
 }
 
 bool PrimeFile::Add(const std::string& line, bool may_be_there) const {
+  if (!CreateIfMissing()) return false;
   AppendFile file(name_);
   const std::string end = ReadEnd(name_, file.size());
 
   std::string text = line;
-  if (file.size() == 0) {
-    text = header_ + line;
-  } else if (may_be_there && end.ends_with('\n' + line)) {
+  if (may_be_there && (end == line || end.ends_with('\n' + line))) {
     text.clear();  // but commit the file: whoever wrote the line may not have lived to do so
   } else if (!end.empty() && !end.ends_with('\n')) {
     text = '\n' + line;

@@ -17,6 +17,9 @@ class PrimeFile {
   [[nodiscard]] bool Add(const std::string& line, bool may_be_there) const;
 
  private:
+  /// Only a file that is created here gets the header.
+  bool CreateIfMissing() const;
+
   std::string name_, header_;
 };
 

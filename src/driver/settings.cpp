@@ -11,6 +11,7 @@
 #include "driver/messages.h"
 #include "driver/screen.h"
 #include "driver/text.h"
+#include "platform/files.h"
 
 namespace vok {
 namespace {
@@ -54,7 +55,9 @@ class LockedStore {
 
     std::string text;
     for (const SettingsLine& line : record.lines) text += line.keyword + '=' + line.value + '\n';
-    if (!record.never_read && ReplaceWholeFile(record.name, record.name + ".tmp", text, Content::kText)) {
+    // Renaming onto a symbolic link would replace the link and leave its file as it was.
+    const std::string target = FollowLinks(record.name);
+    if (!record.never_read && ReplaceWholeFile(target, target + ".tmp", text, Content::kText)) {
       record.pending = false;
     } else {
       Fail("Error writing INI file: " + record.name);

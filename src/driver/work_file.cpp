@@ -1,7 +1,9 @@
 #include "driver/work_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "driver/candidate_forms.h"
 #include "driver/candidates.h"
@@ -12,6 +14,7 @@
 #include "driver/settings.h"
 #include "driver/text.h"
 #include "fftcore/result_codes.h"
+#include "platform/files.h"
 
 namespace vok {
 namespace {
@@ -92,13 +95,13 @@ class CandidateLines {
   }
 
   std::string Place() const {
-    return Format("Line %lld of %s (%.60s)", number_, name_.c_str(), std::string(Trim(text_)).c_str());
+    return Format("Line %lld of %s (%.60s)", number_, name_.c_str(), Printable(Trim(text_)).c_str());
   }
 
   const std::string name_;
   const LineRule rule_;
   const PrimeFile primes_;
-  const long long first_ = SettingGetInt(gSettingsFileName, "PgenLine", 1);
+  const long long first_ = std::max(SettingGetInt(gSettingsFileName, "PgenLine", 1), 1);
   long long number_ = 0;
   std::string text_;
 };
@@ -117,7 +120,8 @@ void TestWorkFile() {
     refuse("it cannot be opened");
     return SettingSetInt(gSettingsFileName, "WorkDone", 1);
   }
-  if (name == output_name) return refuse("it is the output file too");
+  // Each prime would be read again and appended again, without end.
+  if (IsSameFile(name, output_name)) return refuse("it is the output file too");
 
   std::string line;
   const std::optional<FileHeader> header =

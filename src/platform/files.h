@@ -21,6 +21,12 @@ void CommitFileName(const std::string& name);
 /// Cuts a closed file back to its first `size` bytes.
 bool CutFile(const std::string& name, std::int64_t size);
 
+/// Whether both names lead to the file `existing`, as far as the system can tell.
+bool IsSameFile(const std::string& existing, const std::string& other);
+
+/// The file that a symbolic link leads to, or else `name` itself. Links are followed on Linux only.
+std::string FollowLinks(const std::string& name);
+
 /// Changes the current directory.
 bool EnterFolder(const std::string& folder);
 

@@ -3,6 +3,7 @@
 #include "driver/control.h"
 #include "driver/harness.h"
 #include "driver/switches.h"
+#include "support/failing_allocation.h"
 
 namespace vok::test {
 namespace {
@@ -69,6 +70,14 @@ TEST_F(OneNumber, AnythingButOneNumberGetsAMessageAndNoAnswer) {
     EXPECT_THAT(Lines(world.screen), ElementsAre(StartsWith("Cannot test " + argument)));
   }
   EXPECT_EQ(AnswerToFile("97" + std::string(9'999'997, ' ')), "1\n");
+}
+
+TEST_F(OneNumber, ExhaustedMemoryGivesAMessageAndNoAnswer) {
+  Write("number.txt", std::string(1'000'000, '7'));
+  const FailingAllocation failure(0, /*min_bytes=*/100'000);
+  EXPECT_EQ(Answer("number.txt"), "");
+  EXPECT_EQ(world.screen, "Cannot test the number: out of memory (error 1005).\n");
+  EXPECT_EQ(world.exit_code, 1);
 }
 
 TEST_F(OneNumber, AStoppedTestPrintsNothingAndResumes) {

@@ -87,6 +87,14 @@ TEST_F(Settings, AFileThatCannotBeReadIsNotReplaced) {
   EXPECT_THAT(world.screen, StartsWith("Error reading INI file: a.ini\n"));
 }
 
+TEST_F(Settings, AChangeReachesTheFileBehindALink) {
+  Write("shared.ini", "A=1\n");
+  std::filesystem::create_symlink("shared.ini", kFile);
+  SettingSetInt(kFile, "A", 2);
+  EXPECT_TRUE(std::filesystem::is_symlink(kFile));
+  EXPECT_EQ(Read("shared.ini"), "A=2\n");
+}
+
 TEST_F(Settings, TwoThreadsLoseNoChange) {
   constexpr size_t kChanges = 40;
   const auto change = [](char prefix) {

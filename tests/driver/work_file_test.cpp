@@ -82,6 +82,12 @@ TEST_F(WorkFile, ALineThatCannotBeTestedIsReportedAndPassed) {
   EXPECT_TRUE(gFailureReported);
 }
 
+TEST_F(WorkFile, ABadLineCannotSteerTheTerminal) {
+  Begin(kHeader + '\0' + "\033[2J\t4\n");
+  TestWorkFile();
+  EXPECT_THAT(world.screen, StartsWith("Line 1 of in.txt (??[2J\t4) cannot be tested"));
+}
+
 TEST_F(WorkFile, NumbersBelowTwoOrBeyondEveryTransformGetNoVerdict) {
   for (const char* input :
        {"1:M:1:2\n1 1\n", "1:P:1:0\n1 5\n", "1:E:1:2\n4000000000 1\n", "1:P:1:3\n2 2000000000\n"}) {
@@ -100,7 +106,7 @@ TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
       {"3 353\n3 408\n", "", "does not begin with a NewPGen header", "0"},
       {"1:Q:1:2\n3 353\n", "", "names no form", "0"},
       {"1:P:1:2:65\n3 353\n", "", "Primoral NewPgen files are not supported.", "0"},
-      {"1:P:1:2\n3 353\n", "PgenOutputFile=in.txt\n", "is the output file too", "0"},
+      {"1:P:1:2\n3 353\n", "PgenOutputFile=./in.txt\n", "is the output file too", "0"},
   };
   for (const auto& c : kCases) {
     Begin(c.input, c.settings);
@@ -133,17 +139,31 @@ TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLine) {
 
 TEST_F(WorkFile, WhateverARunLeftInTheOutputFileIsContinuedSoundly) {
   const std::pair<std::string, std::string> kCases[] = {
-      {"", kHeader + "3 408\n"},
+      {"", "3 408\n"},
+      {"3 408\n", "3 408\n"},
       {"other header\n5 1", "other header\n5 1\n3 408\n"},
       {kHeader + "3 408\r\n", kHeader + "3 408\r\n"},
       {kHeader + "13 408\n", kHeader + "13 408\n3 408\n"},
   };
   for (const auto& [before, after] : kCases) {
-    Write("out.txt", before);
-    Begin(kHeader + "3 408\n");
-    TestWorkFile();
-    EXPECT_EQ(Read("out.txt"), after);
+    for (const char* settings : {"", "PgenLine=0\n"}) {
+      Write("out.txt", before);
+      Begin(kHeader + "3 408\n", settings);
+      TestWorkFile();
+      EXPECT_EQ(Read("out.txt"), after) << settings;
+    }
   }
+}
+
+TEST_F(WorkFile, AHeaderThatFindsNoRoomIsWrittenByTheNextRun) {
+  Begin(kHeader + "3 408\n");
+  {
+    const FullDisk full(kHeader.size() - 1);
+    TestWorkFile();
+  }
+  Restart();
+  TestWorkFile();
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 408\n");
 }
 
 TEST_F(WorkFile, AnOutputFileThatIsMovedAwayGetsItsHeaderAgain) {

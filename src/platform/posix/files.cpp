@@ -28,6 +28,18 @@ bool RenameOver(const std::string& from, const std::string& to) {
 
 bool CutFile(const std::string& name, std::int64_t size) { return truncate(name.c_str(), size) == 0; }
 
+bool IsSameFile(const std::string& existing, const std::string& other) {
+  std::error_code failure;
+  return std::filesystem::equivalent(existing, other, failure);
+}
+
+std::string FollowLinks(const std::string& name) {
+  std::error_code failure;
+  if (!std::filesystem::is_symlink(name, failure)) return name;
+  const std::filesystem::path target = std::filesystem::canonical(name, failure);
+  return failure ? name : target.string();
+}
+
 bool EnterFolder(const std::string& folder) { return chdir(folder.c_str()) == 0; }
 
 }  // namespace vok
