@@ -87,8 +87,9 @@ struct bigint_buffer_pool {
 
 /// Temporaries that fit are taken from `pool` from now until bigint_free_all.
 void bigint_lend_pool(const bigint_buffer_pool& pool);
-/// Releases every temporary, the multiplication tables and the cached reciprocal, and ends the
-/// loan of the pool. Call it before the pool goes.
+/// Releases the multiplication tables and the cached reciprocal, which are rebuilt when needed.
+void bigint_release_caches();
+/// Releases every temporary and the caches, and ends the loan of the pool. Call it before the pool goes.
 void bigint_free_all();
 
 // Assignment.

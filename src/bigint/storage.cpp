@@ -103,6 +103,10 @@ void bigint_free_all() {
   bigint_temp_pop(bigint_temp_depth());
   bigint_temp_stack = std::vector<bigint_temp>();
   lent_pool = {};
+  bigint_release_caches();
+}
+
+void bigint_release_caches() {
   bigint_fft_release_tables();
   bigint_release_reciprocal();
 }

@@ -40,28 +40,42 @@ fft_number transformed(const bigint& value) {
   return x;
 }
 
-fft_number transformed_reciprocal(const bigint& modulus) {
-  const std::int64_t precision = 2 * bigint_bit_length(modulus) + kGuardBits;
+bigint_ptr copy_of(const bigint& value) {
+  bigint_ptr copy = bigint_alloc(2 * std::int64_t{value.length()});
+  if (!copy) throw std::bad_alloc();
+  bigint_copy(value, *copy);
+  return copy;
+}
+
+/// floor(2^precision / modulus).
+bigint_ptr reciprocal_of(const bigint& modulus, std::int64_t precision) {
   bigint_temp_scope temps;
-  bigint& reciprocal = temps.push(fft_n / kLimbBits + 2);
-  bigint_set_int(1, reciprocal);
-  bigint_shift_left(precision, reciprocal);
-  bigint_div(modulus, reciprocal);
-  bigint_shift_left(fft_n - precision, reciprocal);
-  return transformed(reciprocal);
+  bigint& quotient = temps.push(precision / kLimbBits + 2);
+  bigint_set_int(1, quotient);
+  bigint_shift_left(precision, quotient);
+  bigint_div(modulus, quotient);
+  bigint_release_caches();
+  return copy_of(quotient);
+}
+
+fft_number transformed_shifted(const bigint& value, std::int64_t bits) {
+  bigint_temp_scope temps;
+  bigint& shifted = temps.push_copy(value, bits / kLimbBits + 1);
+  bigint_shift_left(bits, shifted);
+  return transformed(shifted);
 }
 
 /// `set_up_transform(m)` makes the setup for products of m bits.
 int set_up_generic(const bigint& modulus, auto set_up_transform) try {
   // Copied first: it may be a temporary of the setup that this one replaces.
-  bigint_ptr copy = bigint_alloc(2 * std::int64_t{modulus.length()});
-  if (!copy) throw std::bad_alloc();
-  bigint_copy(modulus, *copy);
-  const std::int64_t bits = bigint_bit_length(*copy);
+  bigint_ptr copy = copy_of(modulus);
+  const std::int64_t bits = bigint_bit_length(*copy), precision = 2 * bits + kGuardBits;
+  // The division needs as much memory as the whole test, so it is over before any FFT number exists.
+  const bigint_ptr reciprocal = reciprocal_of(*copy, precision);
   if (const int error = set_up_transform(product_bits(bits))) return error;
 
   fft_generic_modulus_fft = transformed(*copy);
-  fft_generic_recip_fft = transformed_reciprocal(*copy);
+  fft_generic_recip_fft = transformed_shifted(*reciprocal, fft_n - precision);
   fft_generic_modulus = std::move(copy);
   fft_generic_zero_words =
       static_cast<std::uint32_t>(std::max(0.0, static_cast<double>(bits - kGuardBits) / fft_bits_per_word));
@@ -90,7 +104,10 @@ int fft_setup_generic_entry(const fft_table_entry& entry, const bigint& modulus)
 }
 
 int fft_setup_generic(const bigint& modulus, std::uint32_t forced_len) {
-  if (modulus.is_negative() || bigint_bit_length(modulus) < 2) return FFT_RESULT_BAD_NUMBER;
+  const std::int64_t bits = bigint_bit_length(modulus);
+  if (modulus.is_negative() || bits < 2) return FFT_RESULT_BAD_NUMBER;
+  // A number that fits no transform is refused before the long division.
+  if (const int error = fft_select_generic_entry(bits, forced_len).error) return error;
   return set_up_generic(modulus, [=](std::int64_t m) { return fft_setup_product(m, forced_len); });
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 /// k and c are below 2^64, and a product asks for the room of both factors.
 constexpr int kSmallRoom = 4;
+constexpr int kFewMultiplesBits = 5;
 
 bigint& push_small(bigint_temp_scope& temps, double value) {
   bigint& number = temps.push(kSmallRoom);
@@ -45,6 +46,11 @@ void fold(bigint& x) {
   if (negative) x.negate();
 }
 
+void step_into_range(const bigint& modulus, bigint& x) {
+  while (x.is_negative()) bigint_add(modulus, x);
+  while (bigint_compare(x, modulus) >= 0) bigint_sub(modulus, x);
+}
+
 /// The j in [0, k) that makes x + j * N a multiple of k. Modulo k, N is c.
 double cofactor_for_k(const bigint& x) {
   bigint_temp_scope temps;
@@ -65,14 +71,18 @@ double cofactor_for_k(const bigint& x) {
 std::int64_t fft_modulus_room() { return fft_n / kLimbBits + 2 * kSmallRoom; }
 
 void fft_reduce_in_place(bigint& x) {
-  if (fft_generic) return bigint_mod(*fft_generic_modulus, x);
+  if (fft_generic) {
+    // What a reduction step leaves is within a few N, and not worth a division and its reciprocal.
+    const bigint& modulus = *fft_generic_modulus;
+    const bool near = bigint_bit_length(x) <= bigint_bit_length(modulus) + kFewMultiplesBits;
+    return near ? step_into_range(modulus, x) : bigint_mod(modulus, x);
+  }
 
   while (bigint_bit_length(x) > fft_n + fft_k_bits(fft_k) + 1) fold(x);
   bigint_temp_scope temps;
   bigint& modulus = push_times_2_to_n(temps, fft_k);
   bigint_add_small(fft_c, modulus);
-  while (x.is_negative()) bigint_add(modulus, x);
-  while (bigint_compare(x, modulus) >= 0) bigint_sub(modulus, x);
+  step_into_range(modulus, x);
 }
 
 void fft_reduce_bigint(bigint& x) {
