@@ -54,8 +54,9 @@ TEST_F(Screen, TwoThreadsPrintWhileTheWindowPaints) {
     for (int i = 0; i < 100; ++i) PrintToScreen(line);
     done = true;
   });
+  int printed = 0;
   WaitUntil("the other thread", [&] {
-    if (static int printed = 0; printed++ < 100) PrintToScreen(line);
+    if (printed++ < 100) PrintToScreen(line);
     return done.load();
   });
   EXPECT_EQ(LastLines(59).size(), 59 * line.size());
@@ -82,6 +83,7 @@ TEST_F(Screen, TheTitleShowsProgressOfAnyLengthOnlyWhileMinimised) {
 
 TEST_F(Screen, AFlashAlternatesTheIconsAndEndsOnGreen) {
   static std::string shown;
+  shown.clear();
   const Substitute notify(&Shell_NotifyIconA, [](DWORD operation, NOTIFYICONDATAA* record) -> BOOL {
     if (operation == NIM_MODIFY) shown += record->hIcon == ResourceIcon(IDI_IDLE) ? "red " : "green ";
     return TRUE;

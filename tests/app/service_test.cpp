@@ -89,6 +89,7 @@ TEST(Service, WorksAsTheInstanceInItsNameAndSavesAndEndsWhenStopped) {
 
 TEST(Service, FailuresGoToTheEventLogAndTheProgramDoesNotRun) {
   static std::string logged;
+  logged.clear();
   const Substitute report(
       &ReportEventA, [](HANDLE, WORD, WORD, DWORD, PSID, WORD, DWORD, const char** texts, void*) -> BOOL {
         logged += std::string(texts[0]) + ", " + texts[1] + '\n';

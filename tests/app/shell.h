@@ -12,14 +12,17 @@
 #include "app/test_folder.h"
 #include "app/view.h"
 #include "driver/control.h"
+#include "driver/settings.h"
 
 namespace vok::test {
 
 class Shell : public testing::Test {
  protected:
   Shell() {
+    ForgetSettingsFiles();
     gSettingsFileName = folder / "vok.ini";
     gInstanceNumber = kNoInstance;
+    gErrorCheck = false;
     gTrayIcon = gStartAtBoot = gExiting = gWorkerRunning = gStopRequested = gTrayAddFailed = false;
     document.Connect(frame, view);
     EXPECT_TRUE(frame.Create(IDR_MAINFRAME, document, view));
