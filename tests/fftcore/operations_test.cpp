@@ -6,6 +6,7 @@
 
 #include "fftcore/cpu.h"
 #include "fftcore/selection.h"
+#include "fftcore/weights.h"
 #include "support/fft_checks.h"
 
 namespace vok::test {
@@ -97,6 +98,19 @@ TEST_P(Operations, CarefulSquaringCopesWithDigitsThatAreAllAlike) {
   EXPECT_TRUE(setup.holds(x, value * value, "careful"));
   fft_square(y);
   EXPECT_FALSE(setup.holds(y, value * value, "plain"));
+}
+
+// Random values leave the top digit of the dividend so small that a wrong first quotient digit is made up
+// for.
+TEST_P(Operations, TheLongDivisionByAThreeWordKStartsAtTheTopDigit) {
+  const FftSetup setup(minus_entry(128), {0x1p48 + 123456789123, 2, 1250, 30001}, Form::zero_padded);
+  ASSERT_EQ(fft_wrap_constants.fft_zero_pad_mode, 3);
+  const fft_number x = setup.make(Random().below(setup.modulus()));
+  const std::uint32_t highest = fft_length / 2 + 3;
+  fft_word_at(x, fft_word_offset(fft_length, highest)) += 1001 * fft_word_weight(highest);
+  const mpz_class value = setup.value_of(x);
+  fft_square(x);
+  EXPECT_TRUE(setup.holds(x, value * value, "square"));
 }
 
 TEST_P(Operations, GenericReductionHoldsAtEverySizeOfModulus) {
