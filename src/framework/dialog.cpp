@@ -59,6 +59,7 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wparam, LP
 
 void Dialog::OnInitDialog() {
   UpdateData(false);
+  smaller_font_ = FitFontToLabels(handle());
   Centre(handle());
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/data_exchange.h"
+#include "framework/fit_font.h"
 
 namespace vok {
 
@@ -28,6 +29,7 @@ class Dialog : public Window {
   void OnCancel() { EndDialog(handle(), IDCANCEL); }
 
   UINT template_id_;
+  Font smaller_font_;
 };
 
 }  // namespace vok

@@ -1,7 +1,9 @@
 // The dialogs of the real program.
 #include <gtest/gtest.h>
 
+#include "app/dialogs.h"
 #include "app/program.h"
+#include "app/shell.h"
 
 namespace vok::test {
 namespace {
@@ -105,6 +107,45 @@ TEST_F(Dialogs, TheInformationBoxesShowTheirTexts) {
   dialog.Close(IDOK);
   DeleteFileA((folder / "readme.txt").c_str());
   EXPECT_EQ(program.Open(ID_HELP, "Contents").Text(IDC_CONTENTS), "No Help Available.");
+}
+
+using DialogLayout = Shell;
+
+/// A label that is cut off paints more when it is given more height.
+int InkOf(HWND label, int extra_height) {
+  RECT box;
+  GetClientRect(label, &box);
+  box.bottom += extra_height;
+  SetWindowPos(label, nullptr, 0, 0, box.right, box.bottom, SWP_NOMOVE | SWP_NOZORDER);
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HBITMAP picture = CreateBitmap(box.right, box.bottom, 1, 32, nullptr);
+  SelectObject(dc, picture);
+  SendMessageA(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  int ink = 0;
+  for (int y = 0; y < box.bottom; ++y) {
+    for (int x = 0; x < box.right; ++x) ink += GetPixel(dc, x, y) != GetSysColor(COLOR_3DFACE);
+  }
+  DeleteDC(dc);
+  DeleteObject(picture);
+  return ink;
+}
+
+TEST_F(DialogLayout, NoLabelIsCutOffWhateverFontTheSystemHas) {
+  for (const int id : {IDD_ABOUT, IDD_TEST_DATA, IDD_PREFERENCES, IDD_PRIORITY, IDD_AFFINITY}) {
+    static Dialog* open;
+    Dialog dialog(id);
+    open = &dialog;
+    SetTimer(frame.handle(), 1, 0, [](HWND window, UINT, UINT_PTR timer, DWORD) {
+      KillTimer(window, timer);
+      for (HWND label = nullptr; (label = FindWindowExA(open->handle(), label, "Static", nullptr));) {
+        if (GetWindowLongPtrA(label, GWL_STYLE) & SS_TYPEMASK) continue;  // the icon
+        const int shown = InkOf(label, 0);
+        EXPECT_TRUE(shown > 0 && shown == InkOf(label, 20)) << WindowText(label);
+      }
+      EndDialog(open->handle(), IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+  }
 }
 
 }  // namespace
