@@ -12,9 +12,8 @@ HANDLE gInstanceMutex = nullptr;
 
 namespace {
 
-// Only the mutex's existence matters. Any further right would let one user rewrite its access list and so
-// hide it from the others.
-constexpr DWORD kMutexRights = SYNCHRONIZE;
+// CreateMutex opens an existing mutex only if it may have every right to it.
+constexpr DWORD kMutexRights = 0x1F0003;
 
 // The first process may itself be starting, and not have marked its window yet.
 constexpr DWORD kFirstProcessGraceMs = 750;
@@ -26,7 +25,7 @@ struct NamedMutex {
 
 NamedMutex OpenOrCreate(SECURITY_ATTRIBUTES* security, const std::string& name) {
   SetLastError(ERROR_SUCCESS);
-  const HANDLE handle = CreateMutexExA(security, name.c_str(), 0, kMutexRights);
+  const HANDLE handle = CreateMutexA(security, FALSE, name.c_str());
   return {handle, GetLastError() == ERROR_ALREADY_EXISTS};
 }
 

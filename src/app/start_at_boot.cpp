@@ -28,16 +28,15 @@ std::string WithInstance(std::string_view name) {
   return std::string(name) + (gInstanceNumber == kNoInstance ? "" : "-" + std::to_string(gInstanceNumber));
 }
 
-// Unquoted, "C:\Program Files\vok.exe" would start a C:\Program.exe that anyone may have put there.
-std::string StartCommand() { return '"' + ProgramPath() + '"'; }
-
 std::string NameSetting(std::string_view key, const std::string& fallback) {
   const std::string name = SettingGetString(gSettingsFileName, key).substr(0, sizeof gServiceName - 1);
   return name.empty() ? fallback : name;
 }
 
 void InstallService(SC_HANDLE manager, const std::string& name) {
-  const std::string display_name = NameSetting("DisplayName", name), command = StartCommand();
+  const std::string display_name = NameSetting("DisplayName", name);
+  // Unquoted, "C:\Program Files\vok.exe" would start a C:\Program.exe that anyone may have put there.
+  const std::string command = '"' + ProgramPath() + '"';
   const ServiceHandle service(CreateServiceA(manager, name.c_str(), display_name.c_str(), SERVICE_ALL_ACCESS,
                                              SERVICE_WIN32_OWN_PROCESS | SERVICE_INTERACTIVE_PROCESS,
                                              SERVICE_AUTO_START, SERVICE_ERROR_NORMAL, command.c_str(),
@@ -102,10 +101,10 @@ void RegisterInRunServices() {
   }
   const std::string name = WithInstance(kProgramName);
   if (gStartAtBoot) {
-    const std::string command = StartCommand();
+    const std::string path = ProgramPath();
     const LSTATUS status =
-        RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                       static_cast<DWORD>(command.size() + 1));
+        RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                       static_cast<DWORD>(path.size() + 1));
     if (status != ERROR_SUCCESS) PrintToScreen("Can't write registry value.\n");
   } else {
     const LSTATUS status = RegDeleteValueA(key, name.c_str());

@@ -30,7 +30,7 @@ TEST_F(StartAtBoot, Windows9xGetsARegistryValueAndAServiceProcess) {
   for (const bool wanted : {true, false, false}) {
     gStartAtBoot = wanted;
     RegisterStartAtBoot();
-    EXPECT_EQ(RunServicesValue("VOK-2"), wanted ? '"' + ProgramPath() + '"' : "none");
+    EXPECT_EQ(RunServicesValue("VOK-2"), wanted ? ProgramPath() : "none");
     EXPECT_EQ(declared, wanted);
   }
   EXPECT_EQ(LastLines(1), "");

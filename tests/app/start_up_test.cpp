@@ -24,19 +24,17 @@ TEST(StartUp, TheProgramsPathMayBeOfAnyLength) {
   EXPECT_EQ(ProgramFolder(), folder);
 }
 
-TEST(StartUp, TheMutexIsGlobalAndGrantsOthersOnlyWaitingOrElseIsLocal) {
+TEST(StartUp, TheMutexIsGlobalAndOpenToEveryoneOrElseIsLocal) {
   static std::map<std::string, DWORD> granted;
-  const Substitute create(
-      &CreateMutexExA, [](SECURITY_ATTRIBUTES* security, const char* name, DWORD, DWORD) -> HANDLE {
-        void* entry = nullptr;
-        if (security)
-          GetAce(static_cast<SECURITY_DESCRIPTOR*>(security->lpSecurityDescriptor)->Dacl, 0, &entry);
-        granted[name] = entry ? static_cast<ACCESS_ALLOWED_ACE*>(entry)->Mask : 0;
-        return nullptr;
-      });
+  const Substitute create(&CreateMutexA, [](SECURITY_ATTRIBUTES* security, BOOL, const char* name) -> HANDLE {
+    void* entry = nullptr;
+    if (security) GetAce(static_cast<SECURITY_DESCRIPTOR*>(security->lpSecurityDescriptor)->Dacl, 0, &entry);
+    granted[name] = entry ? static_cast<ACCESS_ALLOWED_ACE*>(entry)->Mask : 0;
+    return nullptr;
+  });
   gInstanceHash = -5;
   EXPECT_FALSE(ClaimInstance(nullptr));
-  EXPECT_EQ(granted, (decltype(granted){{"Global\\QUORL-5", SYNCHRONIZE}, {"QUORL-5", 0}}));
+  EXPECT_EQ(granted, (decltype(granted){{"Global\\QUORL-5", 0x1F0003}, {"QUORL-5", 0}}));
 }
 
 TEST(StartUp, ASecondProcessBringsUpTheFirstAndEnds) {
