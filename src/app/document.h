@@ -49,6 +49,7 @@ class CTolvaneDoc : public Document {
   void OnUpdateNoIcon(CommandUi& ui);
   void OnUpdateStartAtBoot(CommandUi& ui);
   void OnUpdateRoundOffChecking(CommandUi& ui);
+  void OnUpdatePriority(CommandUi& ui);
   void OnUpdateAffinity(CommandUi& ui);
 
   /// A pair around a change of settings that only a new worker would see. Idle, they do nothing.

@@ -38,7 +38,7 @@ const MessageMap& CTolvaneDoc::GetMessageMap() const {
       OnCommand(ID_INPUT_DATA, &CTolvaneDoc::OnInputData, &CTolvaneDoc::OnUpdateStartCommands),
       OnCommand(ID_TRAY_ICON, &CTolvaneDoc::OnTrayIcon, &CTolvaneDoc::OnUpdateTrayIcon),
       OnCommand(ID_NO_ICON, &CTolvaneDoc::OnNoIcon, &CTolvaneDoc::OnUpdateNoIcon),
-      OnCommand(ID_PRIORITY, &CTolvaneDoc::OnPriority),
+      OnCommand(ID_PRIORITY, &CTolvaneDoc::OnPriority, &CTolvaneDoc::OnUpdatePriority),
       OnCommand(ID_START_AT_BOOT, &CTolvaneDoc::OnStartAtBoot, &CTolvaneDoc::OnUpdateStartAtBoot),
       OnCommand(ID_AFFINITY, &CTolvaneDoc::OnAffinity, &CTolvaneDoc::OnUpdateAffinity),
       OnCommand(ID_CONTENTS, &CTolvaneDoc::OnContents),
@@ -56,8 +56,7 @@ void CTolvaneDoc::OnInputData() {
   dialog.m_strExpr = dialog.m_strExprFile = "Not yet implemented";
   if (dialog.DoModal() != IDOK) return;
 
-  // Returning power may have started the old work while the dialog was open. It must not move the new
-  // position.
+  // Returning power may have started the old work behind the dialog, and that would move the new position.
   StopForRestart();
   Save("Work", dialog.m_nWork);
   Save("PgenInputFile", dialog.m_strPgenInputFile);
@@ -142,6 +141,9 @@ void CTolvaneDoc::OnPriority() {
   Save("Priority", gPriority = dialog.m_nPriority);
   RestartAfterSettings();
 }
+
+// A second restart inside the wait of the first would leave that one waiting for the new worker.
+void CTolvaneDoc::OnUpdatePriority(CommandUi& ui) { ui.Enable(!gRestartPending); }
 
 void CTolvaneDoc::OnAffinity() {
   CAffinityDlg dialog;

@@ -70,6 +70,8 @@ void CTolvaneDoc::RestartAfterSettings() {
 void CTolvaneDoc::OnCloseDocument() {
   gExiting = true;
   if (gWorkerRunning) StopWorkerAndWait(kExitPollMs);
+  // A second request, such as the end of the session, may have completed the closing during the wait.
+  if (!gMainWindow) return;
   if (!gSettingsFileName.empty()) SavePlacement(gMainWindow);
   Document::OnCloseDocument();
 }

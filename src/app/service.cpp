@@ -1,5 +1,6 @@
 #include "app/service.h"
 
+#include "app/document.h"
 #include "app/main_frame.h"
 #include "app/resources/ids.h"
 #include "driver/control.h"
@@ -43,9 +44,12 @@ BOOL ReportServiceState(DWORD state, DWORD exit_code, DWORD wait_hint) {
 
 void StopService() {
   ReportServiceState(SERVICE_STOP_PENDING, 0, 0);
+  // Or else a restart could put a new worker in the place of the one that is waited for.
+  gExiting = true;
   // The service counts as running from before its window exists.
   while (!gMainWindow) Sleep(kPollMs);
-  if (gWorkerRunning) SendMessageA(gMainWindow, WM_COMMAND, ID_STOP, 0);
+  // Sent even if no worker is to be seen: the answer comes after any start that is under way.
+  SendMessageA(gMainWindow, WM_COMMAND, ID_STOP, 0);
   while (gWorkerRunning) Sleep(kPollMs);
   ReportServiceState(SERVICE_STOPPED, 0, 0);
   PostMessageA(gMainWindow, WM_COMMAND, ID_APP_EXIT, 0);

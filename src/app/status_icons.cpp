@@ -57,7 +57,10 @@ void CTolvaneApp::TrayIconOp(TrayOperation operation, const char* tooltip, UINT 
   }
 }
 
-void AddTrayIconAgain() { theApp.TrayIconOp(TrayOperation::kAdd); }
+void AddTrayIconAgain() {
+  // The user may have switched the icon off while the last attempt was failing.
+  theApp.TrayIconOp(gTrayIcon ? TrayOperation::kAdd : TrayOperation::kRemove);
+}
 
 void SetStatusIcon(int status) {
   if (gExiting) return;

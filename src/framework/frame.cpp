@@ -1,7 +1,5 @@
 #include "framework/frame.h"
 
-#include <utility>
-
 #include "framework/application.h"
 #include "framework/resources.h"
 
@@ -80,8 +78,6 @@ void Frame::FitView() const {
 }
 
 void Frame::Close() {
-  // The document serves messages while it closes, so a second request can arrive inside the first.
-  if (std::exchange(closing_, true)) return;
   ShowWindow(handle(), SW_HIDE);
   document_->OnCloseDocument();
 }

@@ -56,8 +56,10 @@ TEST_F(Commands, TheMenusFollowTheState) {
   EXPECT_EQ(ItemsThatAre(MF_GRAYED), (Items{ID_INPUT_DATA, ID_CONTINUE}));
   Send(WM_COMMAND, ID_STOP);
   EXPECT_EQ(ItemsThatAre(MF_GRAYED), (Items{ID_INPUT_DATA, ID_CONTINUE, ID_STOP}));
+  gRestartPending = true;
+  EXPECT_EQ(ItemsThatAre(MF_GRAYED), (Items{ID_INPUT_DATA, ID_CONTINUE, ID_STOP, ID_PRIORITY}));
 
-  gWorkerRunning = false;
+  gWorkerRunning = gRestartPending = false;
   lstrcpyA(gServiceName, "VOK Service");
   const Substitute version = PretendWindows98();
   EXPECT_EQ(ItemsThatAre(MF_GRAYED), (Items{ID_STOP, ID_START_AT_BOOT, ID_AFFINITY}));
@@ -97,6 +99,32 @@ TEST_F(Commands, AProgramStartedAtBootOutlivesTheLogOffAndGetsItsIconBack) {
   log_off();
   Send(WM_ENDSESSION, TRUE, 0);
   EXPECT_FALSE(frame.handle());
+}
+
+TEST_F(Commands, AnIconThatIsNoLongerWantedIsNotAddedAgain) {
+  // The worker's attempt failed just after the user had switched the icon off.
+  gTrayAddFailed = true;
+  const Substitute notify = FailWith<ERROR_TIMEOUT>(&Shell_NotifyIconA);
+  CheckStopRequest();
+  EXPECT_FALSE(gTrayAddFailed);
+}
+
+TEST_F(Commands, TheEndOfTheSessionWaitsForAWorkerThatAnExitIsAlreadyStopping) {
+  static bool answered_too_soon;
+  static const auto end_worker = [](HWND window, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(window, timer);
+    gWorkerRunning = false;
+  };
+  Send(WM_COMMAND, ID_CONTINUE);
+  // Timers are served by the waits: the first by that of the exit.
+  SetTimer(frame.handle(), 1, 0, [](HWND window, UINT, UINT_PTR timer, DWORD) {
+    SetTimer(window, timer, 0, end_worker);
+    SendMessageA(window, WM_ENDSESSION, TRUE, 0);
+    answered_too_soon = gWorkerRunning;
+  });
+  Send(WM_CLOSE);
+  EXPECT_FALSE(answered_too_soon);
+  EXPECT_NE(folder.Setting("Bottom"), "none");
 }
 
 TEST_F(Commands, TheIconsMenuOffersWhatTheWindowIsNot) {

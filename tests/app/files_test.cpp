@@ -30,5 +30,12 @@ TEST(Files, ACutKeepsTheFirstBytes) {
   EXPECT_EQ(folder.Read("file"), "whole\r\n");
 }
 
+TEST(Files, OneFileHasManyNames) {
+  const TestFolder folder;
+  folder.Write("in.txt", "");
+  EXPECT_TRUE(IsSameFile(folder / "in.txt", folder / "sub/../IN.TXT"));
+  EXPECT_FALSE(IsSameFile(folder / "in.txt", folder / "out.txt"));
+}
+
 }  // namespace
 }  // namespace vok::test

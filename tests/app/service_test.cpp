@@ -2,9 +2,13 @@
 #include "app/service.h"
 
 #include <gtest/gtest.h>
+#include <process.h>
+
+#include <thread>
 
 #include "app/paths.h"
 #include "app/program.h"
+#include "app/shell.h"
 #include "app/single_instance.h"
 #include "app/substitute.h"
 
@@ -34,6 +38,15 @@ class InstalledService {
  private:
   SC_HANDLE manager_, service_;
 };
+
+Substitute DispatchOnThisThread() {
+  return {&StartServiceCtrlDispatcherA, [](const SERVICE_TABLE_ENTRYA* services) -> BOOL {
+            char name[] = "A name that is far too long to be kept whole";
+            char* arguments[] = {name};
+            services->lpServiceProc(1, arguments);
+            return TRUE;
+          }};
+}
 
 TEST(Service, StartAtBootInstallsAndRemovesIt) {
   const TestFolder folder;
@@ -101,12 +114,7 @@ TEST(Service, FailuresGoToTheEventLogAndTheProgramDoesNotRun) {
     EXPECT_TRUE(RunAsService(program));
     EXPECT_EQ(std::exchange(logged, ""), " error: 13, StartServiceCtrlDispatcher failed.\n");
   }
-  const Substitute dispatcher(&StartServiceCtrlDispatcherA, [](const SERVICE_TABLE_ENTRYA* services) -> BOOL {
-    char name[] = "A name that is far too long to be kept whole";
-    char* arguments[] = {name};
-    services->lpServiceProc(1, arguments);
-    return TRUE;
-  });
+  const Substitute dispatcher = DispatchOnThisThread();
   const Substitute handler(&RegisterServiceCtrlHandlerA, [](const char*, LPHANDLER_FUNCTION) {
     return reinterpret_cast<SERVICE_STATUS_HANDLE>(&logged);
   });
@@ -115,6 +123,32 @@ TEST(Service, FailuresGoToTheEventLogAndTheProgramDoesNotRun) {
   const std::string entry = "A name that is far too long to  error: 6, SetServiceStatus\n";
   EXPECT_EQ(logged, entry + entry);  // for "running", then for "stopped"
   gServiceName[0] = '\0';
+}
+
+using StoppingService = Shell;
+
+// A new priority or returning power would start it between two of the handler's looks, which then never end.
+TEST_F(StoppingService, StartsNoFurtherWorker) {
+  static LPHANDLER_FUNCTION control;
+  const Substitute dispatcher = DispatchOnThisThread();
+  const Substitute handler(&RegisterServiceCtrlHandlerA, [](const char*, LPHANDLER_FUNCTION function) {
+    control = function;
+    return SERVICE_STATUS_HANDLE{};
+  });
+  const Substitute status(&SetServiceStatus, [](SERVICE_STATUS_HANDLE, SERVICE_STATUS*) { return TRUE; });
+  RunAsService(nullptr);
+  gServiceName[0] = '\0';
+
+  gWorkerRunning = true;
+  const std::jthread first_thread(control, SERVICE_CONTROL_STOP);
+  WaitUntil("the stop request", [] { return gStopRequested.load(); });
+  const Substitute begin_thread(&_beginthreadex,
+                                [](void*, unsigned, unsigned (*)(void*), void*, unsigned, unsigned*) {
+                                  ADD_FAILURE() << "a worker was started";
+                                  return uintptr_t{};
+                                });
+  gWorkerRunning = false;
+  Send(WM_COMMAND, ID_CONTINUE);
 }
 
 }  // namespace

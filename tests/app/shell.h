@@ -22,7 +22,7 @@ class Shell : public testing::Test {
     ForgetSettingsFiles();
     gSettingsFileName = folder / "vok.ini";
     gInstanceNumber = kNoInstance;
-    gErrorCheck = false;
+    gErrorCheck = gRestartPending = false;
     gTrayIcon = gStartAtBoot = gExiting = gWorkerRunning = gStopRequested = gTrayAddFailed = false;
     document.Connect(frame, view);
     EXPECT_TRUE(frame.Create(IDR_MAINFRAME, document, view));

@@ -1,0 +1,48 @@
+// The Windows side of faults, power and affinity.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <thread>
+
+#include "app/substitute.h"
+#include "platform/power.h"
+#include "platform/processor.h"
+#include "platform/scheduling.h"
+
+namespace vok::test {
+namespace {
+
+TEST(Platform, AnIllegalInstructionIsSurvivedAndReported) {
+  EXPECT_FALSE(runs_without_fault([] { asm volatile("ud2"); }));
+  EXPECT_TRUE(runs_without_fault([] {}));
+}
+
+TEST(Platform, OnlyALineThatIsOnlineOrCannotBeReadCountsAsMains) {
+  static BYTE line;
+  {
+    const Substitute status(&GetSystemPowerStatus, [](SYSTEM_POWER_STATUS* power) -> BOOL {
+      power->ACLineStatus = line;
+      return TRUE;
+    });
+    for (const BYTE state : {AC_LINE_OFFLINE, AC_LINE_ONLINE, AC_LINE_UNKNOWN}) {
+      line = state;
+      EXPECT_EQ(IsOnBattery(), state != AC_LINE_ONLINE) << int{state};
+    }
+  }
+  const Substitute status = FailWith<ERROR_NOT_SUPPORTED>(&GetSystemPowerStatus);
+  EXPECT_FALSE(IsOnBattery());
+}
+
+TEST(Platform, APinnedThreadHasThatOneProcessor) {
+  DWORD_PTR allowed, all;
+  GetProcessAffinityMask(GetCurrentProcess(), &allowed, &all);
+  const DWORD_PTR last = std::bit_floor(allowed);
+  const std::jthread thread([&] {
+    PinThreadToProcessor(std::countr_zero(last));
+    // Setting a mask gives the one before.
+    EXPECT_EQ(SetThreadAffinityMask(GetCurrentThread(), allowed), last);
+  });
+}
+
+}  // namespace
+}  // namespace vok::test
