@@ -7,10 +7,11 @@
 //   at(line)                         from the start of the data to the start of a block
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
+#include "fftcore/operands.h"
 #include "fftsse2/kernels/real_pointwise.h"
-#include "fftsse2/operands.h"
 #include "fftsse2/plan.h"
 #include "fftsse2/variant.h"
 
@@ -18,16 +19,13 @@ namespace vok::sse2 {
 
 template <class Layout, int rows, int distance>
 LineSet<rows> line_set(Line* first) {
-  return [first]<int... row>(std::integer_sequence<int, row...>) {
-    return LineSet<rows>{{first + Layout::offset(row * distance)...}, distance};
-  }
-  (std::make_integer_sequence<int, rows>{});
+  return make_set<rows>(distance, [first](int row) { return first + Layout::offset(row * distance); });
 }
 
 /// Runs a kernel in place over `blocks` blocks.
 template <class V, class K, int distance, class Layout>
 [[gnu::flatten, gnu::noinline]] void sweep(Line* data, Layout layout, int first_line, int blocks,
-                                           const Twiddle* w) {
+                                           const twiddle_entry* w) {
   constexpr std::size_t span = K::rows * distance;
   for (std::size_t line = first_line, end = line + blocks * span; line != end; line += span) {
     Line* block = data + layout.at(line);
@@ -53,7 +51,7 @@ void sweep_inner_levels(Line* data, Layout layout, const double* const* tables) 
   const auto run = [&]<int i>() {
     constexpr Step step = steps[i];
     if constexpr (step.level != kOuterLevel) {
-      const Twiddle* w = twiddles_of(tables[step.level]) + kTriple * step.first_entry;
+      const twiddle_entry* w = twiddles_of(tables[step.level]) + kTriple * step.first_triple;
       sweep<V, KernelAt<step.kernel.index()>, step.distance>(data, layout, step.first_row, step.blocks, w);
     }
   };
@@ -61,11 +59,19 @@ void sweep_inner_levels(Line* data, Layout layout, const double* const* tables) 
   (std::make_integer_sequence<int, steps.size()>{});
 }
 
+/// Calls `action` with the operation as a constant, so that each has code of its own.
+void with_operation(fft_operation op, auto action) {
+  if (op == FFT_OP_FFT_ONLY) return action(std::integral_constant<fft_operation, FFT_OP_FFT_ONLY>{});
+  if (op == FFT_OP_SQUARE) return action(std::integral_constant<fft_operation, FFT_OP_SQUARE>{});
+  if (op == FFT_OP_MULTIPLY) return action(std::integral_constant<fft_operation, FFT_OP_MULTIPLY>{});
+  action(std::integral_constant<fft_operation, FFT_OP_MULTIPLY_TRANSFORMED>{});
+}
+
 /// The last level, the product and the first inverse level, over all the line pairs of a line plan.
 /// It is the slowest loop, and so the one that requests `next_row`.
 template <class V, Sign sign, fft_operation op, class Layout>
 [[gnu::flatten, gnu::noinline]] void sweep_pointwise(const Operands& numbers, Layout layout, int lines,
-                                                     const Twiddle* w, const Line* next_row) {
+                                                     const twiddle_entry* w, const Line* next_row) {
   using Sums = typename V::Sums;
   Line *source = lines_of(numbers.source), *factor = lines_of(numbers.factor), *dest = lines_of(numbers.dest);
   const auto pair = [](Line* first) { return line_set<Layout, 2, 1>(first); };

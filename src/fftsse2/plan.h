@@ -44,7 +44,7 @@ struct Step {
   int first_row;
   int distance;
   int blocks;
-  int first_entry;  ///< in the level's table
+  int first_triple;  ///< in the level's table
 };
 
 class Steps {
@@ -89,18 +89,18 @@ class Planner {
   struct Level {
     Steps& steps;
     int number, rows;
-    int row = 0, entry = 0;
+    int row = 0, triple = 0;
 
     template <class K>
-    constexpr void one_block(K kernel, int distance, int entries = K::twiddles_per_block / kTriple) {
-      steps.push_back({kernel, number, row, distance, 1, entry});
+    constexpr void one_block(K kernel, int distance, int triples = K::twiddles_per_block / kTriple) {
+      steps.push_back({kernel, number, row, distance, 1, triple});
       row += K::rows * distance;
-      entry += entries;
+      triple += triples;
     }
 
     template <class K>
     constexpr void the_rest(K kernel, int distance) {
-      steps.push_back({kernel, number, row, distance, (rows - row) / (K::rows * distance), entry});
+      steps.push_back({kernel, number, row, distance, (rows - row) / (K::rows * distance), triple});
     }
   };
 
@@ -146,7 +146,7 @@ class Planner {
   }
 
   constexpr void add_forward2(Level& level, int distance, int factor) const {
-    // The real kernel's eighth root is a constant; the table has an entry for it all the same.
+    // The real kernel's eighth root is a constant; the table has a triple for it all the same.
     if (minus_ && factor == 1) level.one_block(real2_even_odd_forward{}, distance, 1);
     if (minus_ && factor == 3) level.one_block(real2_inverse{}, distance);
     if (!minus_ && factor == 3) level.one_block(radix2_twiddle_forward_inline{}, distance / 2);

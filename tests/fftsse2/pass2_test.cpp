@@ -209,8 +209,8 @@ TEST(Sse2Pass2Variants, LookAheadChangesNoBit) {
 
 TEST(Sse2Pass2Variants, DoubledSumsRoundDifferently) {
   const Pair one = broadcast(1), tiny = broadcast(0x1.8p-53);
-  EXPECT_EQ(add<kDoubled>(one, tiny)[0], 1);
-  EXPECT_EQ(add<kDirect>(one, tiny)[0], 1 + 0x1p-52);
+  EXPECT_EQ(butterfly<kDoubled>(one, tiny).sum[0], 1);
+  EXPECT_EQ(butterfly<kDirect>(one, tiny).sum[0], 1 + 0x1p-52);
 
   const Rows rows(8192, Sign::plus);
   const fft_number x = rows.random_number();

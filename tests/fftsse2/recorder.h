@@ -13,6 +13,8 @@ struct Recorder {
   struct Hint {
     Kind kind;
     sse2::Address target;
+
+    bool operator==(const Hint&) const = default;
   };
 
   [[gnu::noinline]] static void touch(const void* data) {

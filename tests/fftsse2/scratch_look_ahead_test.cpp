@@ -141,7 +141,8 @@ std::vector<std::pair<int, int>> aims_of(const Member& member) {
   fft_header(fft_dest).fft_state_word = FFT_STATE_PASS1_DONE;
   fft_normalise_routine = fft_norm_routines[0];
   fft_post_fft_flag = 1;
-  run_two_pass<RecordedPrefetch>(member, FFT_OP_SQUARE);
+  run_two_pass<RecordedPrefetch>(
+      member, [](const Operands&) {}, FFT_OP_SQUARE);
 
   std::vector<std::pair<int, int>> aims;
   Address touched_group = 0;

@@ -62,34 +62,36 @@ Quad radix4_inv(const Quad& z) {
   return exchanged(radix4_fwd<form>(exchanged(z)));
 }
 
-/// Radix 4 with a level table's entry.
+/// Radix 4 with a level table's triple.
 template <Form form>
-Quad twiddled_fwd(const Quad& z, const Twiddle* w) {
-  return radix4_fwd<form>({z.z0, rotate(z.z1, w[0]), rotate(z.z2, w[1]), rotate(z.z3, w[2])});
+Quad twiddled_fwd(const Quad& z, const twiddle_entry* w) {
+  return radix4_fwd<form>({z.z0, twiddle_mul(z.z1, w[0]), twiddle_mul(z.z2, w[1]), twiddle_mul(z.z3, w[2])});
 }
 
 template <Form form>
-Quad twiddled_inv(const Quad& spectrum, const Twiddle* w) {
+Quad twiddled_inv(const Quad& spectrum, const twiddle_entry* w) {
   const auto [z0, z1, z2, z3] = radix4_inv<form>(spectrum);
   if constexpr ((form & kSineFirst) != 0) {
     const Pair re = z3.re * w[2].sine, im = z3.im * w[2].sine;
     const Complex last{re * w[2].cotangent + im, im * w[2].cotangent - re};
-    return {z0, rotate_back(z1, w[0]), rotate_back(z2, w[1]), last};
+    return {z0, twiddle_mul_conj(z1, w[0]), twiddle_mul_conj(z2, w[1]), last};
   } else {
-    return {z0, rotate_back(z1, w[0]), rotate_back(z2, w[1]), rotate_back(z3, w[2])};
+    return {z0, twiddle_mul_conj(z1, w[0]), twiddle_mul_conj(z2, w[1]), twiddle_mul_conj(z3, w[2])};
   }
 }
 
 /// Radix 4 with a twiddle for each of the four values.
 template <Form form>
-Quad rotated_fwd(const Quad& z, const Twiddle* w) {
-  return radix4_fwd<form>({rotate(z.z0, w[0]), rotate(z.z1, w[1]), rotate(z.z2, w[2]), rotate(z.z3, w[3])});
+Quad rotated_fwd(const Quad& z, const twiddle_entry* w) {
+  return radix4_fwd<form>(
+      {twiddle_mul(z.z0, w[0]), twiddle_mul(z.z1, w[1]), twiddle_mul(z.z2, w[2]), twiddle_mul(z.z3, w[3])});
 }
 
 template <Form form>
-Quad rotated_inv(const Quad& spectrum, const Twiddle* w) {
+Quad rotated_inv(const Quad& spectrum, const twiddle_entry* w) {
   const auto [z0, z1, z2, z3] = radix4_inv<form>(spectrum);
-  return {rotate_back(z0, w[0]), rotate_back(z1, w[1]), rotate_back(z2, w[2]), rotate_back(z3, w[3])};
+  return {twiddle_mul_conj(z0, w[0]), twiddle_mul_conj(z1, w[1]), twiddle_mul_conj(z2, w[2]),
+          twiddle_mul_conj(z3, w[3])};
 }
 
 // Four values fill two lines in the order 0, 2, 1, 3.

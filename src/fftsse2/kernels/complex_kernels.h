@@ -9,7 +9,7 @@
 //   a3 b3        B1 B3
 //
 // On the way back a line holds two values of one sequence, half its length apart. So an inverse level works
-// at half the distance, on blocks of half the size with one twiddle entry each, and does not undo the
+// at half the distance, on blocks of half the size with one triple each, and does not undo the
 // forward kernel line for line.
 #pragma once
 
@@ -42,7 +42,7 @@ struct radix4_twiddle_forward : KernelShape<4, 2 * kTriple> {
   static constexpr unsigned next_line_rows = 0b1111;
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
     forward_pair(
         x, y, [w](const Quad& z) { return twiddled_fwd<Sums::first>(z, w); },
         [w](const Quad& z) { return twiddled_fwd<Sums::second>(z, w + kTriple); });
@@ -59,7 +59,7 @@ struct radix4_twiddle_forward_scatter : radix4_twiddle_forward {
   };
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
     radix4_twiddle_forward::run<BothLone<Sums>>(x, y, w);
   }
 };
@@ -69,29 +69,29 @@ struct radix4_twiddle_forward_tworow : KernelShape<2, kTriple> {
   static constexpr unsigned next_line_rows = 0b11;
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
     store_adjacent(y[0], y[1], twiddled_fwd<Sums::lone>(load_split(x[0], x[1]), w));
   }
 };
 
-/// Radix 2 takes the twiddle of twice the entry's angle.
+/// Radix 2 takes the twiddle of twice the triple's angle.
 template <class Sums>
-void radix2_forward(Line& to, Complex z0, Complex z1, const Twiddle* w) {
-  const auto [sum, difference] = radix2<Sums::radix2_forward>(z0, rotate(z1, w[1]));
+void radix2_forward(Line& to, Complex z0, Complex z1, const twiddle_entry* w) {
+  const auto [sum, difference] = radix2<Sums::radix2_forward>(z0, twiddle_mul(z1, w[1]));
   to.set_adjacent(sum, difference);
 }
 
 template <class Sums>
-void radix2_inverse(Line& to, Complex z0, Complex z1, const Twiddle* w) {
+void radix2_inverse(Line& to, Complex z0, Complex z1, const twiddle_entry* w) {
   const auto [sum, difference] = radix2<Sums::other>(z0, z1);
-  to.set_split(sum, rotate_back(difference, w[1]));
+  to.set_split(sum, twiddle_mul_conj(difference, w[1]));
 }
 
 struct radix2_twiddle_forward : KernelShape<2, 2 * kTriple> {
   static constexpr unsigned next_line_rows = 0b11;
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
     const Complex b0 = x[0].adjacent(1);
     radix2_forward<Sums>(y[0], x[0].adjacent(0), x[1].adjacent(0), w);
     radix2_forward<Sums>(y[1], b0, x[1].adjacent(1), w + kTriple);
@@ -101,7 +101,7 @@ struct radix2_twiddle_forward : KernelShape<2, 2 * kTriple> {
 /// For a block with a single sequence: each line by itself.
 struct radix2_twiddle_forward_inline : KernelShape<2, kTriple> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
     radix2_forward<Sums>(y[0], x[0].split(0), x[0].split(1), w);
     radix2_forward<Sums>(y[1], x[1].split(0), x[1].split(1), w);
   }
@@ -112,7 +112,7 @@ struct radix4_twiddle_inverse : KernelShape<2, kTriple> {
   static constexpr unsigned next_line_rows = 0b11;
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
     store_split(y[0], y[1], twiddled_inv<Sums::inverse>(load_adjacent(x[0], x[1]), w));
   }
 };
@@ -120,7 +120,7 @@ struct radix4_twiddle_inverse : KernelShape<2, kTriple> {
 /// The same for radix 2.
 struct radix2_twiddle_inverse_inline : KernelShape<1, kTriple> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
     radix2_inverse<Sums>(y[0], x[0].adjacent(0), x[0].adjacent(1), w);
   }
 };
@@ -129,7 +129,7 @@ struct radix4_twiddle_inverse_fourrow : KernelShape<4, kTriple> {
   static constexpr unsigned next_line_rows = 0b1111;
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
     const auto inverse = [w](const Quad& z) { return twiddled_inv<Sums::inverse>(z, w); };
     inverse_pair(x, y, inverse, inverse);
   }
@@ -137,7 +137,7 @@ struct radix4_twiddle_inverse_fourrow : KernelShape<4, kTriple> {
 
 struct radix2_twiddle_inverse : KernelShape<2, kTriple> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
     const Complex b0 = x[0].split(1);
     radix2_inverse<Sums>(y[0], x[0].split(0), x[1].split(0), w);
     radix2_inverse<Sums>(y[1], b0, x[1].split(1), w);

@@ -1,6 +1,6 @@
 // What every kernel is: the body of a level's loop, from a few whole lines to as many.
 //
-//   template <class Sums> static void run(const auto& x, const auto& y, const Twiddle* w);
+//   template <class Sums> static void run(const auto& x, const auto& y, const twiddle_entry* w);
 //
 // reads the set x and writes the set y, which may be the same lines. A kernel with two butterflies loads what
 // the first would overwrite, and no more, before it stores: that keeps it within the 16 registers.

@@ -3,11 +3,12 @@
 // The lanes belong to different transforms, so the real and the imaginary part of a value lie in two slots:
 //
 //               slot 0   slot 1   slot 2   slot 3
-//   adjacent     a.re     a.im     b.re     b.im       between the forward levels
-//   split        a.re     b.re     a.im     b.im       between the inverse levels, and the words
+//   adjacent     a.re     a.im     b.re     b.im       fwd_layout: between the forward levels
+//   split        a.re     b.re     a.im     b.im       inv_layout: between the inverse levels, and the words
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 #include "fftsse2/pair.h"
 
@@ -36,6 +37,7 @@ struct Line {
   void set_split(Complex a, Complex b) { set(a.re, b.re, a.im, b.im); }
 };
 inline constexpr std::ptrdiff_t kLineBytes = sizeof(Line);
+inline constexpr int kLineDoubles = sizeof(Line) / sizeof(double);
 
 // Slot by slot: a line that is copied whole goes through the stack instead of the registers.
 inline Line load(const Line& from) { return {from.slot[0], from.slot[1], from.slot[2], from.slot[3]}; }
@@ -48,6 +50,8 @@ inline const Line* lines_of(const double* data) { return reinterpret_cast<const 
 /// apart do not compete for the same cache sets.
 inline constexpr int kChunkLines = 128;
 inline constexpr int kPadLines = 2;
+/// The scratch buffer has such a pad after this many rows.
+inline constexpr int kRowsBetweenPads = 8;
 
 /// Where the line numbered `line` lies in such a row.
 constexpr std::ptrdiff_t padded(std::size_t line) { return line + line / kChunkLines * kPadLines; }
@@ -58,6 +62,11 @@ inline Line transposed(Complex a, Complex b) {
 }
 inline Line transposed(const Line& line) { return transposed(line.adjacent(0), line.adjacent(1)); }
 
+/// Exchanges the two middle words of each half.
+inline Line middles_exchanged(const Line& s) {
+  return {low_lanes(s[0], s[1]), high_lanes(s[0], s[1]), low_lanes(s[2], s[3]), high_lanes(s[2], s[3])};
+}
+
 /// The lines that one run of a kernel works on.
 template <int rows>
 struct LineSet {
@@ -67,21 +76,32 @@ struct LineSet {
   Line& operator[](int row) const { return *line[row]; }
 };
 
+/// The set whose row r is the line at line_of(r).
+template <int rows>
+LineSet<rows> make_set(int distance, auto line_of) {
+  const auto make = [&]<int... row>(std::integer_sequence<int, row...>) {
+    return LineSet<rows>{{line_of(row)...}, distance};
+  };
+  return make(std::make_integer_sequence<int, rows>{});
+}
+
 /// A root of unity as sine and cotangent: the sine can then be factored out of a rotation.
-struct Twiddle {
+struct twiddle_entry {
   Pair sine, cotangent;
 };
 
-/// An entry of a level table is the twiddles of an angle, of twice it and of three times it.
+/// A level table is made of triples: the twiddles of an angle, of twice it and of three times it.
 inline constexpr int kTriple = 3;
 
-inline const Twiddle* twiddles_of(const double* table) { return reinterpret_cast<const Twiddle*>(table); }
+inline const twiddle_entry* twiddles_of(const double* table) {
+  return reinterpret_cast<const twiddle_entry*>(table);
+}
 
-inline Complex rotate(Complex z, const Twiddle& w) {
+inline Complex twiddle_mul(Complex z, const twiddle_entry& w) {
   return {(z.re * w.cotangent - z.im) * w.sine, (z.im * w.cotangent + z.re) * w.sine};
 }
 
-inline Complex rotate_back(Complex z, const Twiddle& w) {
+inline Complex twiddle_mul_conj(Complex z, const twiddle_entry& w) {
   return {(z.re * w.cotangent + z.im) * w.sine, (z.im * w.cotangent - z.re) * w.sine};
 }
 

@@ -134,7 +134,7 @@ struct radix5_real_forward : KernelShape<5> {
   }
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Complex first = half<0>(x, y);
     y[0].set_split(first, half<1>(x, y));
   }
@@ -150,7 +150,7 @@ struct radix5_real_inverse : KernelShape<5> {
   }
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     half<0>(x, y);
     half<1>(x, y);
   }
@@ -169,7 +169,7 @@ struct radix7_real_forward : KernelShape<7> {
   }
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Complex first = half<0>(x, y);
     y[0].set_split(first, half<1>(x, y));
   }
@@ -189,7 +189,7 @@ struct radix7_real_inverse : KernelShape<7> {
   }
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     half<Sums::other, 0>(x, y);
     half<Sums::other, 1>(x, y);
   }
@@ -226,7 +226,7 @@ Words<6> real6_inverse(const Spectrum6& s) {
 
 struct radix6_real_forward : KernelShape<3> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Spectrum6 a = real6_forward<Sums::other>(WordsOf<3, 6, 0>::load(x));
     const Words<6> words = WordsOf<3, 6, 1>::load(x);
     y[1].set_adjacent(a.x1, a.x4);
@@ -238,7 +238,7 @@ struct radix6_real_forward : KernelShape<3> {
 
 struct radix6_real_inverse : KernelShape<3> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Words<6> a = real6_inverse<Sums::other>({x[0].slot[0], x[0].slot[2], x[1].split(0), x[2].split(0)});
     const Spectrum6 b{x[0].slot[1], x[0].slot[3], x[1].split(1), x[2].split(1)};
     WordsOf<3, 6, 0>::store(y, a);
@@ -249,7 +249,7 @@ struct radix6_real_inverse : KernelShape<3> {
 /// Line 0 holds the even words and line 1 the odd ones. Leaves X0, X4, X2 and X1, X5.
 struct radix8_real_forward : KernelShape<2> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     constexpr Form form = Sums::other;
     const Pair sqrt_half = xmm_constant_pairs.sqrt_half;
     const Line a = load(x[0]), b = load(x[1]);
@@ -278,7 +278,7 @@ struct radix8_real_inverse : KernelShape<4> {
   }
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Complex b0 = x[0].split(1), b1 = x[2].split(1);
     restore<Sums::other>(y[0], y[2], {x[0].split(0), x[2].split(0), x[1].split(0), x[3].split(0)});
     restore<Sums::other>(y[1], y[3], {b0, b1, x[1].split(1), x[3].split(1)});

@@ -39,11 +39,11 @@ Quad pointwise(const Quad& spectrum, const Line& factor_even, const Line& factor
 
 /// For rows whose lanes are independent: four lines, two butterflies.
 template <class Sums, fft_operation op>
-void pointwise_in_lanes(const auto& x, const auto& f, const auto& y, const Twiddle* w) {
+void pointwise_in_lanes(const auto& x, const auto& f, const auto& y, const twiddle_entry* w) {
   constexpr bool squares = op == FFT_OP_SQUARE;
-  const auto finish = [&](int row, const Quad& spectrum, const Twiddle* entry) {
+  const auto finish = [&](int row, const Quad& spectrum, const twiddle_entry* triple) {
     const Quad z = pointwise<op>(spectrum, f[row], f[row + 1]);
-    return twiddled_inv<(squares ? Sums::inverse : Sums::product_inverse)>(z, entry);
+    return twiddled_inv<(squares ? Sums::inverse : Sums::product_inverse)>(z, triple);
   };
   if constexpr (op == FFT_OP_FFT_ONLY) {
     radix4_twiddle_forward::run<Sums>(y, y, w);
@@ -63,7 +63,7 @@ void pointwise_in_lanes(const auto& x, const auto& f, const auto& y, const Twidd
 }
 
 // Where the lanes hold consecutive values of one sequence, the last level must work across them. Two lines
-// hold two sequences of four values; transposed, each sequence has a lane, and so has its twiddle entry.
+// hold two sequences of four values; transposed, each sequence has a lane, and so has its triple.
 
 inline Quad sequences_to_lanes(const Line& first, const Line& second) {
   const Line a = transposed(first), b = transposed(second);
@@ -78,7 +78,7 @@ inline void lanes_to_sequences(Line& first, Line& second, const Quad& z) {
 }
 
 template <class Sums, fft_operation op>
-void pointwise_across_lanes(const auto& x, const auto& f, const auto& y, const Twiddle* w) {
+void pointwise_across_lanes(const auto& x, const auto& f, const auto& y, const twiddle_entry* w) {
   if constexpr (op == FFT_OP_FFT_ONLY) {
     store_adjacent(y[0], y[1], twiddled_fwd<Sums::second>(sequences_to_lanes(y[0], y[1]), w));
   } else {

@@ -13,9 +13,9 @@ struct radix3_premultiplied_forward : KernelShape<3> {
   static constexpr int twiddles_per_set = 6;
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
-    const auto forward = [](const Trio& z, const Twiddle* m) {
-      return radix3<Sums::other>({rotate(z.z0, m[0]), rotate(z.z1, m[1]), rotate(z.z2, m[2])});
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
+    const auto forward = [](const Trio& z, const twiddle_entry* m) {
+      return radix3<Sums::other>({twiddle_mul(z.z0, m[0]), twiddle_mul(z.z1, m[1]), twiddle_mul(z.z2, m[2])});
     };
     const Trio a = forward({x[0].split(0), x[2].split(0), x[1].split(1)}, w);
     const Complex b0 = x[1].split(0);
@@ -30,10 +30,10 @@ struct radix3_premultiplied_inverse : KernelShape<3> {
   static constexpr int twiddles_per_set = 6;
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
-    const auto inverse = [&x](int which, const Twiddle* m) {
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
+    const auto inverse = [&x](int which, const twiddle_entry* m) {
       const Trio z = radix3<Sums::other>({x[0].split(which), x[1].split(which), x[2].split(which)});
-      return Trio{rotate_back(z.z0, m[0]), rotate_back(z.z2, m[1]), rotate_back(z.z1, m[2])};
+      return Trio{twiddle_mul_conj(z.z0, m[0]), twiddle_mul_conj(z.z2, m[1]), twiddle_mul_conj(z.z1, m[2])};
     };
     const Trio a = inverse(0, w), b = inverse(1, w + 3);
     y[0].set_split(a.z0, b.z1);
@@ -46,7 +46,7 @@ struct radix4_premultiplied_forward : KernelShape<2> {
   static constexpr int twiddles_per_set = 4;
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
     store_adjacent(y[0], y[1], rotated_fwd<Sums::premultiplied>(load_split(x[0], x[1]), w));
   }
 };
@@ -57,8 +57,8 @@ struct radix4_premultiplied_inverse : KernelShape<4> {
   static constexpr unsigned next_line_rows = 0b1111;
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
-    const Twiddle* further = w + twiddles_per_set * x.distance;
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
+    const twiddle_entry* further = w + twiddles_per_set * x.distance;
     inverse_pair(
         x, y, [w](const Quad& z) { return rotated_inv<Sums::rotated_inverse>(z, w); },
         [further](const Quad& z) { return rotated_inv<Sums::rotated_inverse>(z, further); });

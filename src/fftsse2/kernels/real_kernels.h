@@ -51,17 +51,16 @@ inline void store(Line& to, const Duo& from) { to.set_adjacent(from.z0, from.z1)
 /// After a first level of radix 5 or 7, whose block holds the even sequence alone.
 struct real4_forward : KernelShape<1> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Pair* u = x[0].slot;
     store(y[0], even4_forward<Sums::other>(u[0], u[1], u[2], u[3]));
   }
 };
 
-/// After a first level of radix 6, whose block holds the even and the odd sequence, two values of each a
-/// line.
+/// After a first level of radix 6, whose lines hold two values of the even and two of the odd sequence.
 struct real4_even_odd_forward : KernelShape<2> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Line a = load(x[0]), b = load(x[1]);
     store(y[0], even4_forward<Sums::other>(a.slot[0], b.slot[0], a.slot[1], b.slot[1]));
     store(y[1], odd4_forward<Sums::other>(a.adjacent(1), b.adjacent(1)));
@@ -70,7 +69,7 @@ struct real4_even_odd_forward : KernelShape<2> {
 
 struct real2_even_odd_forward : KernelShape<2> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Line a = load(x[0]), b = load(x[1]);
     const auto [even, odd] = butterfly<Sums::other>(a.slot[0], b.slot[0]);
     y[0].set(even, odd, a.slot[1], b.slot[1]);
@@ -82,7 +81,7 @@ struct real4_even_odd_radix4_forward : KernelShape<4, kTriple> {
   static constexpr unsigned next_line_rows = 0b1100;
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle* w) {
+  static void run(const auto& x, const auto& y, const twiddle_entry* w) {
     const Line even = even4_forward<Sums::other>(x[0].slot[0], x[1].slot[0], x[2].slot[0], x[3].slot[0]);
     const Duo odd = odd4_forward<Sums::other>({x[0].slot[1], x[2].slot[1]}, {x[1].slot[1], x[3].slot[1]});
     const Complex z0 = x[0].adjacent(1), z1 = x[1].adjacent(1);
@@ -95,7 +94,7 @@ struct real4_even_odd_radix4_forward : KernelShape<4, kTriple> {
 /// Always in place. It is its own inverse.
 struct real2_inverse : KernelShape<1> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const auto [sum, difference] = butterfly<Sums::other>(x[0].slot[0], x[0].slot[1]);
     y[0].slot[0] = sum;
     y[0].slot[1] = difference;
@@ -104,7 +103,7 @@ struct real2_inverse : KernelShape<1> {
 
 struct real2_inverse_transposing : KernelShape<2> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Line a = load(x[0]), b = load(x[1]);
     const auto first = butterfly<Sums::other>(a.slot[0], a.slot[2]);
     const auto second = butterfly<Sums::other>(a.slot[1], a.slot[3]);
@@ -115,7 +114,7 @@ struct real2_inverse_transposing : KernelShape<2> {
 
 struct real4_inverse : KernelShape<1> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Pair* u = x[0].slot;
     store(y[0], even4_inverse<Sums::other>(u[0], u[1], u[2], u[3]));
   }
@@ -128,7 +127,7 @@ Line even4_inverse(Complex real_terms, Complex x1) {
 
 struct real4_inverse_tworow : KernelShape<2> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Line a = load(x[0]), b = load(x[1]);
     store(y[0], even4_inverse<Sums::other>(a.split(0), b.split(0)));
     store(y[1], even4_inverse<Sums::other>(a.split(1), b.split(1)));
@@ -146,7 +145,7 @@ void even_odd_inverse(Line& first, Line& second, const Quad& z) {
 
 struct real4_even_odd_inverse : KernelShape<2> {
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     even_odd_inverse<Sums::other>(y[0], y[1], load_adjacent(x[0], x[1]));
   }
 };
@@ -155,7 +154,7 @@ struct real4_even_odd_inverse_fourrow : KernelShape<4> {
   static constexpr unsigned next_line_rows = 0b1111;
 
   template <class Sums>
-  static void run(const auto& x, const auto& y, const Twiddle*) {
+  static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Complex b0 = x[0].split(1), b1 = x[2].split(1);
     even_odd_inverse<Sums::other>(y[0], y[2], {x[0].split(0), x[2].split(0), x[1].split(0), x[3].split(0)});
     even_odd_inverse<Sums::other>(y[1], y[3], {b0, b1, x[1].split(1), x[3].split(1)});

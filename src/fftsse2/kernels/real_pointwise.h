@@ -34,7 +34,7 @@ inline void store_packed(Line& a, Line& b, const Quad& z) {
 }
 
 template <class Sums>
-Quad last_real_level(const Quad& z, const Twiddle* w) {
+Quad last_real_level(const Quad& z, const twiddle_entry* w) {
   const Pair sqrt_half = xmm_constant_pairs.sqrt_half;
   const Line even = even4_forward<Sums::other>(z.z0.re, z.z1.re, z.z2.re, z.z3.re);
   const auto [im, re] = butterfly<Sums::other>(z.z1.im * sqrt_half, z.z3.im * sqrt_half);
@@ -45,7 +45,7 @@ Quad last_real_level(const Quad& z, const Twiddle* w) {
 
 /// `real_terms` are the products of the two real terms. They alone have no conjugate, and so are halved.
 template <class Sums>
-Quad first_real_level(Complex real_terms, const Quad& z, const Twiddle* w) {
+Quad first_real_level(Complex real_terms, const Quad& z, const twiddle_entry* w) {
   constexpr Form form = Sums::other;
   const Pair sqrt_half = xmm_constant_pairs.sqrt_half;
   const Pair half = (real_terms.re - real_terms.im) * xmm_half;
@@ -61,7 +61,7 @@ Quad first_real_level(Complex real_terms, const Quad& z, const Twiddle* w) {
 
 /// A product leaves that of the zero-frequency terms in `dc_product`.
 template <class Sums, fft_operation op>
-void real_pointwise(const auto& x, const auto& f, const auto& y, const Twiddle* w, double& dc_product) {
+void real_pointwise(const auto& x, const auto& f, const auto& y, const twiddle_entry* w, double& dc_product) {
   const Quad a = op == FFT_OP_MULTIPLY_TRANSFORMED ? load_packed(x[0], x[1])
                                                    : last_real_level<Sums>(sequences_to_lanes(y[0], y[1]), w);
   if constexpr (op == FFT_OP_FFT_ONLY) {

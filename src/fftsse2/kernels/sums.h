@@ -26,14 +26,7 @@ inline constexpr Form kDirect = 127, kDoubled = 0;
 /// Not a sum: the inverse butterfly applies the sine of its last twiddle first.
 inline constexpr Form kSineFirst = 128;
 
-template <Form direct>
-Pair add(Pair a, Pair b) {
-  if constexpr (direct != 0) {
-    return a + b;
-  } else {
-    return (a - b) + b * xmm_two;
-  }
-}
+inline Pair sum_by_doubling(Pair difference, Pair b) { return difference + b * xmm_two; }
 
 struct SumAndDifference {
   Pair sum, difference;
@@ -42,7 +35,7 @@ struct SumAndDifference {
 template <Form direct>
 SumAndDifference butterfly(Pair a, Pair b) {
   const Pair difference = a - b;
-  return {add<direct>(a, b), difference};
+  return {direct != 0 ? a + b : sum_by_doubling(difference, b), difference};
 }
 
 struct ThreeDNowSums {

@@ -19,21 +19,6 @@ namespace vok::sse2::group {
 using namespace layout;
 
 inline constexpr int kMostLines = 8;
-inline constexpr int kRowsBetweenPads = 8;
-
-/// Policies: what to fetch as a row begins.
-struct SsePrefetch {
-  static void fetch(const LineWeights* next_weights, const Line*) {
-    Processor::prefetcht1(address_of(next_weights));
-  }
-};
-struct WritePrefetch {
-  static void fetch(const LineWeights* next_weights, const Line* row) {
-    Processor::prefetchw(address_of(next_weights));
-    Processor::prefetchw(address_of(next_weights) + kLineBytes);
-    Processor::prefetchw(address_of(row) + kLineBytes);
-  }
-};
 
 inline constexpr int kHalvedBits = FFT_CLASS_HALVED0 | FFT_CLASS_HALVED1;
 
@@ -156,14 +141,15 @@ void normalise_row(ZeroPaddedStep<kVariant>& step, const Words& words, Line* row
   row_carries = {carries[0], carries[1], pending[0] + kBias, pending[1] + kBias};
 }
 
-template <Variant kVariant, class Prefetch, class Step>
+template <Variant kVariant, class Hints, class Step>
 Tally normalise_rows(Step step, Line* row) {
   const int lines = pass1_group_lines, rows = loop_count_r12;
   const std::ptrdiff_t row_stride = lines + in_lines(norm_group_advance), pad = in_lines(norm_chunk_pad);
   Line* const carries = lines_of(fft_table_ptrs.carry_array);
   std::conditional_t<has(kVariant, kRational), RationalWords, IrrationalWords> words(lines, rows);
   for (int r = 0;;) {
-    Prefetch::fetch(words.next_row_weights(), row);
+    Hints::line_pair(address_of(words.next_row_weights()));
+    Hints::next_line(address_of(row + 1));
     normalise_row(step, words, row, lines, carries[r]);
     if (++r == rows) return step.tally;
     row += row_stride + (r % kRowsBetweenPads == 0 ? pad : 0);
@@ -189,20 +175,20 @@ inline void split_last_carry(double* last_group) {
                                                       fft_wrap_constants.fft_high_word_scratch_offsets);
 }
 
-template <Variant kVariant, class Prefetch>
+template <Variant kVariant, class Hints>
 [[gnu::flatten]] void normalise() {
   const auto [data, counter] = group_in_hand;
   Tally tally{sum_out_lanes, max_err_lanes};
   if constexpr (has(kVariant, kZpad)) {
     if (has(kVariant, kMulconst)) twopass_carry_work.multiplied = true;
     remove_wrapped_products(lines_of(data), tally);
-    tally = normalise_rows<kVariant, Prefetch>(ZeroPaddedStep<kVariant>{tally}, lines_of(data));
+    tally = normalise_rows<kVariant, Hints>(ZeroPaddedStep<kVariant>{tally}, lines_of(data));
   } else {
     if (has(kVariant, kGeneric))
       twopass_carry_work.upper_half_cleared = true;
     else if (counter == fft_addin_block)
       apply_addin(data, tally);
-    tally = normalise_rows<kVariant, Prefetch>(WordStep<kVariant>{tally}, lines_of(data));
+    tally = normalise_rows<kVariant, Hints>(WordStep<kVariant>{tally}, lines_of(data));
     if (counter == FFT_LAST_GROUP) split_last_carry(data);
   }
   sum_out_lanes = tally.sum;

@@ -20,9 +20,9 @@ constexpr Routines<7> kTwoPassArithmetic = {
 template <Variant kVariant>
 constexpr fft_procedure n2 = one_pass::normalise<kVariant>;
 template <Variant kVariant>
-constexpr fft_procedure n3 = group::normalise<kVariant, group::SsePrefetch>;
+constexpr fft_procedure n3 = group::normalise<kVariant, PrefetchHints<>>;
 template <Variant kVariant>
-constexpr fft_procedure n4 = group::normalise<kVariant, group::WritePrefetch>;
+constexpr fft_procedure n4 = group::normalise<kVariant, ThreeDNowHints<>>;
 
 constexpr auto norm_n2_rational_plain = n2<kRational>;
 constexpr auto norm_n2_rational_errchk = n2<kRational | kErrchk>;

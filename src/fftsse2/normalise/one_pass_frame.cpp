@@ -2,7 +2,7 @@
 
 namespace vok::sse2::one_pass {
 
-[[gnu::flatten]] void finish_zero_padded(double carry, double pending, bool mulconst) {
+[[gnu::flatten]] void norm_n2_zpad_tail(double carry, double pending, bool mulconst) {
   const OnePassNumber number{lines_of(fft_dest)};
   // Lengths 80 and 112 begin with a section of two lines, so that words 4 to 6 belong to its second chain.
   const bool short_chains = fft_length == 80 || fft_length == 112;

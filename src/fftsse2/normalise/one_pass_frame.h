@@ -20,8 +20,7 @@ inline constexpr int kLastJoinWord = 3;
 inline Line outputs_of(Line line) {
   // Keeps the compiler from turning each shuffle into loads of its own, as loads are what is scarce.
   asm("" : "+x"(line[0]), "+x"(line[1]), "+x"(line[2]), "+x"(line[3]));
-  return {low_lanes(line[0], line[1]), high_lanes(line[0], line[1]), low_lanes(line[2], line[3]),
-          high_lanes(line[2], line[3])};
+  return middles_exchanged(line);
 }
 
 /// The sizes and weights that the sweep needs. Rational words have them all alike, and read no table.
@@ -99,6 +98,18 @@ Carries normalise_section(const OnePassNumber& number, int first, int count, Tal
   return parts[1];
 }
 
+// The tails take the carries that leave the two halves, in lane 0.
+
+inline void norm_n2_common_tail(const OnePassNumber& number, Carries out) {
+  ripple(number.wrap_top_carry(out.upper[0]), number.chain(0, 0, 0), 0, kLastJoinWord);
+  ripple(out.lower[0], number.chain(0, kUpperSlot, 0), 0, kLastJoinWord);
+}
+
+/// The upper half stays clear, and k is 1.
+inline void norm_n2_generic_tail(const OnePassNumber& number, Carries out) {
+  ripple(wrap_around(out.upper[0]), number.chain(0, 0, 0), 0, kLastJoinWord);
+}
+
 template <Variant kVariant>
 Tally normalise_weighted(const OnePassNumber& number, Tally tally) {
   constexpr bool kKeepsUpper = !has(kVariant, kGeneric);
@@ -112,13 +123,12 @@ Tally normalise_weighted(const OnePassNumber& number, Tally tally) {
     carries = {into_next_section(carries.lower, kBias), into_next_section(carries.upper, kBias)};
   });
 
-  ripple(number.wrap_top_carry(carries.upper[0]), number.chain(0, 0, 0), 0, kLastJoinWord);
-  if (kKeepsUpper) ripple(carries.lower[0], number.chain(0, kUpperSlot, 0), 0, kLastJoinWord);
+  kKeepsUpper ? norm_n2_common_tail(number, carries) : norm_n2_generic_tail(number, carries);
   return tally;
 }
 
 /// Takes the biased carry and the pending high part that leave the lower half.
-void finish_zero_padded(double carry, double pending, bool mulconst);
+void norm_n2_zpad_tail(double carry, double pending, bool mulconst);
 
 template <Variant kVariant>
 Tally normalise_zero_padded(const OnePassNumber& number, Tally tally) {
@@ -145,7 +155,7 @@ Tally normalise_zero_padded(const OnePassNumber& number, Tally tally) {
     pending = into_next_section(pending, 0);
   });
 
-  finish_zero_padded(carry[0], pending[0], has(kVariant, kMulconst));
+  norm_n2_zpad_tail(carry[0], pending[0], has(kVariant, kMulconst));
   return step.tally;
 }
 

@@ -4,11 +4,17 @@
 
 #include <emmintrin.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "fftcore/norm_table.h"
 #include "fftsse2/kernels/line.h"
 #include "fftsse2/normalise/digits.h"
 
 namespace vok::sse2 {
+
+/// Every bit but the sign.
+inline constexpr Pair xmm_error_mask = broadcast(std::bit_cast<double>(~std::uint64_t{0} >> 1));
 
 /// The running sum of the outputs and the largest round-off error, lane by lane.
 struct Tally {
@@ -20,8 +26,7 @@ struct Tally {
   template <Variant kVariant>
   void measure(Pair value) {
     // A NaN does not stick here, as the maximum then takes its second operand; the sum is what keeps it.
-    if (has(kVariant, kErrchk))
-      error = _mm_max_pd(error, _mm_andnot_pd(broadcast(-0.0), rounded(value) - value));
+    if (has(kVariant, kErrchk)) error = _mm_max_pd(error, _mm_and_pd(rounded(value) - value, xmm_error_mask));
   }
 
   /// Hands both to the core.

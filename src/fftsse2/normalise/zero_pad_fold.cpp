@@ -7,7 +7,7 @@ namespace {
 using Digits = std::array<double, 7>;
 
 struct Division {
-  std::array<double, 6> quotient;
+  std::array<double, 6> zpad_quotients;  ///< the digits of the quotient
   double remainder;
 };
 
@@ -38,7 +38,7 @@ Division divide_by_one_piece(const Digits& digits, const fft_wrap_record& k) {
   Division result{};
   double rest = digits[4];
   for (int i = 4;; --i) {
-    const double q = result.quotient[i] = rounded(rest * k.fft_zpad_inv[0]);
+    const double q = result.zpad_quotients[i] = rounded(rest * k.fft_zpad_inv[0]);
     rest -= q * k.fft_zpad_low[0];
     if (i == 0) break;
     rest = rest * k.fft_zpad_pow[i - 1] + digits[i - 1];
@@ -51,7 +51,7 @@ Division divide_by_two_pieces(const Digits& digits, const fft_wrap_record& k) {
   Division result;
   double high = digits[6];
   for (int i = 5; i >= 0; --i) {
-    const double q = result.quotient[i] = rounded(high * k.fft_zpad_inv[i]);
+    const double q = result.zpad_quotients[i] = rounded(high * k.fft_zpad_inv[i]);
     high = (high - q * k.fft_zpad_high[i]) * k.fft_zpad_pow[i] + (digits[i] - q * k.fft_zpad_low[i]);
   }
   result.remainder = high;
@@ -64,7 +64,7 @@ Division divide_by_three_pieces(const Digits& digits, const fft_wrap_record& k) 
   for (int i = 4; i >= 0; --i) {
     // The first reciprocal is scaled for the top digit alone.
     const double leading = i == 4 ? high : high * k.fft_zpad_pow[i + 1] + middle;
-    const double q = result.quotient[i] = rounded(leading * k.fft_zpad_inv[i + 1]);
+    const double q = result.zpad_quotients[i] = rounded(leading * k.fft_zpad_inv[i + 1]);
     high = (high - q * k.fft_zpad_high[i + 1]) * k.fft_zpad_pow[i + 1] + (middle - q * k.fft_zpad_mid[i]);
     middle = digits[i] - q * k.fft_zpad_low[i + 1];
   }
@@ -89,12 +89,12 @@ void fold_zero_pad_top(double carry, double pending, const FoldFactors& factors,
   *overflow[3] = (carry - kBias) * bottom[3].weight;
 
   // The pending part has yet to be multiplied by k, so it is a quotient already.
-  division.quotient[0] += pending * factors.multiplier;
+  division.zpad_quotients[0] += pending * factors.multiplier;
   const double minus_c = xmm_constant_pairs.minus_c[0];
   carry = kBias;
   for (int i = 0; i < 6; ++i) {
     // The word is rounded before the large product joins it, which would leave it no bits for its error.
-    carry = (carry + bottom[i].value()) + division.quotient[i] * minus_c;
+    carry = (carry + bottom[i].value()) + division.zpad_quotients[i] * minus_c;
     bottom[i].set(take_digit(carry, bottom[i].width));
   }
   bottom[6].add(carry - kBias);

@@ -28,22 +28,17 @@ template <int rows>
 struct WordsAtRest {
   LineSet<rows> set;
 
-  Line operator[](int row) const {
-    const Pair* s = set[row].slot;
-    return {low_lanes(s[0], s[1]), high_lanes(s[0], s[1]), low_lanes(s[2], s[3]), high_lanes(s[2], s[3])};
-  }
+  Line operator[](int row) const { return middles_exchanged(set[row]); }
 };
 
 template <class K>
 [[gnu::flatten, gnu::noinline]] void sweep_first_level(Line* source, Line* dest, int distance,
-                                                       const Twiddle* w) {
-  const auto set = [distance]<int... row>(Line * first, std::integer_sequence<int, row...>) {
-    return LineSet<K::rows>{{first + row * distance...}, distance};
+                                                       const twiddle_entry* w) {
+  const auto set = [distance](Line* first) {
+    return make_set<K::rows>(distance, [=](int row) { return first + row * distance; });
   };
-  constexpr auto rows = std::make_integer_sequence<int, K::rows>{};
   for (std::ptrdiff_t i = 0; i < distance; ++i, w += K::twiddles_per_set)
-    K::template run<OnePassVariant::Sums>(WordsAtRest<K::rows>{set(source + i, rows)}, set(dest + i, rows),
-                                          w);
+    K::template run<OnePassVariant::Sums>(WordsAtRest<K::rows>{set(source + i)}, set(dest + i), w);
 }
 
 /// Takes the products that wrapped around out of words 0 to 6, and returns their sums for the sum check.
@@ -60,15 +55,15 @@ inline Pair unwrap_zero_pad_products(Line* data, int section) {
 }
 
 template <Sign sign, int length, fft_operation op>
-void one_pass() {
+void run_one_pass() {
   using V = OnePassVariant;
-  constexpr int lines = length / 8;
+  constexpr int lines = length / kLineDoubles;
   constexpr const Plan& plan = kLinePlan<sign, lines>;
   constexpr Step first = plan.forward[0], last = plan.inverse[plan.inverse.size() - 1];
   const Operands numbers = operands_of(op);
   Line* data = lines_of(numbers.dest);
   const double* const* tables = fft_table_ptrs.pass1_level_tables.data();
-  const Twiddle* premultipliers = twiddles_of(fft_table_ptrs.plus_premultiplier_table);
+  const twiddle_entry* premultipliers = twiddles_of(fft_table_ptrs.plus_premultiplier_table);
   const bool zero_padded = sign == Sign::minus && fft_zero_padded;
 
   if constexpr (op != FFT_OP_MULTIPLY_TRANSFORMED) {
@@ -90,7 +85,7 @@ void one_pass() {
 
 template <Sign sign, int length>
 inline constexpr fft_routine kOnePass = {
-    one_pass<sign, length, FFT_OP_FFT_ONLY>, one_pass<sign, length, FFT_OP_SQUARE>,
-    one_pass<sign, length, FFT_OP_MULTIPLY>, one_pass<sign, length, FFT_OP_MULTIPLY_TRANSFORMED>};
+    run_one_pass<sign, length, FFT_OP_FFT_ONLY>, run_one_pass<sign, length, FFT_OP_SQUARE>,
+    run_one_pass<sign, length, FFT_OP_MULTIPLY>, run_one_pass<sign, length, FFT_OP_MULTIPLY_TRANSFORMED>};
 
 }  // namespace vok::sse2

@@ -1,6 +1,6 @@
 // Pass 2 on a complex row of n lines, which holds two sequences of 2 n values.
 //
-// Pass 1 leaves one sequence in each half of a line, the values i and i + n side by side:
+// Pass 1 leaves it in line_order: a sequence in each half of a line, the values i and i + n side by side.
 //
 //   x[i].re x[i+n].re   x[i].im x[i+n].im   |   y[i].re y[i+n].re   y[i].im y[i+n].im
 //
@@ -41,30 +41,30 @@ struct InnerLevels {
   using Inverse = std::conditional_t<radix == 4, radix4_twiddle_inverse_fourrow, radix2_twiddle_inverse>;
   using Finer = InnerLevels<V, distance>;
 
-  static void forward(Line* row, int first, int count, const Twiddle* table) {
-    const Twiddle* w = table + first / span * Forward::twiddles_per_block;
+  static void forward(Line* row, int first, int count, const twiddle_entry* table) {
+    const twiddle_entry* w = table + first / span * Forward::twiddles_per_block;
     sweep<V, Forward, distance>(row, Padded{}, first, count / span, w);
     Finer::forward(row, first, count, table);
   }
 
-  static void inverse(Line* row, int first, int count, const Twiddle* table) {
+  static void inverse(Line* row, int first, int count, const twiddle_entry* table) {
     Finer::inverse(row, first, count, table);
-    const Twiddle* w = table + first / (span / 2) * Inverse::twiddles_per_block;
+    const twiddle_entry* w = table + first / (span / 2) * Inverse::twiddles_per_block;
     sweep<V, Inverse, distance / 2>(row, Padded{}, first, count / (span / 2), w);
   }
 };
 
 template <class V>
 struct InnerLevels<V, 4> {
-  static void forward(Line*, int, int, const Twiddle*) {}
-  static void inverse(Line*, int, int, const Twiddle*) {}
+  static void forward(Line*, int, int, const twiddle_entry*) {}
+  static void inverse(Line*, int, int, const twiddle_entry*) {}
 };
 
 /// The twiddles of this level repeat after `period` lines, a power of two. It is the slowest loop, and so the
 /// one that requests the next row.
 template <class V, fft_operation op>
 [[gnu::flatten, gnu::noinline]] void sweep_pointwise_in_lanes(RowOperands row, int first, int count,
-                                                              int period, const Twiddle* table) {
+                                                              int period, const twiddle_entry* table) {
   const auto set = [](Line* lines) { return line_set<Padded, 4, 1>(lines); };
   for (std::size_t line = first, end = line + count; line != end; line += 4) {
     const std::ptrdiff_t at = padded(line);
@@ -85,18 +85,18 @@ class ComplexRow {
 
   /// This many consecutive lines share a coarse factor, and have a fine factor each.
   static constexpr std::size_t kRun = n <= 128 ? 4 : n <= 1024 ? 8 : 16;
-  /// An entry of a section has a twiddle for each input of a butterfly.
-  static constexpr int kEntry = 4;
-  static constexpr int kCoarseEntries = n / 2 / kRun;
+  /// A quartet of a section has a twiddle for each input of a butterfly.
+  static constexpr int kQuartet = 4;
+  static constexpr int kCoarseQuartets = n / 2 / kRun;
   /// The inner levels finish this many lines before they go on, so that these stay in the first-level cache.
   static constexpr int kSlice = std::max(n / 8, std::min(n, 256));
 
  public:
-  static constexpr int kSectionTwiddles = (kCoarseEntries + 4 * kRun) * kEntry;
+  static constexpr int kSectionTwiddles = (kCoarseQuartets + 4 * kRun) * kQuartet;
 
-  static void transform(fft_operation op, RowOperands row, const Twiddle* section) {
-    const Twiddle* fine = section + kCoarseEntries * kEntry;
-    const Twiddle* shared = twiddles_of(fft_table_ptrs.pass2_shared_table);
+  static void transform(fft_operation op, RowOperands row, const twiddle_entry* section) {
+    const twiddle_entry* fine = section + kCoarseQuartets * kQuartet;
+    const twiddle_entry* shared = twiddles_of(fft_table_ptrs.pass2_shared_table);
     const bool forward = op != FFT_OP_MULTIPLY_TRANSFORMED, inverse = op != FFT_OP_FFT_ONLY;
 
     if (forward) {
@@ -117,8 +117,8 @@ class ComplexRow {
   }
 
  private:
-  [[gnu::flatten, gnu::noinline]] static void gather(Line* source, Line* dest, const Twiddle* w) {
-    for (std::size_t run = 0; run < n / 2; run += kRun, w += kEntry) {
+  [[gnu::flatten, gnu::noinline]] static void gather(Line* source, Line* dest, const twiddle_entry* w) {
+    for (std::size_t run = 0; run < n / 2; run += kRun, w += kQuartet) {
       Hints::line_pair(address_of(w) + kGatherLead * kLineBytes);
       const std::ptrdiff_t first = padded(run);
       for (std::size_t i = 0; i < kRun; ++i) {
@@ -135,24 +135,24 @@ class ComplexRow {
     }
   }
 
-  [[gnu::flatten, gnu::noinline]] static void fine_forward(Line* row, const Twiddle* fine) {
+  [[gnu::flatten, gnu::noinline]] static void fine_forward(Line* row, const twiddle_entry* fine) {
     for (std::size_t half = 0; half < 2; ++half) {
       for (std::size_t i = 0; i < n / 8; ++i) {
         const auto set = line_set<Padded, 4, n / 8>(row + padded(half * (n / 2)) + padded(i));
-        const Twiddle* w = fine + (2 * half * kRun + i % kRun) * kEntry;
+        const twiddle_entry* w = fine + (2 * half * kRun + i % kRun) * kQuartet;
         request_next_lines<Hints, 0b1111>(set, 1);
         forward_pair(
             set, set, [w](const Quad& z) { return rotated_fwd<Sums::fine>(z, w); },
-            [w](const Quad& z) { return rotated_fwd<Sums::fine>(z, w + kRun * kEntry); });
+            [w](const Quad& z) { return rotated_fwd<Sums::fine>(z, w + kRun * kQuartet); });
       }
     }
   }
 
-  [[gnu::flatten, gnu::noinline]] static void fine_inverse(Line* row, const Twiddle* fine) {
+  [[gnu::flatten, gnu::noinline]] static void fine_inverse(Line* row, const twiddle_entry* fine) {
     for (std::size_t quarter = 0; quarter < 4; ++quarter) {
       for (std::size_t i = 0; i < n / 16; ++i) {
         const auto set = line_set<Padded, 4, n / 16>(row + padded(quarter * (n / 4)) + padded(i));
-        const Twiddle* w = fine + (quarter * kRun + i % kRun) * kEntry;
+        const twiddle_entry* w = fine + (quarter * kRun + i % kRun) * kQuartet;
         const auto inverse = [w](const Quad& z) { return rotated_inv<Sums::rotated_inverse>(z, w); };
         request_next_lines<Hints, 0b1111>(set, 1);
         inverse_pair(set, set, inverse, inverse);
@@ -160,17 +160,18 @@ class ComplexRow {
     }
   }
 
-  [[gnu::flatten, gnu::noinline]] static void scatter(Line* row, const Twiddle* coarse) {
+  [[gnu::flatten, gnu::noinline]] static void scatter(Line* row, const twiddle_entry* coarse) {
     for (std::size_t i = 0; i < n / 4; ++i) {
       const auto set = line_set<Padded, 4, n / 4>(row + padded(i));
-      const Twiddle* w = coarse + i / kRun * kEntry;
+      const twiddle_entry* w = coarse + i / kRun * kQuartet;
       request_next_lines<Hints, 0b1111>(set, 1);
-      // An entry is as long as a line pair, and the next section has no more of them than this loop has runs.
-      if (i < kSectionTwiddles / kEntry) Hints::line_pair(address_of(coarse + kSectionTwiddles + i * kEntry));
+      // A quartet is as long as a line pair, and a section has no more of them than this loop has turns.
+      if (i < kSectionTwiddles / kQuartet)
+        Hints::line_pair(address_of(coarse + kSectionTwiddles + i * kQuartet));
       inverse_pair(
           set, set, [w](const Quad& z) { return rotated_inv<Sums::rotated_inverse>(z, w); },
           [w](const Quad& z) {
-            return rotated_inv<Sums::rotated_inverse>(z, w + kCoarseEntries / 2 * kEntry);
+            return rotated_inv<Sums::rotated_inverse>(z, w + kCoarseQuartets / 2 * kQuartet);
           },
           [](Line& even, Line& odd, const Quad& z) {
             store(even, transposed(z.z0, z.z2));

@@ -4,7 +4,7 @@
 // reads the source; all else is in the destination. Nothing is scaled, and no pad is read or written.
 #pragma once
 
-#include "fftsse2/operands.h"
+#include "fftcore/operands.h"
 #include "fftsse2/variant.h"
 
 namespace vok::sse2 {

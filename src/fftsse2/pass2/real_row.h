@@ -20,18 +20,21 @@ struct Interleaved {
   }
 };
 
+/// Radix 2 on the three sequences, from two lines to a real and a complex one.
+template <Form form>
+void radix2_rot8(const Line* x, Line* y) {
+  const auto [even, re, odd, im] = load_packed(x[0], x[1]);
+  const auto [sum, difference] = butterfly<form>(even.re, even.im);
+  y[0].set(sum, difference, odd.re, odd.im);
+  store(y[1], odd4_forward<form>({re.re, im.re}, {re.im, im.im}));
+}
+
 template <class V>
 [[gnu::flatten, gnu::noinline]] void real_row_first_step(const Line* source, Line* dest, std::size_t lines) {
-  constexpr Form form = V::Sums::other;
   constexpr Address lead = 512;
   for (std::size_t line = 0; line < lines; line += 2) {
-    const Line* x = source + padded(line);
-    Line* y = dest + padded(line);
-    V::Hints::line_pair(address_of(y) + lead);
-    const auto [even, re, odd, im] = load_packed(x[0], x[1]);
-    const auto [sum, difference] = butterfly<form>(even.re, even.im);
-    y[0].set(sum, difference, odd.re, odd.im);
-    store(y[1], odd4_forward<form>({re.re, im.re}, {re.im, im.im}));
+    V::Hints::line_pair(address_of(dest + padded(line)) + lead);
+    radix2_rot8<V::Sums::other>(source + padded(line), dest + padded(line));
   }
 }
 

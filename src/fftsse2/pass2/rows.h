@@ -25,7 +25,7 @@ void transform_complex_rows(const Operands& numbers, int first_row) {
   const fft_operation op = fft_op_code;
   const std::ptrdiff_t stride = pass2_block_stride / kLineBytes;
   const int end = first_row + pass2_loop_count;
-  const Twiddle* section = twiddles_of(fft_table_ptrs.pass2_block_tables);
+  const twiddle_entry* section = twiddles_of(fft_table_ptrs.pass2_block_tables);
   for (int i = first_row; i < end; ++i, section += Row::kSectionTwiddles) {
     const std::ptrdiff_t at = i * stride;
     const bool last = i + 1 == end;
@@ -36,7 +36,7 @@ void transform_complex_rows(const Operands& numbers, int first_row) {
     if (!last) {
       touch_pages<typename V::Hints>(row.next, row_bytes(n));
       touch_pages<typename V::Hints>(section + Row::kSectionTwiddles,
-                                     Row::kSectionTwiddles * sizeof(Twiddle));
+                                     Row::kSectionTwiddles * sizeof(twiddle_entry));
     }
     Row::transform(op, row, section);
   }
@@ -44,7 +44,7 @@ void transform_complex_rows(const Operands& numbers, int first_row) {
 
 template <class V, int row_doubles>
 void Pass2<V, row_doubles>::first(const Operands& numbers) {
-  constexpr int n = row_doubles / 8;
+  constexpr int n = row_doubles / kLineDoubles;
   const Line* next_row = lines_of(numbers.dest) + pass2_block_stride / kLineBytes;
   if (fft_zero_padded && fft_op_code != FFT_OP_FFT_ONLY)
     form_zero_pad_products(numbers.source, numbers.factor);
@@ -55,7 +55,7 @@ void Pass2<V, row_doubles>::first(const Operands& numbers) {
 
 template <class V, int row_doubles>
 void Pass2<V, row_doubles>::blocks(const Operands& numbers) {
-  transform_complex_rows<V, row_doubles / 8>(numbers, 0);
+  transform_complex_rows<V, row_doubles / kLineDoubles>(numbers, 0);
 }
 
 }  // namespace vok::sse2

@@ -3,6 +3,6 @@
 
 namespace vok::sse2 {
 
-template void run_two_pass<scratch32k_3dn::Pass1Variant>(const Member&, fft_operation);
+template void run_two_pass<scratch32k_3dn::Pass1Variant>(const Member&, Pass2Routine, fft_operation);
 
 }  // namespace vok::sse2

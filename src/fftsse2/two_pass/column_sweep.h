@@ -3,8 +3,6 @@
 // Everything but the kernel is a run-time value, so that all members of a variant share one loop a kernel.
 #pragma once
 
-#include <utility>
-
 #include "fftsse2/plan.h"
 #include "fftsse2/two_pass/row_queue.h"
 
@@ -16,7 +14,7 @@ struct GroupRows {
   std::ptrdiff_t stride, pad;
 
   /// Also right between the rows of a set, whose distance is a power of two or a multiple of eight.
-  std::ptrdiff_t offset(std::size_t rows) const { return rows * stride + rows / 8 * pad; }
+  std::ptrdiff_t offset(std::size_t rows) const { return rows * stride + rows / kRowsBetweenPads * pad; }
   Line* row(std::size_t number) const { return first + offset(number); }
 };
 
@@ -59,10 +57,7 @@ class SetFinder {
   }
 
   LineSet<rows> at(Line* first) const {
-    return [&]<int... row>(std::integer_sequence<int, row...>) {
-      return LineSet<rows>{{first + offsets_[row]...}, distance_};
-    }
-    (std::make_integer_sequence<int, rows>{});
+    return make_set<rows>(distance_, [&](int row) { return first + offsets_[row]; });
   }
 
  private:
@@ -70,9 +65,9 @@ class SetFinder {
   int distance_;
 };
 
-inline const Twiddle* first_twiddle(const Step& step) {
+inline const twiddle_entry* first_twiddle(const Step& step) {
   if (step.level == kOuterLevel) return twiddles_of(fft_table_ptrs.plus_premultiplier_table);
-  return twiddles_of(fft_table_ptrs.pass1_level_tables[step.level]) + kTriple * step.first_entry;
+  return twiddles_of(fft_table_ptrs.pass1_level_tables[step.level]) + kTriple * step.first_triple;
 }
 
 template <class V, class K>
@@ -81,7 +76,7 @@ template <class V, class K>
   using Hints = typename V::Hints;
   const int distance = step.distance;
   const SetFinder<K::rows> inputs(from, distance), outputs(to, distance);
-  const Twiddle* w = first_twiddle(step);
+  const twiddle_entry* w = first_twiddle(step);
   for (int block = 0; block < step.blocks; ++block, w += K::twiddles_per_block) {
     const int first = step.first_row + block * K::rows * distance;
     for (int row = first; row < first + distance; ++row, w += K::twiddles_per_set) {

@@ -2,8 +2,9 @@
 //
 //   forward pass 1    unless the source has had it
 //   pass 2            forward, product, inverse; a forward transform ends here
-//   inverse pass 1    each group is normalised at once and, with the post-FFT flag, given its next forward
-//   pass final carry       which changes the first groups; so their forward pass has waited until now
+//   inverse pass 1    each group is normalised at once; with the post-FFT flag its forward levels follow
+//   final carry       changes the first groups of the rows
+//   deferred pass     with the post-FFT flag, the forward levels of those groups
 //
 // In a chain of squarings the number thus goes through the cache twice for each.
 #pragma once
@@ -59,7 +60,9 @@ class Frame {
 
  private:
   /// From the last group of a row to the first of the next.
-  std::ptrdiff_t to_next_row() const { return member_.lines + kPadLines + member_.tail / kLineBytes; }
+  std::ptrdiff_t to_next_row() const {
+    return member_.lines + kPadLines + fft_prefetch_wrap_offset / kLineBytes;
+  }
 
   Group group(int i) const {
     const std::ptrdiff_t at = padded(i * member_.lines);
@@ -84,7 +87,7 @@ class Frame {
 };
 
 template <class V>
-void run_two_pass(const Member& member, fft_operation op) {
+void run_two_pass(const Member& member, Pass2Routine pass2, fft_operation op) {
   fft_op_code = op;
   Operands numbers = operands_of(op);
   const Frame<V> frame(member, numbers.dest);
@@ -97,7 +100,7 @@ void run_two_pass(const Member& member, fft_operation op) {
     // The words are gone from such a source, but a later product needs those that its pass 1 saved.
     std::ranges::copy(source.zero_pad_saved_words, fft_header(numbers.dest).zero_pad_saved_words);
   }
-  member.pass2(numbers);
+  pass2(numbers);
   if (op == FFT_OP_FFT_ONLY) return sse2_twopass_fft_only_exit();
 
   const bool post_fft = fft_post_fft_flag != 0;

@@ -10,7 +10,7 @@ struct InPlaceLookAhead {
   /// group this many rows further down. 0: nothing.
   int forward_rows = 0, inverse_rows = 0;
 
-  /// A step that requests the next group only in some rows of its sets.
+  /// A step that requests lines only for some rows of its sets.
   struct Partial {
     bool forward = false;
     int step = -1;      ///< its place in the plan

@@ -28,9 +28,8 @@ struct Member {
   Storage storage;
   InPlaceLookAhead in_place_ahead{};
   ScratchLookAhead scratch_ahead{};
-  Pass2Routine pass2 = nullptr;  ///< filled in by `kTwoPass`
 
-  constexpr int length() const { return rows * chunks * kChunkLines * 8; }
+  constexpr int length() const { return rows * chunks * kChunkLines * kLineDoubles; }
   constexpr int groups() const { return chunks * kChunkLines / lines; }
   /// In lines.
   constexpr std::ptrdiff_t row_stride() const { return padded(chunks * kChunkLines) + tail / kLineBytes; }
@@ -38,35 +37,25 @@ struct Member {
 
 /// Defined in frame.h, and compiled once for each variant of pass 1.
 template <class V>
-void run_two_pass(const Member& member, fft_operation op);
+void run_two_pass(const Member& member, Pass2Routine pass2, fft_operation op);
 
 struct TwoPassRoutine : fft_routine {
   Member member;
 };
 
-template <class V, class Pass2Variant, Member row>
-class TwoPass {
-  using Rows = Pass2<Pass2Variant, row.length() / row.rows>;
-
-  static constexpr Member member = [] {
-    Member complete = row;
-    complete.pass2 = row.sign == Sign::minus ? Rows::first : Rows::blocks;
-    return complete;
-  }();
-
-  template <fft_operation op>
-  static void slot() {
-    run_two_pass<V>(member, op);
-  }
-
- public:
-  static constexpr TwoPassRoutine routine = {
-      {slot<FFT_OP_FFT_ONLY>, slot<FFT_OP_SQUARE>, slot<FFT_OP_MULTIPLY>, slot<FFT_OP_MULTIPLY_TRANSFORMED>},
-      member};
-};
+template <class V, class Pass2Variant, Member member, fft_operation op>
+void two_pass_slot() {
+  using Rows = Pass2<Pass2Variant, member.length() / member.rows>;
+  run_two_pass<V>(member, member.sign == Sign::minus ? Rows::first : Rows::blocks, op);
+}
 
 /// A family whose pass 1 has sums or hints of its own names the variant of its pass 2 as well.
-template <class V, Member row, class Pass2Variant = V>
-inline constexpr TwoPassRoutine kTwoPass = TwoPass<V, Pass2Variant, row>::routine;
+template <class V, Member member, class Pass2Variant = V>
+inline constexpr TwoPassRoutine kTwoPass = {
+    {two_pass_slot<V, Pass2Variant, member, FFT_OP_FFT_ONLY>,
+     two_pass_slot<V, Pass2Variant, member, FFT_OP_SQUARE>,
+     two_pass_slot<V, Pass2Variant, member, FFT_OP_MULTIPLY>,
+     two_pass_slot<V, Pass2Variant, member, FFT_OP_MULTIPLY_TRANSFORMED>},
+    member};
 
 }  // namespace vok::sse2

@@ -81,19 +81,23 @@ class Pass1 {
     return {};
   }
 
-  SetAhead in_place_ahead(bool forward, const Step& step) const {
+  /// In lines; 0 where the step requests nothing.
+  std::ptrdiff_t in_place_offset(bool forward, const Step& step) const {
     const InPlaceLookAhead& ahead = member_.in_place_ahead;
-    const auto further_down = [this](int rows) {
-      return SetAhead{rows * member_.row_stride(), rows == 0 ? 0 : SetAhead::kAllRows};
-    };
-    if (forward && step.level == kOuterLevel) return further_down(ahead.forward_rows);
-    if (!forward && step.level == 0)
-      return further_down(member_.sign == Sign::minus && step.first_row == 0 ? 0 : ahead.inverse_rows);
-    if (std::holds_alternative<real2_even_odd_forward>(step.kernel)) return {};
-    for (const auto& partial : ahead.partial)
-      if (partial.forward == forward && partial.step == &step - steps(forward).begin())
-        return {member_.lines, partial.rows};
-    return {member_.lines, SetAhead::kAllRows};
+    if (forward && step.level == kOuterLevel) return ahead.forward_rows * member_.row_stride();
+    if (!forward && step.level == 0) {
+      const bool real_block = member_.sign == Sign::minus && step.first_row == 0;
+      return real_block ? 0 : ahead.inverse_rows * member_.row_stride();
+    }
+    return std::holds_alternative<real2_even_odd_forward>(step.kernel) ? 0 : member_.lines;
+  }
+
+  SetAhead in_place_ahead(bool forward, const Step& step) const {
+    const std::ptrdiff_t offset = in_place_offset(forward, step), place = &step - steps(forward).begin();
+    if (offset == 0) return {};
+    for (const auto& partial : member_.in_place_ahead.partial)
+      if (partial.forward == forward && partial.step == place) return {offset, partial.rows};
+    return {offset, SetAhead::kAllRows};
   }
 
   const Member& member_;

@@ -2,6 +2,6 @@
 
 namespace vok::sse2 {
 
-template void run_two_pass<PrefetchVariant>(const Member&, fft_operation);
+template void run_two_pass<PrefetchVariant>(const Member&, Pass2Routine, fft_operation);
 
 }  // namespace vok::sse2

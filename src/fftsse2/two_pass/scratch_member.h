@@ -71,7 +71,7 @@ inline constexpr int kShortRows = -kPadLines * kLineBytes;
 constexpr Member scratch_member(Sign sign, int rows, int row_doubles, int lines, int tail) {
   return {.sign = sign,
           .rows = rows,
-          .chunks = row_doubles / (8 * kChunkLines),
+          .chunks = row_doubles / (kChunkLines * kLineDoubles),
           .lines = lines,
           .tail = tail,
           .storage = Storage::scratch,
