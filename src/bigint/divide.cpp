@@ -14,6 +14,7 @@ namespace {
 
 constexpr int32_t kShortDivisorLimbs = 2;
 constexpr int32_t kCachedDivisorLimbs = 30;
+constexpr int32_t kSeededDivisorLimbs = 30;
 
 bigint_ptr bigint_recip_cache;
 bigint_ptr bigint_recip_divisor;
@@ -82,6 +83,22 @@ void divide_in_blocks(const bigint& a, bigint& b) {
   b.trim();
 }
 
+/// A start from below for the reciprocal 2^(2s) / d. The reciprocal of a long d's upper half has half of the
+/// bits right, which saves all but the last few of the full-length steps.
+void start_reciprocal(const bigint& d, int64_t s, bigint& x) {
+  if (d.sign_length < kSeededDivisorLimbs) {
+    bigint_set_uint(1, x);
+    return bigint_shift_left(s, x);
+  }
+  const int32_t dropped = d.sign_length / 2 - 2;
+  bigint_temp_scope temps;
+  bigint& above = temps.push_copy(high_part(d, dropped), 1);
+  const int64_t upper_bits = bigint_bit_length(above);
+  bigint_add_small(1, above);
+  bigint_reciprocal(above, x);
+  bigint_shift_left(2 * (s - upper_bits) - bits_in(dropped), x);
+}
+
 }  // namespace
 
 void bigint_release_reciprocal() {
@@ -89,7 +106,7 @@ void bigint_release_reciprocal() {
   bigint_recip_divisor.reset();
 }
 
-// Newton's iteration x <- 2x - x^2 d / 2^(2s) climbs from 2^s. Its truncations err upward, so once it
+// Newton's iteration x <- 2x - x^2 d / 2^(2s) climbs from below. Its truncations err upward, so once it
 // stops growing it is at most a few units too large.
 void bigint_reciprocal(const bigint& d, bigint& r) {
   const int64_t room = d.sign_length + 1;
@@ -101,8 +118,7 @@ void bigint_reciprocal(const bigint& d, bigint& r) {
   bigint_copy(d, product);
   bigint_sub_small(1, product);
   const int64_t s = bigint_bit_length(product);
-  bigint_set_uint(1, x);
-  bigint_shift_left(s, x);
+  start_reciprocal(d, s, x);
   do {
     bigint_copy(x, product);
     bigint_square(product);

@@ -10,6 +10,9 @@ namespace {
 constexpr int32_t kKaratsubaProductLimbs = 43;
 constexpr int32_t kKaratsubaSquareLimbs = 48;
 constexpr int32_t kFftSquareLimbs = 96;
+/// A transform takes some twenty times the memory of a factor. Longer factors are cut, which holds it to 80
+/// MB.
+constexpr int32_t kLongestFftLimbs = 900'000;
 
 /// Karatsuba beats the FFT below 47 limbs, and again just after the transform doubles its length.
 bool karatsuba_is_fastest(int32_t shorter, int32_t longer) {
@@ -45,18 +48,25 @@ void square_without_fft(bigint& b) {
   }
 }
 
-/// Cuts a long b into chunks of a's length, so that every product is balanced.
-void mul_in_chunks(const bigint& a, bigint& b) {
-  const int32_t chunk = a.sign_length;
+/// Cuts a long b into chunks, and multiplies each by a.
+void mul_in_chunks(const bigint& a, bigint& b, int32_t chunk) {
   bigint_temp_scope temps;
   const bigint& factor = temps.push_copy(b);
-  bigint& product = temps.push(2 * int64_t{chunk});
+  bigint& product = temps.push(int64_t{a.sign_length} + chunk);
   b.sign_length = 0;
   for (int32_t start = 0; start < factor.sign_length; start += chunk) {
     bigint_copy(low_part(high_part(factor, start), chunk), product);
     bigint_mul_magnitude(a, product);
     bigint_add_shifted(start, product, b);
   }
+}
+
+/// Cuts a in place of b.
+void mul_exchanged(const bigint& a, bigint& b) {
+  bigint_temp_scope temps;
+  bigint& product = temps.push_copy(a, b.sign_length);
+  bigint_mul_magnitude(b, product);
+  bigint_copy(product, b);
 }
 
 /// Pushes the sum of the limbs of a below and from `half` on.
@@ -141,8 +151,10 @@ void bigint_mul_magnitude(const bigint& a, bigint& b) {
   const auto [shorter, longer] = std::minmax({a.sign_length, b.sign_length});
   if (shorter < kKaratsubaProductLimbs) {
     bigint_mul_schoolbook(a, b);
-  } else if (a.sign_length <= b.sign_length / 2 + 1) {
-    mul_in_chunks(a, b);
+  } else if (a.sign_length <= b.sign_length / 2 + 1 || b.sign_length > kLongestFftLimbs) {
+    mul_in_chunks(a, b, std::min(a.sign_length, kLongestFftLimbs));
+  } else if (a.sign_length > kLongestFftLimbs) {
+    mul_exchanged(a, b);
   } else if (karatsuba_is_fastest(shorter, longer)) {
     bigint_mul_karatsuba(a, b);
   } else {
@@ -162,8 +174,11 @@ void bigint_square(bigint& b) {
   b = magnitude(b);
   if (b.sign_length < kFftSquareLimbs) {
     square_without_fft(b);
-  } else {
+  } else if (b.sign_length <= kLongestFftLimbs) {
     bigint_square_fft(b);
+  } else {
+    bigint_temp_scope temps;
+    bigint_mul_magnitude(temps.push_copy(b), b);
   }
 }
 

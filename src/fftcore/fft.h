@@ -66,7 +66,7 @@ void fft_square(fft_number x);
 /// As fft_square, at three times the cost, for values whose digits are too regular for the transform's
 /// error bounds. x must not be in a transformed state, and is left in none: `fft_post_fft_flag` is cleared.
 void fft_square_carefully(fft_number x);
-/// Restarts the generator of careful squaring's random value, which is drawn once for each setup.
+/// Restarts the generator of careful squaring's random values.
 void fft_seed_careful_squaring(std::uint32_t seed);
 
 void fft_forward(fft_number src, fft_number dest);

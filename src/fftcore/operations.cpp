@@ -79,7 +79,7 @@ void multiply_inner(fft_number src, fft_number dest, std::int32_t normaliser) {
 
 std::mt19937 careful_generator;
 
-fft_number random_residue() {
+fft_number draw_residue(fft_number r) {
   const auto limbs =
       fft_generic ? fft_generic_modulus->length() : static_cast<std::int32_t>(fft_log2_kn / kLimbBits) + 1;
   bigint_temp_scope temps;
@@ -87,9 +87,16 @@ fft_number random_residue() {
   value.sign_length = limbs;
   std::generate_n(value.limbs, limbs, std::ref(careful_generator));
   value.trim();
-  const fft_number r = fft_require_number();
   fft_from_bigint(value, r);
   return r;
+}
+
+/// Drawn once for each setup. Generic reduction holds three more numbers already, and its squarings cost far
+/// more than a draw, so there it is drawn into `spare` each time.
+fft_number random_residue(fft_number spare) {
+  if (fft_generic) return draw_residue(spare);
+  if (!fft_careful_random) fft_careful_random = draw_residue(fft_require_number());
+  return fft_careful_random;
 }
 
 }  // namespace
@@ -134,9 +141,8 @@ void fft_generic_reduce_step(fft_number x) {
 // x^2 = (x + r)^2 - r^2 - 2xr. With a random r, each product has a factor whose digits are random, which is
 // what the capacities of the transforms assume.
 void fft_square_carefully(fft_number x) {
-  if (!fft_careful_random) fft_careful_random = random_residue();
-  const fft_number r = fft_careful_random;
   const fft_scratch_number p, q;
+  const fft_number r = random_residue(q);
   fft_post_fft_flag = 0;
 
   // Always normalised: a plain sum would keep any pattern in the digits of x.

@@ -108,6 +108,15 @@ TEST(LongBigintFft, PeriodicNumbersOf40MillionBitsSquareExactly) {
   }
 }
 
+TEST(LongBigintFft, EitherFactorMayBeTooLongForOneTransform) {
+  Random random;
+  const mpz_class longer = random.bits(30'000'000), shorter = random.bits(20'000'000),
+                  product = longer * shorter;
+  const int64_t room = limb_count(longer) + limb_count(shorter);
+  EXPECT_TRUE(gives(bigint_mul, longer, shorter, room, product));
+  EXPECT_TRUE(gives(bigint_mul, shorter, longer, room, product));
+}
+
 TEST(BigintPow, RaisesToAnyExponentIncludingZero) {
   for (const mpz_class& base : {mpz_class(0), mpz_class(1), mpz_class(2), mpz_class(-2), mpz_class(3),
                                 mpz_class(UINT32_MAX), mpz_class(power_of_two(70) + 1)}) {
