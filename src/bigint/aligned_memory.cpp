@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace vok {
 
 void* aligned_malloc(size_t size, size_t alignment) { return aligned_malloc_offset(size, alignment, 0); }
@@ -18,6 +22,10 @@ void* aligned_malloc_offset(size_t size, size_t alignment, size_t offset) {
   std::byte* block = static_cast<std::byte*>(raw) + overhead;
   block -= (reinterpret_cast<uintptr_t>(block) + offset) % alignment;
   std::memcpy(block - sizeof raw, &raw, sizeof raw);
+#ifdef __SANITIZE_ADDRESS__
+  // What the alignment leaves over would hide an overrun.
+  __asan_poison_memory_region(block + size, static_cast<std::byte*>(raw) + overhead - block);
+#endif
   return block;
 }
 

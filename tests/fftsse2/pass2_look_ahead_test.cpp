@@ -60,5 +60,19 @@ TEST(Sse2Pass2LookAhead, FetchesEachRowAndItsSectionAheadAndTouchesNothingOutsid
   check_look_ahead<RecordedThreeDNow, 4096>(Recorder::Kind::prefetchw, 64, 8192);
 }
 
+TEST(Sse2Pass2LookAhead, ThreeDNowRequestsTheSourceForReading) {
+  const FftSetup setup(entry_named("fft_sse2_plus_196608_p10_l4_3dn"));
+  const fft_number source = fft_alloc_number(), dest = fft_alloc_number();
+  fft_op_code = FFT_OP_FFT_ONLY;
+  Pass2<RecordedThreeDNow, 4096>::blocks({dest, source, dest});
+  int reads = 0;
+  for (const Recorder::Hint& hint : Recorder::take()) {
+    if (hint.kind != Recorder::Kind::prefetch) continue;
+    ASSERT_LE(hint.target - address_of(source), fft_header(source).data_bytes);
+    ++reads;
+  }
+  EXPECT_EQ(reads, fft_length / kLineDoubles);
+}
+
 }  // namespace
 }  // namespace vok::test

@@ -32,6 +32,7 @@ inline constexpr Ahead kTwelveShortRows = {1, 1, {{false, 0, 0b01}}};
 inline constexpr Ahead kFortyEightRows = {2, 0, {{true, 3, 0b1010}, {false, 1, 0b0101}}};
 inline constexpr Ahead kSixtyFourRows = {4, 0, {{true, 2, 0b0101}, {false, 1, 0b0101}, {false, 3, 0b1010}}};
 
+// The sign, the rows, and how many rows further down the first forward and the first inverse level look.
 inline constexpr auto fft_sse2_minus_10240_p8_l8 = kRows1K<minus, 10, Ahead{1, 3}>;
 inline constexpr auto fft_sse2_minus_12288_p8_l8 = kRows1K<minus, 12, Ahead{1, 1}>;
 inline constexpr auto fft_sse2_minus_14336_p8_l8 = kRows1K<minus, 14, Ahead{1, 3}>;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "fftcore/routine_interface.h"
-#include "fftsse2/kernels/line.h"
 #include "fftsse2/kernels/sums.h"
+#include "fftsse2/kernels/twiddle.h"
 
 namespace vok::sse2 {
 

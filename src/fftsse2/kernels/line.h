@@ -85,24 +85,4 @@ LineSet<rows> make_set(int distance, auto line_of) {
   return make(std::make_integer_sequence<int, rows>{});
 }
 
-/// A root of unity as sine and cotangent: the sine can then be factored out of a rotation.
-struct twiddle_entry {
-  Pair sine, cotangent;
-};
-
-/// A level table is made of triples: the twiddles of an angle, of twice it and of three times it.
-inline constexpr int kTriple = 3;
-
-inline const twiddle_entry* twiddles_of(const double* table) {
-  return reinterpret_cast<const twiddle_entry*>(table);
-}
-
-inline Complex twiddle_mul(Complex z, const twiddle_entry& w) {
-  return {(z.re * w.cotangent - z.im) * w.sine, (z.im * w.cotangent + z.re) * w.sine};
-}
-
-inline Complex twiddle_mul_conj(Complex z, const twiddle_entry& w) {
-  return {(z.re * w.cotangent + z.im) * w.sine, (z.im * w.cotangent - z.re) * w.sine};
-}
-
 }  // namespace vok::sse2
