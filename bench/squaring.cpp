@@ -2,6 +2,8 @@
 //
 // The two take turns in short batches and each keeps its best batch, so a busy machine disturbs the ratio
 // little. An argument selects the rows whose name contains it.
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -116,6 +118,10 @@ bool run(const Row& row) {
 }  // namespace vok
 
 int main(int argc, char** argv) {
+  // Otherwise GMP's temporaries go back to the system after each product, and page faults add up to 70%.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
+
   vok::cpu_identify();
   std::printf("%s; microseconds for one squaring\n\n", vok::cpu_brand.c_str());
   std::printf("%-24s %-33s %11s %11s %7s %8s\n", "number", "transform", "VOK", "GMP", "ratio", "at least");
