@@ -53,6 +53,8 @@ LRESULT Frame::Default(UINT message, WPARAM wparam, LPARAM lparam) {
 std::array<CommandTarget*, 4> Frame::Route() { return {view_, document_, this, &Application::Current()}; }
 
 void Frame::RouteCommand(UINT id) {
+  // The document serves messages while it closes, and a dialog opened then would hold up the end.
+  if (closing_) return;
   for (CommandTarget* target : Route()) {
     if (target->RunCommand(id)) return;
   }
@@ -78,6 +80,7 @@ void Frame::FitView() const {
 }
 
 void Frame::Close() {
+  closing_ = true;
   ShowWindow(handle(), SW_HIDE);
   document_->OnCloseDocument();
 }

@@ -33,6 +33,7 @@ class Frame : public Window {
   Document* document_ = nullptr;
   View* view_ = nullptr;
   HACCEL accelerators_ = nullptr;
+  bool closing_ = false;
 };
 
 }  // namespace vok

@@ -109,7 +109,7 @@ TEST_F(Commands, AnIconThatIsNoLongerWantedIsNotAddedAgain) {
   EXPECT_FALSE(gTrayAddFailed);
 }
 
-TEST_F(Commands, TheEndOfTheSessionWaitsForAWorkerThatAnExitIsAlreadyStopping) {
+TEST_F(Commands, DuringAnExitCommandsAreDroppedAndTheEndOfTheSessionWaitsForTheWorker) {
   static bool answered_too_soon;
   static const auto end_worker = [](HWND window, UINT, UINT_PTR timer, DWORD) {
     KillTimer(window, timer);
@@ -119,10 +119,12 @@ TEST_F(Commands, TheEndOfTheSessionWaitsForAWorkerThatAnExitIsAlreadyStopping) {
   // Timers are served by the waits: the first by that of the exit.
   SetTimer(frame.handle(), 1, 0, [](HWND window, UINT, UINT_PTR timer, DWORD) {
     SetTimer(window, timer, 0, end_worker);
+    SendMessageA(window, WM_COMMAND, ID_ROUND_OFF_CHECKING, 0);
     SendMessageA(window, WM_ENDSESSION, TRUE, 0);
     answered_too_soon = gWorkerRunning;
   });
   Send(WM_CLOSE);
+  EXPECT_FALSE(gErrorCheck);
   EXPECT_FALSE(answered_too_soon);
   EXPECT_NE(folder.Setting("Bottom"), "none");
 }
