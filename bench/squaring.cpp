@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, -1);
 
   vok::cpu_identify();
-  std::printf("%s; microseconds for one squaring\n\n", vok::cpu_brand.c_str());
+  std::printf("Microseconds for one squaring on: %s\n\n", vok::cpu_brand.c_str());
   std::printf("%-24s %-33s %11s %11s %7s %8s\n", "number", "transform", "VOK", "GMP", "ratio", "at least");
 
   bool sound = true;
