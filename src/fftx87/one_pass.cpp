@@ -1,7 +1,5 @@
 #include "fftx87/one_pass.h"
 
-#include <ranges>
-
 #include "fftx87/level.h"
 #include "fftx87/pointwise.h"
 #include "fftx87/saved_words.h"
@@ -36,8 +34,8 @@ void run_one_pass(const Plan& plan) {
   }
   innermost_level(plan, operands);
   if (!is_product()) return;
-  for (const Level level : outer_levels | std::views::reverse)
-    run_level(Direction::inverse, level, plan.elements, plan_table(level), dest, dest);
+  for (auto level = outer_levels.rbegin(); level != outer_levels.rend(); ++level)
+    run_level(Direction::inverse, *level, plan.elements, plan_table(*level), dest, dest);
   fft_normalise_routine();
 }
 

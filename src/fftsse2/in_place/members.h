@@ -5,7 +5,7 @@
 
 namespace vok::sse2::in_place {
 
-using enum Sign;
+using enum fft_sign;
 using Ahead = InPlaceLookAhead;
 
 constexpr Member in_place_member(Sign sign, int rows, int chunks, int tail, Ahead ahead) {

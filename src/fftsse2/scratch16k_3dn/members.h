@@ -5,7 +5,7 @@
 
 namespace vok::sse2::scratch16k_3dn {
 
-using enum Sign;
+using enum fft_sign;
 
 template <Sign sign, int rows, int lines>
 inline constexpr auto kRoutine = kTwoPass<ThreeDNowVariant, scratch_member(sign, rows, 16384, lines)>;

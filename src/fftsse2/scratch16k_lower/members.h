@@ -6,7 +6,7 @@
 
 namespace vok::sse2::scratch16k_lower {
 
-using enum Sign;
+using enum fft_sign;
 
 template <Sign sign, int rows, int lines>
 inline constexpr auto kRoutine = kTwoPass<PrefetchVariant, scratch_member(sign, rows, 16384, lines)>;

@@ -5,7 +5,7 @@
 
 namespace vok::sse2::scratch16k_upper {
 
-using enum Sign;
+using enum fft_sign;
 
 constexpr Member member(Sign sign, int rows, int lines) {
   Member member = with_sparse_touches(scratch_member(sign, rows, 16384, lines));

@@ -5,7 +5,7 @@
 
 namespace vok::sse2::scratch32k {
 
-using enum Sign;
+using enum fft_sign;
 
 template <Sign sign, int rows, int lines, int tail = usual_tail(lines)>
 inline constexpr auto kRoutine = kTwoPass<PrefetchVariant, scratch_member(sign, rows, 32768, lines, tail)>;

@@ -5,7 +5,7 @@
 
 namespace vok::sse2::scratch32k_3dn {
 
-using enum Sign;
+using enum fft_sign;
 
 /// Pass 1 doubles every sum that comes with its difference; pass 2 is that of the other 3DNow routines.
 struct Pass1Variant : Policies<DoubledSums, ThreeDNowHints<>> {};

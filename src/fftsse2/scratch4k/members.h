@@ -5,7 +5,7 @@
 
 namespace vok::sse2::scratch4k {
 
-using enum Sign;
+using enum fft_sign;
 
 template <Sign sign, int rows, int lines, int tail>
 inline constexpr auto kPrefetching = kTwoPass<PrefetchVariant, scratch_member(sign, rows, 4096, lines, tail)>;

@@ -5,7 +5,7 @@
 
 namespace vok::sse2::scratch8k {
 
-using enum Sign;
+using enum fft_sign;
 
 template <Sign sign, int rows, int lines, int tail>
 inline constexpr auto kRoutine = kTwoPass<PrefetchVariant, scratch_member(sign, rows, 8192, lines, tail)>;
