@@ -28,29 +28,29 @@ struct Processor {
 
 struct NoHints {
   /// Look-ahead: for data that a later loop will need.
-  static void touch(const void*) {}
+  static void page_touch(const void*) {}
   static void line_pair(Address) {}
   /// For the next iteration of the same loop.
-  static void next_line(Address) {}
+  static void prefetch_line(Address) {}
   static void next_source_line(Address) {}
 };
 
 /// For processors that fetch 128 bytes at a time.
 template <class Port = Processor>
 struct PrefetchHints : NoHints {
-  static void touch(const void* data) { Port::touch(data); }
+  static void page_touch(const void* data) { Port::touch(data); }
   static void line_pair(Address target) { Port::prefetcht1(target); }
 };
 
 template <class Port = Processor>
 struct NextLineHints : NoHints {
-  static void next_line(Address target) { Port::prefetchw(target); }
+  static void prefetch_line(Address target) { Port::prefetchw(target); }
   static void next_source_line(Address target) { Port::prefetch(target); }
 };
 
 template <class Port = Processor>
 struct ThreeDNowHints : NextLineHints<Port> {
-  static void touch(const void* data) { Port::touch(data); }
+  static void page_touch(const void* data) { Port::touch(data); }
   static void line_pair(Address target) {
     Port::prefetchw(target);
     Port::prefetchw(target + kLineBytes);
@@ -62,7 +62,7 @@ template <class Hints, unsigned mask, int rows>
 void request_next_lines(const LineSet<rows>& set, std::ptrdiff_t ahead) {
 #pragma GCC unroll 8
   for (int row = 0; row < rows; ++row)
-    if (mask >> row & 1) Hints::next_line(address_of(set.line[row]) + ahead * kLineBytes);
+    if (mask >> row & 1) Hints::prefetch_line(address_of(set.line[row]) + ahead * kLineBytes);
 }
 
 template <class SumForms, class CacheHints>

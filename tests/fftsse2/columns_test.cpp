@@ -93,12 +93,12 @@ void check_columns(const NarrowMember& narrow, const char* sums) {
   const Group group{lines, lines};
   const Column columns[] = {{narrow, lines, 0}, {narrow, 2 * lines - 1, 1}};
 
-  pass1.forward(group, pass1.rows_of(narrow.number, group));
+  pass1.pass1_forward_levels(group, pass1.rows_of(narrow.number, group));
   for (const Column& column : columns) {
     minus ? column.expect_real_spectrum() : column.expect_folded_spectrum();
     if (minus) column.halve_real_terms();
   }
-  pass1.inverse(group);
+  pass1.pass1_inverse_levels(group);
   pass1.put_back(group);
   for (const Column& column : columns) column.expect_words_back();
 }

@@ -18,5 +18,18 @@ TEST(Sse2TwoPass, ATransformOfAHalfTransformedNumberTakesItsSavedWordsAlong) {
   }
 }
 
+TEST(Sse2TwoPass, TheClassPointerIsNullAfterForwardLevelsAlone) {
+  const FftSetup setup(entry_named("fft_sse2_minus_196608_p10_l2"));
+  const fft_number x = setup.make(3), y = setup.make(0);
+  fft_square(x);
+  EXPECT_NE(fft_norm_class_ptr, nullptr);
+  fft_forward(x, y);
+  EXPECT_EQ(fft_norm_class_ptr, nullptr) << "after the forward pass";
+  fft_post_fft_flag = 1;
+  fft_square(x);
+  fft_post_fft_flag = 0;
+  EXPECT_EQ(fft_norm_class_ptr, nullptr) << "after the deferred pass";
+}
+
 }  // namespace
 }  // namespace vok::test

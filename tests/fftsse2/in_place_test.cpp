@@ -36,7 +36,7 @@ Requests requests(const TwoPassRoutine& routine, bool forward, Recorder::Kind ki
   const fft_number x = fft_alloc_number();
   const Pass1<V> pass1(member, x);
   const Group group{member.lines, member.lines};
-  forward ? pass1.forward(group, pass1.words(group)) : pass1.inverse(group);
+  forward ? pass1.pass1_forward_levels(group, pass1.words(group)) : pass1.pass1_inverse_levels(group);
 
   Requests lines;
   for (const Recorder::Hint& hint : Recorder::take()) {

@@ -41,7 +41,7 @@ Trace trace_of(const NarrowMember& narrow, bool forward, HintKind kind) {
   constexpr Group kGroup{16, 32};
   const Member& member = narrow.member;
   const Pass1<V> pass1(member, narrow.number);
-  forward ? pass1.forward(kGroup, pass1.words(kGroup)) : pass1.inverse(kGroup);
+  forward ? pass1.pass1_forward_levels(kGroup, pass1.words(kGroup)) : pass1.pass1_inverse_levels(kGroup);
 
   Trace trace{.touched = {}, .requested = std::vector<Rows>(member.lines)};
   for (const Recorder::Hint& hint : Recorder::take()) {
@@ -121,12 +121,19 @@ TEST(Sse2Scratch, ThreeDNowRequestsTheNextScratchLineInMostSteps) {
   constexpr struct {
     const char* name;
     int inverse, forward;
-  } kCases[] = {
-      {"fft_sse2_minus_163840_p10_l4_3dn", 280, 400}, {"fft_sse2_minus_196608_p10_l4_3dn", 376, 464},
-      {"fft_sse2_minus_229376_p10_l4_3dn", 408, 592}, {"fft_sse2_minus_262144_p10_l4_3dn", 504, 656},
-      {"fft_sse2_minus_458752_p10_l2_3dn", 636, 616}, {"fft_sse2_minus_524288_p10_l2_3dn", 764, 680},
-      {"fft_sse2_plus_196608_p10_l4_3dn", 384, 512},  {"fft_sse2_plus_262144_p10_l2_3dn", 384, 384},
-      {"fft_sse2_plus_393216_p10_l2_3dn", 576, 576},  {"fft_sse2_plus_524288_p10_l2_3dn", 1024, 768}};
+  } kCases[] = {{"fft_sse2_minus_163840_p10_l4_3dn", 280, 400},
+                {"fft_sse2_minus_196608_p10_l4_3dn", 376, 464},
+                {"fft_sse2_minus_229376_p10_l4_3dn", 408, 592},
+                {"fft_sse2_minus_262144_p10_l4_3dn", 504, 656},
+                {"fft_sse2_minus_458752_p10_l2_3dn", 636, 616},
+                {"fft_sse2_minus_524288_p10_l2_3dn", 764, 680},
+                {"fft_sse2_plus_196608_p10_l4_3dn", 384, 512},
+                {"fft_sse2_plus_262144_p10_l2_3dn", 384, 384},
+                {"fft_sse2_plus_393216_p10_l2_3dn", 576, 576},
+                {"fft_sse2_plus_524288_p10_l2_3dn", 1024, 768},
+                // Like the ones above of 64 and 128 rows, and in the inverse level of radix 8 too.
+                {"fft_sse2_minus_1048576_p12_l4_c1024_3dn", 504 + 64 * 4, 656},
+                {"fft_sse2_minus_2097152_p12_l2_3dn", 764 + 128 * 2, 680}};
   for (const auto& [name, inverse, forward] : kCases) {
     const NarrowMember narrow(member_of(entry_named(name)));
     EXPECT_EQ(trace_of(narrow, false, true).scratch_lines, inverse) << name;

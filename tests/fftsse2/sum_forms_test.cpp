@@ -221,14 +221,14 @@ void expect_column_forms(const ColumnForms& forms) {
   model.forward2(16, forms.radix2, by_block(tables[2], 32, 2));
   model.forward4(4, {forms.first, forms.second}, by_block(tables[1], 16, 2));
   model.forward4(1, {forms.scatter, forms.scatter}, by_block(tables[0], 4, 2));
-  pass1.forward(group, pass1.rows_of(x, group));
+  pass1.pass1_forward_levels(group, pass1.rows_of(x, group));
   EXPECT_TRUE(column(kAdjacent) == model) << "forward " << forms.first;
 
   model.first_inverse(forms.inverse, by_block(tables[0], 2, 1));
   model.inverse4(2, forms.inverse, by_block(tables[1], 8, 1));
   model.inverse2(8, by_block(tables[2], 16, 1));
   model.inverse4(16, forms.last_inverse, premultipliers);
-  pass1.inverse(group);
+  pass1.pass1_inverse_levels(group);
   pass1.put_back(group);
   EXPECT_TRUE(column(kSplit) == model) << "inverse " << forms.inverse;
 }

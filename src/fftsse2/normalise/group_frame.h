@@ -149,7 +149,7 @@ Tally normalise_rows(Step step, Line* row) {
   std::conditional_t<has(kVariant, kRational), RationalWords, IrrationalWords> words(lines, rows);
   for (int r = 0;;) {
     Hints::line_pair(address_of(words.next_row_weights()));
-    Hints::next_line(address_of(row + 1));
+    Hints::prefetch_line(address_of(row + 1));
     normalise_row(step, words, row, lines, carries[r]);
     if (++r == rows) return step.tally;
     row += row_stride + (r % kRowsBetweenPads == 0 ? pad : 0);

@@ -13,8 +13,8 @@ template <class Hints>
 void touch_pages(const void* area, std::size_t bytes) {
   constexpr std::size_t page = 4096;
   const char* first = static_cast<const char*>(area);
-  for (std::size_t offset = 0; offset < bytes; offset += page) Hints::touch(first + offset);
-  Hints::touch(first + bytes - kLineBytes);
+  for (std::size_t offset = 0; offset < bytes; offset += page) Hints::page_touch(first + offset);
+  Hints::page_touch(first + bytes - kLineBytes);
 }
 
 constexpr std::size_t row_bytes(int lines) { return (padded(lines) - kPadLines) * kLineBytes; }

@@ -7,8 +7,14 @@ namespace vok::sse2::scratch16k_3dn {
 
 using enum fft_sign;
 
+constexpr Member member(Sign sign, int rows, int lines) {
+  Member member = scratch_member(sign, rows, 16384, lines);
+  member.scratch_ahead.radix8_next_lines = true;
+  return member;
+}
+
 template <Sign sign, int rows, int lines>
-inline constexpr auto kRoutine = kTwoPass<ThreeDNowVariant, scratch_member(sign, rows, 16384, lines)>;
+inline constexpr auto kRoutine = kTwoPass<ThreeDNowVariant, member(sign, rows, lines)>;
 
 inline constexpr auto fft_sse2_minus_655360_p12_l4_3dn = kRoutine<minus, 40, 4>;
 inline constexpr auto fft_sse2_minus_786432_p12_l4_3dn = kRoutine<minus, 48, 4>;

@@ -7,6 +7,7 @@
 //   deferred pass     with the post-FFT flag, the forward levels of those groups
 //
 // In a chain of squarings the number thus goes through the cache twice for each.
+// `fft_norm_class_ptr` shows the phase: it is null in the two passes that have forward levels alone.
 #pragma once
 
 #include "fftsse2/normalise/two_pass.h"
@@ -20,33 +21,36 @@ class Frame {
  public:
   Frame(const Member& member, fft_number dest)
       : member_(member),
-        pass1_(member, dest),
+        columns_(member, dest),
         dest_(dest),
         zero_padded_(member.sign == Sign::minus && fft_zero_padded) {}
 
   void forward_pass(fft_number source) const {
+    fft_norm_class_ptr = nullptr;
     if (zero_padded_) save_middle_words(dest_, source, kTwoPassUpperWords);
-    for (int i = 0; i < member_.groups(); ++i) pass1_.forward(group(i), pass1_.rows_of(source, group(i)));
+    for (int i = 0; i < member_.groups(); ++i)
+      columns_.pass1_forward_levels(group(i), columns_.rows_of(source, group(i)));
   }
 
   void inverse_pass(bool post_fft) const {
     start_normalising();
     for (int i = 0; i < member_.groups(); ++i) {
       const Group current = group(i);
-      const GroupRows words = pass1_.words(current);
+      const GroupRows words = columns_.words(current);
       double* first_word = reinterpret_cast<double*>(words.first);
-      pass1_.inverse(current);
+      columns_.pass1_inverse_levels(current);
       normalise_group(first_word, fft_group_counter(i, member_.chunks, kChunkLines / member_.lines));
       if (post_fft && i >= waiting_groups(member_.lines)) {
         if (zero_padded_) save_high_words(i, first_word);
-        pass1_.forward(current, words);
+        columns_.pass1_forward_levels(current, words);
       } else {
-        pass1_.put_back(current);
+        columns_.put_back(current);
       }
     }
   }
 
   void deferred_pass() const {
+    fft_norm_class_ptr = nullptr;
     if (zero_padded_) save_upper_words(dest_, dest_, kTwoPassUpperWords);
     const int count = waiting_groups(member_.lines);
     // This pass looks ahead as if its groups were a whole row.
@@ -54,7 +58,7 @@ class Frame {
     const std::ptrdiff_t from_last = count == 1 ? from_lone_group : to_next_row();
     for (int i = 0; i < count; ++i) {
       const Group waiting{group(i).at, i + 1 < count ? member_.lines : from_last};
-      pass1_.forward(waiting, pass1_.rows_of(dest_, waiting));
+      columns_.pass1_forward_levels(waiting, columns_.rows_of(dest_, waiting));
     }
   }
 
@@ -81,7 +85,7 @@ class Frame {
   }
 
   const Member& member_;
-  const Pass1<V> pass1_;
+  const Pass1<V> columns_;
   const fft_number dest_;
   const bool zero_padded_;
 };

@@ -33,6 +33,8 @@ struct ScratchLookAhead {
   RowRun inverse[3], forward[2];
   /// A group that waits for the final carry alone requests the group behind it, and not itself.
   bool past_lone_group = false;
+  /// The inverse level of radix 8 requests the next lines of its scratch rows, as those of radix 4 do.
+  bool radix8_next_lines = false;
 
   constexpr bool any() const { return inverse[0].end != 0; }
 };

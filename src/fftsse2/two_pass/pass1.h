@@ -32,7 +32,7 @@ class Pass1 {
 
   /// From the words at `from` to the rows of the destination. The first level reads them where they lie,
   /// which is 2 to 3% faster than copying them into the scratch buffer first.
-  void forward(const Group& group, const GroupRows& from) const {
+  void pass1_forward_levels(const Group& group, const GroupRows& from) const {
     const GroupRows work = words(group), rows = rows_of(dest_, group);
     Queue queue = queue_for(group, true), idle;
     for (const Step& step : plan_.forward) {
@@ -43,7 +43,7 @@ class Pass1 {
   }
 
   /// From the rows of the destination to `words(group)`.
-  void inverse(const Group& group) const {
+  void pass1_inverse_levels(const Group& group) const {
     const GroupRows work = words(group), rows = rows_of(dest_, group);
     Queue queue = queue_for(group, false), idle;
     for (const Step& step : plan_.inverse) {
@@ -79,6 +79,8 @@ class Pass1 {
     if (in_place()) return in_place_ahead(forward, step);
     const bool scatters = std::holds_alternative<radix4_twiddle_forward_scatter>(step.kernel);
     if (scatters && member_.scratch_ahead.any()) return {group.next, SetAhead::kAllRows};
+    const bool radix8 = std::holds_alternative<radix8_real_inverse>(step.kernel);
+    if (radix8 && member_.scratch_ahead.radix8_next_lines) return {1, SetAhead::kAllRows};
     return {};
   }
 

@@ -39,13 +39,19 @@ class RowQueue {
       const int rows = run_->block, first_row = run_->first + rows_done_;
       const Line* first = group_.first + first_row * group_.stride;
       if ((first_row & run_->touch_mask) == 0)
-        for (int row = 0; row < rows; ++row) Hints::touch(first + row * group_.stride + group_.lines - 2);
-      for (int line = 0; line < group_.lines; line += 2)
         for (int row = 0; row < rows; ++row)
-          Hints::line_pair(address_of(first) + (row * group_.stride + group_.next + line) * kLineBytes);
+          Hints::page_touch(first + row * group_.stride + group_.lines - 2);
+      stream_step(first, rows);
       credit_ -= rows * calls_;
       next_block();
     } while (credit_ > 0);
+  }
+
+  /// Requests the next group in so many rows, from that of `first` on.
+  void stream_step(const Line* first, int rows) const {
+    for (int line = 0; line < group_.lines; line += 2)
+      for (int row = 0; row < rows; ++row)
+        Hints::line_pair(address_of(first) + (row * group_.stride + group_.next + line) * kLineBytes);
   }
 
   void next_block() {
