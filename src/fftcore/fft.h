@@ -62,6 +62,7 @@ void fft_reduce_bigint(bigint& x);
 
 // Operations. The products follow `fft_norm_variant`, and report in `fft_error_flags`.
 
+/// Careful by itself where 2^64 divides N.
 void fft_square(fft_number x);
 /// As fft_square, at three times the cost, for values whose digits are too regular for the transform's
 /// error bounds. x must not be in a transformed state, and is left in none: `fft_post_fft_flag` is cleared.

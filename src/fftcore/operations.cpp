@@ -77,6 +77,15 @@ void multiply_inner(fft_number src, fft_number dest, std::int32_t normaliser) {
   fft_multiply(src, dest);
 }
 
+void square_directly(fft_number x) {
+  fft_normalise_routine = fft_norm_routines[fft_norm_variant];
+  run_product(fft_slot_square, x, x, x, 2);
+  if (fft_generic) fft_generic_reduce_step(x);
+}
+
+/// Modulo a high power of two, a test passes through 3^(2^j - 1), whose low j bits are those of 1/3.
+bool powers_turn_periodic() { return fft_generic && fft_generic_modulus->low64() == 0; }
+
 std::mt19937 careful_generator;
 
 fft_number draw_residue(fft_number r) {
@@ -109,11 +118,7 @@ void fft_forward(fft_number src, fft_number dest) {
   fft_count += 1;
 }
 
-void fft_square(fft_number x) {
-  fft_normalise_routine = fft_norm_routines[fft_norm_variant];
-  run_product(fft_slot_square, x, x, x, 2);
-  if (fft_generic) fft_generic_reduce_step(x);
-}
+void fft_square(fft_number x) { powers_turn_periodic() ? fft_square_carefully(x) : square_directly(x); }
 
 void fft_multiply(fft_number src, fft_number dest) {
   fft_operand1 = src;
@@ -154,7 +159,7 @@ void fft_square_carefully(fft_number x) {
     const Override no_addin(fft_addin_value, 0);
     fft_multiply_transformed(q, q, q);
   }
-  fft_square(p);
+  square_directly(p);
   run_sum(FFT_ARITH_SUB, q, p, p);
   run_sum(FFT_ARITH_ADD, x, x, x);
   fft_sub(p, x, x);

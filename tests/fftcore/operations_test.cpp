@@ -143,6 +143,22 @@ TEST_P(Operations, APeriodicReciprocalRaisesNoFalseAlarm) {
   EXPECT_TRUE(setup.check_chain({.squarings = 24}));
 }
 
+TEST_P(Operations, PeriodicResiduesOfAHighPowerOfTwoSquareExactly) {
+  // A test of such a number passes through 3^(2^j - 1), whose low j bits are those of 1/3.
+  for (const Number number : {Number{1, 2, 20000, 0}, Number{474571434253556, 2, 19462, 0}}) {
+    const FftSetup setup(cpu(), number);
+    mpz_class value = (power_of_two(number.n + 1) + 1) / 3;
+    const fft_number x = setup.make(value);
+    fft_set_mul_by_const(3);
+    fft_norm_variant = FFT_NORM_ERRCHK | FFT_NORM_MULCONST;
+    for (int i = 0; i < 8; ++i) {
+      fft_square(x);
+      value = setup.reduce(3 * value * value);
+    }
+    EXPECT_TRUE(setup.holds(x, value, "eight squarings"));
+  }
+}
+
 TEST_P(Operations, GenericReductionNeverStartsTheNextTransformEarly) {
   const FftSetup setup(cpu(), {2, 3, 70000, 1});
   ASSERT_TRUE(fft_current_entry->two_pass());
