@@ -137,8 +137,10 @@ TEST(Cpu, FindsWhatEvery64BitProcessorHasAndLeavesTheX87UnitUsable) {
   volatile long double one = 1;
   EXPECT_EQ(one + 0x1p-63L - one, 0x1p-63L);
 
-  cpu_measure_speed();
-  EXPECT_GT(cpu_speed_mhz, 0);
+  for (const bool fine : {true, false}) {
+    cpu_measure_speed({.has_perf_counter = fine});
+    EXPECT_GT(cpu_speed_mhz, 0);
+  }
 }
 
 /// The speed measured when round r counts cycles[r], with a reference clock that advances by `step`.
