@@ -1,7 +1,7 @@
 // The time of one squaring of the test loop, beside the best that GMP can do for the same number.
 //
 // The two take turns in short batches and each keeps its best batch, so a busy machine disturbs the ratio
-// little. An argument selects the rows whose name contains it.
+// little. An argument selects the rows whose name contains it. Reading decimal digits follows.
 #include <malloc.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/benchmarks.h"
 #include "fftcore/cpu.h"
 #include "fftcore/fft.h"
 #include "support/gmp.h"
@@ -130,5 +131,7 @@ int main(int argc, char** argv) {
   for (const vok::Row& row : vok::kRows) {
     if (argc < 2 || row.name().find(argv[1]) != std::string::npos) sound &= vok::run(row);
   }
+  if (argc < 2 || std::string("decimal input").find(argv[1]) != std::string::npos)
+    sound &= vok::bench_decimal_input();
   return sound ? 0 : 1;
 }
