@@ -36,8 +36,14 @@ TEST_F(StartAtBoot, Windows9xGetsARegistryValueAndAServiceProcess) {
   EXPECT_EQ(LastLines(1), "");
 }
 
+/// The registry's calls give their error as their result.
+template <LSTATUS kError, class... Arguments>
+Substitute RefuseWith(LSTATUS (*real)(Arguments...)) {
+  return {real, [](Arguments...) { return kError; }};
+}
+
 TEST_F(StartAtBoot, FailuresAreToldUnlessAllIsAsWanted) {
-  const auto message = [](bool wanted, const Substitute&) {
+  const auto message = [](bool wanted, const auto&...) {
     PrintToScreen("nothing\n");
     gStartAtBoot = wanted;
     RegisterStartAtBoot();
@@ -50,10 +56,32 @@ TEST_F(StartAtBoot, FailuresAreToldUnlessAllIsAsWanted) {
   EXPECT_EQ(message(false, FailWith<ERROR_ACCESS_DENIED>(&OpenServiceA)), "Error opening service.\n");
   EXPECT_EQ(message(false, FailWith<ERROR_SERVICE_DOES_NOT_EXIST>(&OpenServiceA)), "nothing\n");
 
+  // A service that is there but cannot be deleted.
+  static int undeletable;
+  static const SC_HANDLE service = reinterpret_cast<SC_HANDLE>(&undeletable);
+  // Assigned, not initialised: a constant would be the address of a stub that jumps through the import slot.
+  static decltype(&CloseServiceHandle) close;
+  close = &CloseServiceHandle;
+  EXPECT_EQ(message(false, Substitute(&OpenServiceA, [](SC_HANDLE, const char*, DWORD) { return service; }),
+                    FailWith<ERROR_ACCESS_DENIED>(&DeleteService),
+                    Substitute(&CloseServiceHandle,
+                               [](SC_HANDLE handle) { return handle == service ? TRUE : close(handle); })),
+            "Error deleting service.\n");
+
   const Substitute version = PretendWindows98();
   EXPECT_EQ(message(false, FailWith<ERROR_MOD_NOT_FOUND>(&LoadLibraryA)), "Unable to load KERNEL32.DLL\n");
   EXPECT_EQ(message(false, FailWith<ERROR_PROC_NOT_FOUND>(&GetProcAddress)),
             "Unable to find RegisterServiceProcess\n");
+  const Substitute refusing_declaration(&GetProcAddress, [](HMODULE, const char*) {
+    const auto declare = +[](DWORD, DWORD) -> DWORD { return FALSE; };
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(declare));
+  });
+  // A value left behind would start this test at the next boot of Wine, so none is written.
+  EXPECT_EQ(message(false), "RegisterServiceProcess failed\n");
+  EXPECT_EQ(message(true, RefuseWith<ERROR_ACCESS_DENIED>(&RegCreateKeyExA)), "Can't create registry key.\n");
+  EXPECT_EQ(message(true, RefuseWith<ERROR_ACCESS_DENIED>(&RegSetValueExA)), "Can't write registry value.\n");
+  EXPECT_EQ(message(false, RefuseWith<ERROR_ACCESS_DENIED>(&RegDeleteValueA)),
+            "Can't delete registry entry.\n");
 }
 
 }  // namespace
