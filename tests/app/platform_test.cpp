@@ -1,10 +1,11 @@
-// The Windows side of faults, power and affinity.
+// The Windows side of faults, clocks, power and affinity.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <thread>
 
 #include "app/substitute.h"
+#include "fftcore/cpu.h"
 #include "platform/power.h"
 #include "platform/processor.h"
 #include "platform/scheduling.h"
@@ -15,6 +16,14 @@ namespace {
 TEST(Platform, AnIllegalInstructionIsSurvivedAndReported) {
   EXPECT_FALSE(runs_without_fault([] { asm volatile("ud2"); }));
   EXPECT_TRUE(runs_without_fault([] {}));
+}
+
+TEST(Platform, TheClockSpeedIsMeasuredAgainstThePerformanceCounter) {
+  cpu_identify();
+  ASSERT_TRUE(cpu_has_perf_counter());
+  cpu_measure_speed();
+  // 100 MHz is what a processor without a time-stamp counter is said to have.
+  EXPECT_TRUE(cpu_speed_mhz > 25 && cpu_speed_mhz < 50000 && cpu_speed_mhz != 100) << cpu_speed_mhz;
 }
 
 TEST(Platform, OnlyALineThatIsOnlineOrCannotBeReadCountsAsMains) {
