@@ -70,6 +70,28 @@ TEST_F(Commands, TheMenusFollowTheState) {
   EXPECT_EQ(folder.Setting("ErrorCheck"), "1");
 }
 
+TEST_F(Commands, ANewPrioritySaysThatItStopsTheWorkerAndStartsAnother) {
+  gPriority = 1;
+  Send(WM_COMMAND, ID_CONTINUE);
+  // Timers are served by the dialog's loop, and then by the wait for the worker's end.
+  SetTimer(frame.handle(), 1, 0, [](HWND window, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(window, timer);
+    SetTimer(window, timer, 0, [](HWND window, UINT, UINT_PTR timer, DWORD) {
+      if (!gStopRequested) return;
+      KillTimer(window, timer);
+      gWorkerRunning = false;
+    });
+    const HWND dialog = FindWindowA(nullptr, "Set Priority");
+    SetDlgItemTextA(dialog, IDC_PRIORITY, "3");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Send(WM_COMMAND, ID_PRIORITY);
+  EXPECT_EQ(LastLines(1), "Stopping and restarting using new settings.\n");
+  EXPECT_EQ(folder.Setting("Priority"), "3");
+  EXPECT_EQ(threads_started, 2);
+  gPriority = 1;
+}
+
 TEST_F(Commands, ReturningPowerRestartsOnlyWorkThatTheBatteryStopped) {
   for (const int battery_stop : {kNoBatteryStop, kStoppedOnBattery}) {
     gBatteryStop = battery_stop;
