@@ -151,5 +151,36 @@ TEST_F(StoppingService, StartsNoFurtherWorker) {
   Send(WM_COMMAND, ID_CONTINUE);
 }
 
+TEST_F(StoppingService, IsPendingWithRisingCheckPointsAndThenStopped) {
+  static LPHANDLER_FUNCTION control;
+  static std::vector<std::vector<DWORD>> reports;
+  reports.clear();
+  const Substitute dispatcher = DispatchOnThisThread();
+  const Substitute handler(&RegisterServiceCtrlHandlerA, [](const char*, LPHANDLER_FUNCTION function) {
+    control = function;
+    return reinterpret_cast<SERVICE_STATUS_HANDLE>(&control);
+  });
+  const Substitute status(&SetServiceStatus, [](SERVICE_STATUS_HANDLE, SERVICE_STATUS* reported) {
+    reports.push_back({reported->dwCurrentState, reported->dwCheckPoint, reported->dwControlsAccepted});
+    return TRUE;
+  });
+  RunAsService([] { return 0; });
+  gServiceName[0] = '\0';
+
+  control(SERVICE_CONTROL_INTERROGATE);
+  control(SERVICE_CONTROL_STOP);
+  control(SERVICE_CONTROL_SHUTDOWN);
+  constexpr DWORD kAccepted = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN;
+  ASSERT_EQ(reports.size(), 6u);
+  const DWORD first = reports[2][1];
+  EXPECT_GT(first, 0u);
+  EXPECT_EQ(reports, (std::vector<std::vector<DWORD>>{{SERVICE_RUNNING, 0, kAccepted},
+                                                      {SERVICE_RUNNING, 0, kAccepted},
+                                                      {SERVICE_STOP_PENDING, first, kAccepted},
+                                                      {SERVICE_STOPPED, 0, kAccepted},
+                                                      {SERVICE_STOP_PENDING, first + 1, kAccepted},
+                                                      {SERVICE_STOPPED, 0, kAccepted}}));
+}
+
 }  // namespace
 }  // namespace vok::test
