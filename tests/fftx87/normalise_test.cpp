@@ -75,6 +75,12 @@ TEST_P(X87Storage, FoldsAZeroPaddedProduct) {
   EXPECT_EQ(zero_pad_modes_, (std::set{1, 2, 3}));
 }
 
+// Careful squaring transforms a number into another and multiplies by it; plain squaring never does.
+TEST_P(X87Storage, SquaresAZeroPaddedNumberCarefully) {
+  const Kind kind{.form = Form::zero_padded, .k = 0x1p33 + 1, .c = -2796199};
+  EXPECT_TRUE(FftSetup(entry_for(kind), kind).check_chain({.squarings = 4, .careful = true}));
+}
+
 TEST_P(X87Storage, KeepsTheQuotientOfAGenericReduction) {
   for (const bool rational : {false, true})
     expect_right_squares({.form = Form::generic, .k = 2, .c = 1, .rational = rational});

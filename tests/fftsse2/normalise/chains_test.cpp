@@ -80,6 +80,12 @@ TEST_P(Sse2Storage, FoldsAZeroPaddedProduct) {
   EXPECT_EQ(zero_pad_modes_, (std::set{1, 2, 3}));
 }
 
+// Careful squaring transforms a number into another and multiplies by it; plain squaring never does.
+TEST_P(Sse2Storage, SquaresAZeroPaddedNumberCarefully) {
+  const Kind kind{.form = Form::zero_padded, .k = 0x1p33 + 1, .c = -100003};
+  EXPECT_TRUE(FftSetup(*entry_for(kind), kind).check_chain({.squarings = 4, .careful = true}));
+}
+
 TEST_P(Sse2Storage, KeepsTheQuotientOfAGenericReduction) {
   expect_right_squares({.form = Form::generic, .k = 2, .c = 1});
   if (!is_long()) expect_right_squares({.form = Form::generic, .k = 2, .c = 1, .rational = true});
