@@ -4,6 +4,7 @@
 #include "driver/harness.h"
 #include "driver/priority.h"
 #include "driver/run_settings.h"
+#include "support/failing_allocation.h"
 
 namespace vok::test {
 namespace {
@@ -125,6 +126,27 @@ TEST_F(Worker, AffinityAppliesExceptOnWindows9x) {
     EXPECT_EQ(IsWindows9x(), c.is_9x);
     EXPECT_EQ(IsWindows2000OrLater(), c.is_2000);
     EXPECT_EQ(world.processor.value_or(-1), c.is_9x ? -1 : 3);
+  }
+}
+
+TEST_F(Worker, AfterAnyFailedAllocationTheNextRunFinishesTheWork) {
+  const std::string primes = "1:P:1:2\n3 534\n";
+  for (std::int64_t n = 0;; ++n) {
+    Start(kWorkSettings);
+    std::filesystem::remove("out.txt");
+    // The screen and the titles of the harness must not be what fails.
+    world.screen.reserve(4096);
+    world.titles.reserve(8);
+    FailingAllocation failure(n);
+    EXPECT_NO_THROW(RunWorker()) << "allocation " << n;
+    if (!failure.stop()) break;
+    EXPECT_THAT(world.screen, HasSubstr("out of memory (error 1005).\n")) << "allocation " << n;
+    EXPECT_FALSE(gWorkerRunning);
+
+    Restart();
+    RunWorker();
+    EXPECT_EQ(Read("out.txt"), primes) << "allocation " << n;
+    EXPECT_EQ(Stored("WorkDone"), "1") << "allocation " << n;
   }
 }
 
