@@ -177,6 +177,9 @@ TEST_P(Operations, SumsAreNormalisedOnlyBeyondTheLimit) {
   fft_sub(b, c, a);
   EXPECT_EQ(fft_header(a).unnorm_adds, 1);
   EXPECT_TRUE(setup.holds(a, 3 * v - 2 * u, "normalised difference"));
+  fft_add(a, c, b);
+  EXPECT_EQ(fft_header(b).unnorm_adds, 1);
+  EXPECT_TRUE(setup.holds(b, v, "normalised sum"));
 
   fft_copy(c, b);
   fft_square(b);
