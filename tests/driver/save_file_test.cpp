@@ -133,6 +133,22 @@ TEST_F(SaveFile, AFileThatCannotBeOpenedIsKept) {
   EXPECT_TRUE(std::filesystem::is_symlink(name));
 }
 
+TEST_F(SaveFile, ASaveThatCannotTakeItsNameLeavesNoTemporaryFile) {
+  const std::string name = kNumber.save_name();
+  std::filesystem::create_directory(name);
+  kNumber.TestUpTo(200);
+  std::set<std::string> taken = SaveFiles();
+  ASSERT_THAT(taken, SizeIs(2));
+  // Renaming onto a folder fails.
+  const std::string spare = *std::ranges::find_if(taken, [&](const auto& file) { return file != name; });
+  std::filesystem::remove(spare);
+  std::filesystem::create_directory(spare);
+  world.screen.clear();
+  kNumber.TestUpTo(300);
+  EXPECT_THAT(world.screen, HasSubstr("Error writing intermediate file: " + name + '\n'));
+  EXPECT_EQ(SaveFiles(), taken);
+}
+
 TEST_F(SaveFile, ASaveThatIsFurtherOnIsNotReplaced) {
   kNumber.TestUpTo(900);
   const std::string further = Read(kNumber.save_name());
