@@ -239,6 +239,32 @@ TEST(Sse2SumForms, OfPass1) {
   expect_column_forms<scratch32k_3dn::Pass1Variant>({'t', "tttttt", "tttttt", "tttttt", "tt1", "tt1"});
 }
 
+/// The way back through a minus column's real block ends in turning a difference d by an eighth root:
+/// (Re d + Im d, Im d - Re d), each part times the root first.
+template <class V>
+void expect_eighth_root_turn(char mark) {
+  const FftSetup setup(entry_named("fft_sse2_minus_262144_p10_l4"));
+  const double root = xmm_constant_pairs.sqrt_half[0];
+  Line x[2], y[2];
+  const auto set = [](Line* lines) { return make_set<2>(1, [lines](int row) { return lines + row; }); };
+  for (int trial = 0; trial < 100; ++trial) {
+    for (Line& line : x)
+      for (Pair& slot : line.slot) slot = Pair{random_word(), random_word()};
+    real4_even_odd_inverse::run<typename V::Sums>(set(x), set(y), nullptr);
+    for (int lane = 0; lane < 2; ++lane) {
+      const double re = (x[1][0][lane] - x[1][2][lane]) * root, im = (x[1][1][lane] - x[1][3][lane]) * root;
+      ASSERT_EQ(y[1][2][lane], sum(mark, im, re)) << "form " << mark << ", trial " << trial;
+      ASSERT_EQ(y[1][3][lane], im - re);
+    }
+  }
+}
+
+TEST(Sse2SumForms, OfTheEighthRootTurnInTheRealBlock) {
+  expect_eighth_root_turn<PrefetchVariant>('d');
+  expect_eighth_root_turn<ThreeDNowVariant>('d');
+  expect_eighth_root_turn<scratch32k_3dn::Pass1Variant>('t');
+}
+
 /// The forward transform of the same words, whatever the routine.
 std::vector<double> transform_by(const fft_table_entry& entry) {
   const FftSetup setup(entry);

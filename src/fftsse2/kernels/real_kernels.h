@@ -38,12 +38,12 @@ Duo odd4_forward(Complex a, Complex b) {
   return radix2<form>(a, {difference * sqrt_half, sum * sqrt_half});
 }
 
-template <Form form>
+template <Form form, Form turn>
 Duo odd4_inverse(Complex a, Complex b) {
   const Pair sqrt_half = xmm_constant_pairs.sqrt_half;
   const auto [sum, difference] = radix2<form>(a, b);
-  const Pair re = difference.re * sqrt_half, im = difference.im * sqrt_half;
-  return {sum, {re + im, im - re}};
+  const auto turned = butterfly<turn>(difference.im * sqrt_half, difference.re * sqrt_half);
+  return {sum, {turned.sum, turned.difference}};
 }
 
 inline void store(Line& to, const Duo& from) { to.set_adjacent(from.z0, from.z1); }
@@ -135,10 +135,11 @@ struct real4_inverse_tworow : KernelShape<2> {
 };
 
 /// Restores four values of the even and four of the odd sequence, two of each to a line.
-template <Form form>
+template <class Sums>
 void even_odd_inverse(Line& first, Line& second, const Quad& z) {
+  constexpr Form form = Sums::other;
   const Line even = even4_inverse<form>(z.z0, z.z2);
-  const auto [odd0, odd1] = odd4_inverse<form>(z.z1, z.z3);
+  const auto [odd0, odd1] = odd4_inverse<form, Sums::eighth_root_inverse>(z.z1, z.z3);
   first.set(even.slot[0], even.slot[2], odd0.re, odd0.im);
   second.set(even.slot[1], even.slot[3], odd1.re, odd1.im);
 }
@@ -146,7 +147,7 @@ void even_odd_inverse(Line& first, Line& second, const Quad& z) {
 struct real4_even_odd_inverse : KernelShape<2> {
   template <class Sums>
   static void run(const auto& x, const auto& y, const twiddle_entry*) {
-    even_odd_inverse<Sums::other>(y[0], y[1], load_adjacent(x[0], x[1]));
+    even_odd_inverse<Sums>(y[0], y[1], load_adjacent(x[0], x[1]));
   }
 };
 
@@ -156,8 +157,8 @@ struct real4_even_odd_inverse_fourrow : KernelShape<4> {
   template <class Sums>
   static void run(const auto& x, const auto& y, const twiddle_entry*) {
     const Complex b0 = x[0].split(1), b1 = x[2].split(1);
-    even_odd_inverse<Sums::other>(y[0], y[2], {x[0].split(0), x[2].split(0), x[1].split(0), x[3].split(0)});
-    even_odd_inverse<Sums::other>(y[1], y[3], {b0, b1, x[1].split(1), x[3].split(1)});
+    even_odd_inverse<Sums>(y[0], y[2], {x[0].split(0), x[2].split(0), x[1].split(0), x[3].split(0)});
+    even_odd_inverse<Sums>(y[1], y[3], {b0, b1, x[1].split(1), x[3].split(1)});
   }
 };
 

@@ -48,6 +48,8 @@ struct ThreeDNowSums {
   static constexpr Form premultiplied = kDoubled, gather = kEvenRe, fine = kDoubled, rotated_inverse = kOdd;
   // The butterflies on either side of a product of different numbers, and of any product across the lanes.
   static constexpr Form product_first = kEven, product_second = kDoubled, product_inverse = kSineFirst;
+  /// The real block's way back turns a difference by an eighth root, each part times the root first.
+  static constexpr Form eighth_root_inverse = kDirect;
 };
 
 struct PrefetchSums : ThreeDNowSums {
@@ -58,7 +60,7 @@ struct PrefetchSums : ThreeDNowSums {
 
 struct DoubledSums : ThreeDNowSums {
   static constexpr Form radix2_forward = kDoubled, first = kDoubled, lone = kDoubled;
-  static constexpr Form inverse = kDoubled, rotated_inverse = kDoubled;
+  static constexpr Form inverse = kDoubled, rotated_inverse = kDoubled, eighth_root_inverse = kDoubled;
 };
 
 struct DirectSums {
@@ -66,6 +68,7 @@ struct DirectSums {
   static constexpr Form first = kDirect, second = kDirect, lone = kDirect, inverse = kDirect;
   static constexpr Form premultiplied = kDirect, rotated_inverse = kDirect;
   static constexpr Form product_first = kDirect, product_second = kDirect, product_inverse = kDirect;
+  static constexpr Form eighth_root_inverse = kDirect;
 };
 
 }  // namespace vok::sse2

@@ -48,7 +48,7 @@ template <class V>
     };
     const auto restore = [](Line* to, const Quad& z) {
       const auto [sum, difference] = butterfly<form>(z.z0.re, z.z0.im);
-      const auto [first, second] = odd4_inverse<form>(z.z2, z.z3);
+      const auto [first, second] = odd4_inverse<form, V::Sums::eighth_root_inverse>(z.z2, z.z3);
       store_packed(to[0], to[1], {{sum, difference}, {first.re, second.re}, z.z1, {first.im, second.im}});
     };
     const Quad a = inputs(0), b = inputs(1);
