@@ -37,9 +37,12 @@ void check_look_ahead(Recorder::Kind request, Address request_bytes, Address sec
     if (hint.kind != Recorder::Kind::touch) continue;
     EXPECT_TRUE(hint.target - data < data_bytes || hint.target - sections < sections_bytes);
   }
-  expect_covered(hints, Recorder::Kind::touch, data + stride, data_bytes - stride, 4096);
-  expect_covered(hints, Recorder::Kind::touch, sections + section_bytes, sections_bytes - section_bytes,
+  // Short rows touch the row in hand as well, and so the first row too.
+  const Address untouched = row_doubles == 1024 ? 0 : 1;
+  expect_covered(hints, Recorder::Kind::touch, data + untouched * stride, data_bytes - untouched * stride,
                  4096);
+  expect_covered(hints, Recorder::Kind::touch, sections + untouched * section_bytes,
+                 sections_bytes - untouched * section_bytes, 4096);
   expect_covered(hints, request, sections + section_bytes, sections_bytes - section_bytes, request_bytes);
 
   // A row's own loops request its lines as well; what counts is what came before the row after it was

@@ -19,6 +19,10 @@ void touch_pages(const void* area, std::size_t bytes) {
 
 constexpr std::size_t row_bytes(int lines) { return (padded(lines) - kPadLines) * kLineBytes; }
 
+/// Rows of 1024 doubles are short enough to touch the row in hand as well, and its section, so that the first
+/// row of the loop has its pages in the translation buffer like every other.
+constexpr bool touches_own_row(int lines) { return lines * kLineDoubles == 1024; }
+
 template <class V, int n>
 void transform_complex_rows(const Operands& numbers, int first_row) {
   using Row = ComplexRow<V, n>;
@@ -34,6 +38,10 @@ void transform_complex_rows(const Operands& numbers, int first_row) {
                           last ? dest : dest + stride};
 
     if (!last) {
+      if constexpr (touches_own_row(n)) {
+        touch_pages<typename V::Hints>(dest, row_bytes(n));
+        touch_pages<typename V::Hints>(section, Row::kSectionTwiddles * sizeof(twiddle_entry));
+      }
       touch_pages<typename V::Hints>(row.next, row_bytes(n));
       touch_pages<typename V::Hints>(section + Row::kSectionTwiddles,
                                      Row::kSectionTwiddles * sizeof(twiddle_entry));
@@ -48,6 +56,7 @@ void Pass2<V, row_doubles>::first(const Operands& numbers) {
   const Line* next_row = lines_of(numbers.dest) + pass2_block_stride / kLineBytes;
   if (fft_zero_padded && fft_op_code != FFT_OP_FFT_ONLY)
     form_zero_pad_products(numbers.source, numbers.factor);
+  if constexpr (touches_own_row(n)) touch_pages<typename V::Hints>(numbers.dest, row_bytes(n));
   touch_pages<typename V::Hints>(next_row, row_bytes(n));
   transform_real_row<V, n>(fft_op_code, numbers, next_row);
   transform_complex_rows<V, n>(numbers, 1);
