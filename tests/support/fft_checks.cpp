@@ -216,8 +216,21 @@ FftSetup::FftSetup(std::int32_t cpu_features, const Number& number)
     : number_(number), modulus_(kbnc(number.k, number.b, number.n, number.c)) {
   cpu_flags = cpu_features;
   cpu_l2_cache_kb = CPU_UNKNOWN;
-  if (const int error = fft_setup(number.k, number.b, number.n, number.c))
-    throw std::runtime_error(testing::PrintToString(number) + ": setup error " + std::to_string(error));
+  set_up(0);
+}
+
+FftSetup::FftSetup(const fft_processor& processor, const Number& number, std::uint32_t forced_len)
+    : number_(number), modulus_(kbnc(number.k, number.b, number.n, number.c)) {
+  cpu_flags = (processor.isa == fft_isa::sse2 ? CPU_SSE | CPU_SSE2 : 0) |
+              (processor.prefetch ? CPU_PREFETCH : 0) | (processor.three_d_now ? CPU_3DNOW : 0);
+  cpu_l2_cache_kb = processor.l2_cache_kb;
+  cpu_l2_assoc = processor.l2_assoc;
+  set_up(forced_len);
+}
+
+void FftSetup::set_up(std::uint32_t forced_len) const {
+  if (const int error = fft_setup(number_.k, number_.b, number_.n, number_.c, forced_len))
+    throw std::runtime_error(testing::PrintToString(number_) + ": setup error " + std::to_string(error));
 }
 
 FftSetup::FftSetup(const fft_table_entry& entry, const Number& number, Form form)

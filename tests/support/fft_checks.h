@@ -22,6 +22,7 @@
 
 #include "fftcore/fft.h"
 #include "fftcore/layout.h"
+#include "fftcore/selection.h"
 #include "fftcore/setup_state.h"
 #include "fftcore/table_entry.h"
 #include "support/gmp.h"
@@ -89,6 +90,8 @@ class FftSetup {
  public:
   /// What fft_setup chooses for a processor with these `cpu_flags` and a cache of unknown size.
   FftSetup(std::int32_t cpu_features, const Number& number);
+  /// The same for a processor described in full, at the length `forced_len` unless that is 0.
+  FftSetup(const fft_processor& processor, const Number& number, std::uint32_t forced_len = 0);
   /// Exactly this entry, whatever the selection would say.
   FftSetup(const fft_table_entry& entry, const Number& number, Form form = Form::wrapped);
   explicit FftSetup(const fft_table_entry& entry, const Kind& kind = {})
@@ -113,6 +116,8 @@ class FftSetup {
   testing::AssertionResult check_sums_and_copies() const;
 
  private:
+  void set_up(std::uint32_t forced_len) const;
+
   Number number_;
   mpz_class modulus_;
 };
