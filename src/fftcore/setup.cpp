@@ -1,4 +1,5 @@
 // Sets up the weighted transform modulo k * 2^n + c on one table entry, and takes any setup down again.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -55,7 +56,12 @@ double sum_tolerance() {
   if (fft_current_entry->sign == fft_sign::plus) return 1e80;
   const double word_bits = fft_bits_per_word - 1 + (fft_zero_padded ? 0 : std::log2(std::fabs(fft_c)));
   const double precision = fft_sse2 ? 47.08 : 47.65;
-  return std::exp2(2 * 0.69 * std::log2(fft_length) + 2 * word_bits - precision);
+  const double log2_len = std::log2(fft_length);
+  // A balanced digit averages -1/2, so each sum holds about len^2 / 2 whatever the size of the words, and
+  // its rounding grows as len^2.5. That outweighs the random digits where a large k leaves each word of a
+  // long transform few bits: at 20M doubles and 9 bits it reaches 2^5, and this allows 2^8.8.
+  const double digit_bias = std::exp2(2.5 * log2_len - 52);
+  return std::max(std::exp2(2 * 0.69 * log2_len + 2 * word_bits - precision), digit_bias);
 }
 
 void build_tables(const fft_table_entry& entry) {

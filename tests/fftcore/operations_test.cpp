@@ -240,5 +240,16 @@ TEST_P(Operations, DamageInATransformIsReported) {
   }
 }
 
+TEST(LongOperations, FewBitsInEachWordRaiseNoFalseAlarm) {
+  // A large k takes many bits of each word, and leaves so few that the sums are made by the digits' bias
+  // rather than by their size.
+  const std::pair<Number, std::uint32_t> cases[] = {
+      {{9862, 2, 192191480, -1}, 0},     // 9.2 bits in each of 20M words, as the selection chooses
+      {{60, 2, 29198161, -1}, 4194304},  // 7 bits in each of 4M, at a forced length
+  };
+  for (const auto& [number, forced_len] : cases)
+    EXPECT_TRUE(FftSetup(fft_processor{fft_isa::sse2}, number, forced_len).check_chain({.squarings = 4}));
+}
+
 }  // namespace
 }  // namespace vok::test
