@@ -96,12 +96,15 @@ testing::AssertionResult evaluates_at_the_roots(const fft_table_entry& entry) {
 TEST(X87Transform, EachPairHoldsTheValueAtItsRootOfUnity) {
   for (const Entries& variants : x87_lengths(0, 32768))
     EXPECT_TRUE(evaluates_at_the_roots(*variants.front()));
-  for (const char* name : {"fft_x87_plus_98304_p10_l2", "fft_x87_minus_163840_p10_l2"})
+  // Rows of 2048 doubles, with pass 1 in place and through the scratch area.
+  for (const char* name : {"fft_x87_plus_98304_p10_l2", "fft_x87_minus_163840_p10_l2",
+                           "fft_x87_minus_327680_p10_l2", "fft_x87_plus_524288_p10_l2"})
     EXPECT_TRUE(evaluates_at_the_roots(entry_named(name)));
 }
 
 TEST(LongX87Transform, EachPairOfTheLongestRowsHoldsTheValueAtItsRootOfUnity) {
-  EXPECT_TRUE(evaluates_at_the_roots(entry_named("fft_x87_minus_1310720_p12_l2")));
+  for (const char* name : {"fft_x87_minus_1310720_p12_l2", "fft_x87_plus_1572864_p12_l2"})
+    EXPECT_TRUE(evaluates_at_the_roots(entry_named(name)));
 }
 
 /// Windows starts a thread so.

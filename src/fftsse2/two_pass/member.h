@@ -11,6 +11,8 @@
 // first inverse level gathers a group into the scratch buffer, and the last forward level scatters it again.
 #pragma once
 
+#include <typeinfo>
+
 #include "fftsse2/pass2/pass2.h"
 #include "fftsse2/sign.h"
 #include "fftsse2/two_pass/look_ahead.h"
@@ -39,8 +41,19 @@ struct Member {
 template <class V>
 void run_two_pass(const Member& member, Pass2Routine pass2, fft_operation op);
 
+/// What a variant is made of. A routine names those of its two passes, which the tests hold against its
+/// family.
+struct VariantParts {
+  const std::type_info* sums;
+  const std::type_info* hints;
+};
+
+template <class V>
+inline constexpr VariantParts kPartsOf = {&typeid(typename V::Sums), &typeid(typename V::Hints)};
+
 struct TwoPassRoutine : fft_routine {
   Member member;
+  VariantParts pass1, pass2;
 };
 
 template <class V, class Pass2Variant, Member member, fft_operation op>
@@ -56,6 +69,8 @@ inline constexpr TwoPassRoutine kTwoPass = {
      two_pass_slot<V, Pass2Variant, member, FFT_OP_SQUARE>,
      two_pass_slot<V, Pass2Variant, member, FFT_OP_MULTIPLY>,
      two_pass_slot<V, Pass2Variant, member, FFT_OP_MULTIPLY_TRANSFORMED>},
-    member};
+    member,
+    kPartsOf<V>,
+    kPartsOf<Pass2Variant>};
 
 }  // namespace vok::sse2
