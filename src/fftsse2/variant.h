@@ -33,6 +33,8 @@ struct NoHints {
   /// For the next iteration of the same loop.
   static void prefetch_line(Address) {}
   static void next_source_line(Address) {}
+  /// Where each step of a plan begins: nothing for the processor, and a mark for the tests' recorder.
+  static void step_begins() {}
 };
 
 /// For processors that fetch 128 bytes at a time.
