@@ -54,10 +54,15 @@ void request_ahead(const LineSet<rows>& set, int lines, SetAhead ahead) {
 /// first two rows, and with the second line in the other two.
 template <class Hints, class Set>
 void request_scattered(const Set& set, std::ptrdiff_t line, std::ptrdiff_t ahead) {
-  const int first_row = line % 2 * 2;
-  const std::ptrdiff_t pair = ahead - line % 2;
-  for (int row = first_row; row < first_row + 2; ++row)
+  const auto request = [&](int row, std::ptrdiff_t pair) {
     Hints::line_pair(address_of(set.line[row]) + pair * kLineBytes);
+  };
+  // The rows are constants, which keeps the set's lines in registers.
+  if (line % 2 == 0) {
+    request(0, ahead), request(1, ahead);
+  } else {
+    request(2, ahead - 1), request(3, ahead - 1);
+  }
 }
 
 /// Finds the sets of a step.
