@@ -40,7 +40,8 @@ struct Recorder {
     const std::vector<std::size_t> starts = std::exchange(step_starts, {});
     const std::vector<Hint> all = take();
     for (std::size_t i = 0; i < starts.size(); ++i)
-      steps.emplace_back(all.begin() + starts[i], i + 1 < starts.size() ? all.begin() + starts[i + 1] : all.end());
+      steps.emplace_back(all.begin() + starts[i],
+                         i + 1 < starts.size() ? all.begin() + starts[i + 1] : all.end());
     return steps;
   }
 
@@ -55,6 +56,7 @@ struct MarkingSteps : Hints {
 };
 
 struct RecordedPrefetch : sse2::Policies<sse2::PrefetchSums, MarkingSteps<sse2::PrefetchHints<Recorder>>> {};
-struct RecordedThreeDNow : sse2::Policies<sse2::ThreeDNowSums, MarkingSteps<sse2::ThreeDNowHints<Recorder>>> {};
+struct RecordedThreeDNow : sse2::Policies<sse2::ThreeDNowSums, MarkingSteps<sse2::ThreeDNowHints<Recorder>>> {
+};
 
 }  // namespace vok::test

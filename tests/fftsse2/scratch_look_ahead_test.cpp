@@ -37,9 +37,12 @@ const std::map<int, Levels> kMinusLevels = {
     {256, {"1:0-1 1:2-63 5:64-191", "5:128-191 1:192-195 1:196-255"}},
     {320, {"2:0-38 2:39-74 3:75-170", "5:170-281 2:282-319"}},
     {384, {"2:0-46 2:47-90 3:91-186", "1:186-249 1:250-265 1:266-297 2:298-337 2:338-383"}},
-    {448, {"1:0-1 1:2-56 1:57-64 1:65-116 3:117-276", "1:162-289 1:290-305 1:306-337 1:338-345 2:346-393 2:394-447"}},
-    {512, {"1:0-0 1:1-63 1:64-67 1:68-127 3:128-255",
-           "1:256-319 1:320-351 1:352-383 1:384-391 1:392-447 1:448-449 1:450-511"}},
+    {448,
+     {"1:0-1 1:2-56 1:57-64 1:65-116 3:117-276",
+      "1:162-289 1:290-305 1:306-337 1:338-345 2:346-393 2:394-447"}},
+    {512,
+     {"1:0-0 1:1-63 1:64-67 1:68-127 3:128-255",
+      "1:256-319 1:320-351 1:352-383 1:384-391 1:392-447 1:448-449 1:450-511"}},
     {640, {"2:0-78 2:79-154 5:155-346", "5:337-528 2:529-600 2:601-639"}},
     {768, {"2:0-94 2:95-186 5:187-410", "5:394-585 2:586-673 2:674-767"}},
     {896, {"4:0-218 5:219-442", "4:426-681 6:682-895"}},
@@ -95,8 +98,8 @@ std::vector<Case> scratch_members() {
   std::vector<Case> cases;
   for (const fft_table_entry* entry : sse2_entries(&fft_table_entry::extra_bytes))
     cases.push_back({entry_name(*entry), member_of(*entry), entry->needs_3dnow()});
-  cases.push_back({"fft_sse2_plus_3145728_p12_3dn_unref", scratch16k_3dn::fft_sse2_plus_3145728_p12_3dn_unref.member,
-                   true});
+  cases.push_back({"fft_sse2_plus_3145728_p12_3dn_unref",
+                   scratch16k_3dn::fft_sse2_plus_3145728_p12_3dn_unref.member, true});
   return cases;
 }
 
@@ -164,7 +167,8 @@ void expect_touches_first(const std::vector<StepTrace>& steps) {
   for (const StepTrace& step : steps)
     for (const StepTrace::Request& request : step.requests) {
       const auto touches = std::span(step.touched).first(request.touches_before);
-      EXPECT_TRUE(std::ranges::count(touches, request.row) > 0) << "row " << request.row << " is requested first";
+      EXPECT_TRUE(std::ranges::count(touches, request.row) > 0)
+          << "row " << request.row << " is requested first";
     }
 }
 
@@ -208,7 +212,8 @@ TEST(Sse2Scratch, EachLevelTouchesAndRequestsTheRowsOfItsOwn) {
         const std::vector<StepTrace> run(steps.begin() + at, steps.begin() + at + runs[i].steps);
         at += runs[i].steps;
         Rows touches = looks_ahead ? runs[i].rows : Rows{};
-        if (touches_sparsely(c, forward) && i == 2) std::erase_if(touches, [](int row) { return row % 4 != 0; });
+        if (touches_sparsely(c, forward) && i == 2)
+          std::erase_if(touches, [](int row) { return row % 4 != 0; });
         EXPECT_EQ(touched(run), touches);
         expect_requested(run, c, looks_ahead ? runs[i].rows : Rows{});
         if (!touches_sparsely(c, forward)) expect_touches_first(run);
@@ -223,7 +228,8 @@ TEST(Sse2Scratch, EachLevelTouchesAndRequestsTheRowsOfItsOwn) {
         // With each line that it writes, the scatter requests a line pair: in two rows with the first line of
         // the pair, and in the other two with the second. Each line writes four next lines as well.
         for (const StepTrace::Request& request : steps.back().requests) {
-          const int set = (request.row - (minus ? 4 : 0)) / 4, line = request.line / 2 * 2 + request.row % 4 / 2;
+          const int set = (request.row - (minus ? 4 : 0)) / 4,
+                    line = request.line / 2 * 2 + request.row % 4 / 2;
           EXPECT_EQ(request.own_lines_before, 4 * (set * member.lines + line)) << "row " << request.row;
         }
       }
@@ -238,7 +244,8 @@ TEST(Sse2Scratch, EachLevelTouchesAndRequestsTheRowsOfItsOwn) {
 }
 
 TEST(Sse2Scratch, TheRadix8InverseOfThe3DNowRowsOf16384DoublesRequestsItsNextLinesLineByLine) {
-  for (const char* name : {"fft_sse2_minus_1048576_p12_l4_c1024_3dn", "fft_sse2_minus_8388608_p12_l8_c1024_3dn"}) {
+  for (const char* name :
+       {"fft_sse2_minus_1048576_p12_l4_c1024_3dn", "fft_sse2_minus_8388608_p12_l8_c1024_3dn"}) {
     const NarrowMember narrow(member_of(entry_named(name)));
     const std::vector<Address> targets = trace_of(narrow, false, true).back().scratch_targets;
     ASSERT_EQ(std::ssize(targets), narrow.member.rows * narrow.member.lines) << name;

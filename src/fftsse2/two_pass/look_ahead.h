@@ -21,8 +21,8 @@ struct InPlaceLookAhead {
 
 /// The rows from `first` to before `end`, in blocks, which one loop of a group's levels touches and requests.
 /// The rows of a block are touched in the group in hand, and then requested in the next group, one line pair
-/// after the other. A loop of several steps, as where the levels of the largest distances go together, spreads
-/// its rows evenly over them all.
+/// after the other. A loop of several steps, as where the levels of the largest distances go together,
+/// spreads its rows evenly over them all.
 struct RowRun {
   int steps = 0;  ///< consecutive steps of the plan; 0 ends the runs of a direction
   int first = 0, end = 0;

@@ -59,8 +59,8 @@ class RowQueue {
   int calls_ = 0, credit_ = 0;
 };
 
-/// The look-ahead of a direction runs in its steps inside the scratch buffer: all of them but those of level 0,
-/// which gather or scatter the group.
+/// The look-ahead of a direction runs in its steps inside the scratch buffer: all of them but those of level
+/// 0, which gather or scatter the group.
 constexpr bool carries_runs(const Step& step) { return step.level != 0; }
 
 /// For each run, the sets of the steps that it spreads over; -1 where the runs do not fit the steps.
@@ -91,7 +91,8 @@ class RunQueues {
 
   /// Without runs, every step gets an empty queue.
   RunQueues() = default;
-  RunQueues(const RowRun* runs, const int* sets, const GroupAhead& group) : run_(runs), sets_(sets), group_(group) {}
+  RunQueues(const RowRun* runs, const int* sets, const GroupAhead& group)
+      : run_(runs), sets_(sets), group_(group) {}
 
   Queue& of(const Step& step) {
     if (run_ == nullptr || !carries_runs(step)) return idle_;

@@ -1,15 +1,15 @@
 // What the families of scratch routines have in common: a member's look-ahead follows from its sign and rows.
 //
-// While a group is in the scratch buffer, its levels walk down the rows and request the next group. Each level
-// carries rows of its own, 384 minus rows for example:
+// While a group is in the scratch buffer, its levels walk down the rows and request the next group. Each
+// level carries rows of its own, 384 minus rows for example:
 //
 //   row 0                                                                        last row
 //   |- level 1 -|- level 2 -|- level 3 and the outer one -|
 //                                                        |- outer -|- 3 -|- 3 -|- 2 -|- 1 -|
 //    0       47          91                         187 186     250   266   298   338    384
 //
-// So a group that goes both ways covers every row, and the few where the walks overlap twice. Where levels are
-// grouped in a run, its rows are spread over all of their steps.
+// So a group that goes both ways covers every row, and the few where the walks overlap twice. Where levels
+// are grouped in a run, its rows are spread over all of their steps.
 #pragma once
 
 #include <stdexcept>
@@ -19,25 +19,25 @@
 
 namespace vok::sse2 {
 
-/// The runs of a minus routine, which are the same in every family. A run is {steps, first row, end, block};
-/// {1} is a step that requests nothing, as most blocks of real rows do.
+/// The runs of a minus routine, which are the same in every family: those of its inverse levels, then those
+/// of its forward levels. A run is {steps, first row, end, block}; {1} is a step that requests nothing, as
+/// most blocks of real rows do.
 constexpr ScratchLookAhead minus_look_ahead(int rows) {
   // clang-format off
   switch (rows) {
-    //                  inverse                                                   forward
-    case   40: return {{{5, 0, 20, 10}},                                          {{5, 20, 40, 5}}};
-    case   48: return {{{5, 0, 24, 12}},                                          {{5, 24, 48, 6}}};
-    case   56: return {{{5, 0, 28, 14}},                                          {{6, 28, 56, 7}}};
-    case   64: return {{{5, 0, 32, 16}},                                          {{5, 32, 64, 8}}};
-    case   80: return {{{1}, {1, 0, 18}, {3, 18, 42, 3}},                         {{5, 40, 80, 10}}};
-    case   96: return {{{1}, {1, 0, 22}, {3, 22, 46, 3}},                         {{5, 44, 96, 13}}};
-    case  112: return {{{1}, {1, 0, 26}, {3, 22, 62, 5}},                         {{6, 56, 112, 14}}};
-    case  128: return {{{1, 0, 2}, {1, 2, 32}, {3, 32, 64, 4}},                   {{5, 64, 128, 16}}};
-    case  160: return {{{1}, {1, 0, 38}, {5, 38, 102, 8}},                        {{5, 60, 124, 4}, {1}, {1, 124, 160}}};
-    case  192: return {{{1}, {1, 0, 46}, {5, 46, 142, 12}},                       {{5, 116, 148, 2}, {1}, {1, 148, 192}}};
-    case  224: return {{{1, 0, 2}, {1, 2, 56}, {5, 56, 168, 14}},                 {{6, 72, 168, 6}, {1, 168, 172}, {1, 172, 224}}};
-    case  256: return {{{1, 0, 2}, {1, 2, 64}, {5, 64, 192, 16}},                 {{5, 128, 192, 4}, {1, 192, 196}, {1, 196, 256}}};
-    case  320: return {{{2, 0, 39}, {2, 39, 75}, {3, 75, 171, 3}},                {{5, 170, 282, 7}, {2, 282, 320}}};
+    case   40: return {{{5, 0, 20, 10}}, {{5, 20, 40, 5}}};
+    case   48: return {{{5, 0, 24, 12}}, {{5, 24, 48, 6}}};
+    case   56: return {{{5, 0, 28, 14}}, {{6, 28, 56, 7}}};
+    case   64: return {{{5, 0, 32, 16}}, {{5, 32, 64, 8}}};
+    case   80: return {{{1}, {1, 0, 18}, {3, 18, 42, 3}}, {{5, 40, 80, 10}}};
+    case   96: return {{{1}, {1, 0, 22}, {3, 22, 46, 3}}, {{5, 44, 96, 13}}};
+    case  112: return {{{1}, {1, 0, 26}, {3, 22, 62, 5}}, {{6, 56, 112, 14}}};
+    case  128: return {{{1, 0, 2}, {1, 2, 32}, {3, 32, 64, 4}}, {{5, 64, 128, 16}}};
+    case  160: return {{{1}, {1, 0, 38}, {5, 38, 102, 8}}, {{5, 60, 124, 4}, {1}, {1, 124, 160}}};
+    case  192: return {{{1}, {1, 0, 46}, {5, 46, 142, 12}}, {{5, 116, 148, 2}, {1}, {1, 148, 192}}};
+    case  224: return {{{1, 0, 2}, {1, 2, 56}, {5, 56, 168, 14}}, {{6, 72, 168, 6}, {1, 168, 172}, {1, 172, 224}}};
+    case  256: return {{{1, 0, 2}, {1, 2, 64}, {5, 64, 192, 16}}, {{5, 128, 192, 4}, {1, 192, 196}, {1, 196, 256}}};
+    case  320: return {{{2, 0, 39}, {2, 39, 75}, {3, 75, 171, 3}}, {{5, 170, 282, 7}, {2, 282, 320}}};
     case  384: return {{{2, 0, 47}, {2, 47, 91}, {3, 91, 187, 3}},
                        {{1, 186, 250}, {1, 250, 266}, {1, 266, 298}, {2, 298, 338}, {2, 338, 384}}};
     case  448: return {{{1, 0, 2}, {1, 2, 57}, {1, 57, 65}, {1, 65, 117}, {3, 117, 277, 5}},
@@ -45,18 +45,22 @@ constexpr ScratchLookAhead minus_look_ahead(int rows) {
     case  512: return {{{1, 0, 1}, {1, 1, 64}, {1, 64, 68}, {1, 68, 128}, {3, 128, 256, 4}},
                        {{1, 256, 320}, {1, 320, 352}, {1, 352, 384}, {1, 384, 392}, {1, 392, 448}, {1, 448, 450},
                         {1, 450, 512}}};
-    case  640: return {{{2, 0, 79}, {2, 79, 155}, {5, 155, 347, 6}},              {{5, 337, 529, 3}, {2, 529, 601}, {2, 601, 640}}};
-    case  768: return {{{2, 0, 95}, {2, 95, 187}, {5, 187, 411, 7}},              {{5, 394, 586, 3}, {2, 586, 674}, {2, 674, 768}}};
+    case  640: return {{{2, 0, 79}, {2, 79, 155}, {5, 155, 347, 6}},
+                       {{5, 337, 529, 3}, {2, 529, 601}, {2, 601, 640}}};
+    case  768: return {{{2, 0, 95}, {2, 95, 187}, {5, 187, 411, 7}},
+                       {{5, 394, 586, 3}, {2, 586, 674}, {2, 674, 768}}};
     // Where the levels of distance 2 and 8 part their rows, and the forward levels after the grouped ones, is
     // left open; each of those runs spreads over all of them.
-    case  896: return {{{4, 0, 219}, {5, 219, 443, 7}},                           {{4, 426, 682, 4}, {6, 682, 896}}};
-    case 1024: return {{{2, 0, 127}, {2, 127, 251}, {5, 251, 539, 9}},            {{5, 522, 778, 4}, {2, 778, 898}, {2, 898, 1024}}};
+    case  896: return {{{4, 0, 219}, {5, 219, 443, 7}}, {{4, 426, 682, 4}, {6, 682, 896}}};
+    case 1024: return {{{2, 0, 127}, {2, 127, 251}, {5, 251, 539, 9}},
+                       {{5, 522, 778, 4}, {2, 778, 898}, {2, 898, 1024}}};
   }
   // clang-format on
   throw std::invalid_argument("no minus routine has so many rows");
 }
 
-/// A plus routine gives each step a run of its own, one row at a time, and these are where they begin and end.
+/// A plus routine gives each step a run of its own, one row at a time, and these are where they begin and
+/// end.
 struct PlusRuns {
   int inverse[ScratchLookAhead::kMaxRuns], forward[ScratchLookAhead::kMaxRuns];
 };
