@@ -1,10 +1,13 @@
 // The rows of the SSE2 tables against the routines that they name. The rows as written are the judge: a
 // routine that is wired to the wrong member, variant or plan would still square correctly, only slower or
 // with the rounding of another family.
+#include <ranges>
+
 #include "fftsse2/narrow_member.h"
 #include "fftsse2/plan.h"
 #include "fftsse2/recorder.h"
 #include "fftsse2/two_pass/pass1.h"
+#include "fftsse2/two_pass/scratch_member.h"
 
 namespace vok::test {
 namespace {
@@ -28,8 +31,9 @@ testing::AssertionResult same_parts(const VariantParts& found, const VariantPart
   return testing::AssertionSuccess();
 }
 
-/// A level of pass 1 that takes several rows in one pass of its loop touches them all, a burst, before it
-/// requests any. The minus members of the 32K prefetch family do so in these rows, by their row count.
+/// A loop of pass 1 that takes several rows in one pass touches them all, a burst, before it requests any.
+/// Where the minus routines do so, by their row count; the plus routines take one row at a time, and so do
+/// the minus ones in the forward levels of 384 and 512 rows.
 struct Bursts {
   int first, last, burst;
 };
@@ -38,18 +42,25 @@ struct BurstsOfRows {
   Bursts inverse, forward;
 };
 constexpr BurstsOfRows kBursts[] = {
+    {40, {0, 19, 10}, {20, 39, 5}},      {48, {0, 23, 12}, {24, 47, 6}},
+    {56, {0, 27, 14}, {28, 55, 7}},      {64, {0, 31, 16}, {32, 63, 8}},
+    {80, {18, 41, 3}, {40, 79, 10}},     {96, {22, 45, 3}, {44, 95, 13}},
+    {112, {22, 61, 5}, {56, 111, 14}},   {128, {32, 63, 4}, {64, 127, 16}},
+    {160, {38, 101, 8}, {60, 123, 4}},   {192, {46, 141, 12}, {116, 147, 2}},
+    {224, {56, 167, 14}, {72, 167, 6}},  {256, {64, 191, 16}, {128, 191, 4}},
     {320, {75, 170, 3}, {170, 281, 7}},  {384, {91, 186, 3}, {}},
     {448, {117, 276, 5}, {162, 289, 2}}, {512, {128, 255, 4}, {}},
     {640, {155, 346, 6}, {337, 528, 3}}, {768, {187, 410, 7}, {394, 585, 3}},
     {896, {219, 442, 7}, {426, 681, 4}}, {1024, {251, 538, 9}, {522, 777, 4}}};
 
+using Runs = std::vector<std::pair<int, int>>;
+
 /// The first row and the length of each run of touches in one direction of a group.
-std::vector<std::pair<int, int>> touch_runs(const Member& wide, bool forward) {
-  const NarrowMember narrow(wide);
+Runs touch_runs(const NarrowMember& narrow, bool forward) {
   const Pass1<RecordedPrefetch> pass1(narrow.member, narrow.number);
   const Group group{16, 32};
   forward ? pass1.pass1_forward_levels(group, pass1.words(group)) : pass1.pass1_inverse_levels(group);
-  std::vector<std::pair<int, int>> runs;
+  Runs runs;
   bool in_run = false;
   for (const Recorder::Hint& hint : Recorder::take()) {
     const bool touch = hint.kind == Recorder::Kind::touch;
@@ -63,17 +74,22 @@ std::vector<std::pair<int, int>> touch_runs(const Member& wide, bool forward) {
   return runs;
 }
 
-testing::AssertionResult touches_in_bursts(const Member& member, bool forward, const Bursts& bursts) {
-  int row = bursts.first;
-  for (const auto& [first, length] : touch_runs(member, forward)) {
-    if (first < bursts.first || first > bursts.last) continue;
-    if (first != row || length != bursts.burst)
-      return testing::AssertionFailure()
-             << (forward ? "forward" : "inverse") << ": " << length << " rows touched from row " << first;
-    row += length;
+/// Without `bursts`, every row is touched on its own.
+testing::AssertionResult touches_in_bursts(const Runs& runs, const Bursts& bursts) {
+  if (bursts.burst == 0) {
+    for (const auto& [row, length] : runs)
+      if (length != 1) return testing::AssertionFailure() << length << " rows touched from row " << row;
+    return testing::AssertionSuccess();
   }
-  if (row != bursts.last + 1)
-    return testing::AssertionFailure() << "the bursts end before row " << bursts.last;
+  // A row that an earlier loop walks as well is touched there on its own.
+  const auto last_start =
+      std::ranges::find(runs | std::views::reverse, bursts.first, &Runs::value_type::first);
+  auto run = last_start.base() - 1;
+  for (int row = bursts.first; row <= bursts.last; row += bursts.burst, ++run) {
+    if (last_start == runs.rend() || run == runs.end() || *run != std::pair(row, bursts.burst))
+      return testing::AssertionFailure()
+             << "the burst from row " << row << " is not " << bursts.burst << " rows";
+  }
   return testing::AssertionSuccess();
 }
 
@@ -93,15 +109,16 @@ TEST(Sse2TableRows, EachTwoPassRowNamesTheMemberAndTheVariantsOfItsFamily) {
     EXPECT_TRUE(same_parts(routine.pass1, pass1)) << "in pass 1";
     EXPECT_TRUE(same_parts(routine.pass2, pass2)) << "in pass 2";
 
-    const bool prefetch_32k = entry->pass2_log2 == 13 && !entry->needs_3dnow();
-    if (!prefetch_32k || entry->sign != fft_sign::minus || entry->r13 < 0) continue;
-    const auto bursts_of_rows = std::ranges::find(kBursts, member.rows, &BurstsOfRows::rows);
-    ASSERT_NE(bursts_of_rows, std::end(kBursts));
-    const BurstsOfRows& bursts = *bursts_of_rows;
-    EXPECT_TRUE(touches_in_bursts(member, false, bursts.inverse));
-    if (bursts.forward.burst != 0) {
-      EXPECT_TRUE(touches_in_bursts(member, true, bursts.forward));
+    if (member.storage == Storage::in_place || member.tail == kShortRows) continue;
+    BurstsOfRows bursts{member.rows, {}, {}};
+    if (member.sign == fft_sign::minus) {
+      const auto row = std::ranges::find(kBursts, member.rows, &BurstsOfRows::rows);
+      ASSERT_NE(row, std::end(kBursts));
+      bursts = *row;
     }
+    const NarrowMember narrow(member);
+    EXPECT_TRUE(touches_in_bursts(touch_runs(narrow, false), bursts.inverse)) << "inverse";
+    EXPECT_TRUE(touches_in_bursts(touch_runs(narrow, true), bursts.forward)) << "forward";
   }
 }
 

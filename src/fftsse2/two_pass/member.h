@@ -41,8 +41,8 @@ struct Member {
 template <class V>
 void run_two_pass(const Member& member, Pass2Routine pass2, fft_operation op);
 
-/// What a variant is made of. A routine names those of its two passes, which the tests hold against its
-/// family.
+/// What a variant is made of. A routine names those of its two passes: a family given the wrong variant still
+/// computes the right words, so the tests hold these against the family instead.
 struct VariantParts {
   const std::type_info* sums;
   const std::type_info* hints;
