@@ -104,6 +104,8 @@ TEST_F(SaveFile, ADamagedFileIsReportedAndDeleted) {
       {"too many words", PlainSave(300, 1, 41)},
       {"not reduced", PlainSave(300, kNumber.value())},
       {"bit 0", PlainSave(0, 3)},
+      {"bit past the end of N - 1", PlainSave(1001, 1)},
+      {"value 0", PlainSave(300, 0)},
   };
   for (const auto& [damage, bytes] : kCases) {
     SCOPED_TRACE(damage);
