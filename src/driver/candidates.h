@@ -11,8 +11,9 @@
 
 namespace vok {
 
-/// Tests k * b^n + c.
-int TestKBNC(double k, std::uint32_t b, std::uint32_t n, std::int32_t c, bool& is_prime);
+/// Tests k * b^n + c. `record` is called as `RunProbablePrimeTest` says.
+int TestKBNC(double k, std::uint32_t b, std::uint32_t n, std::int32_t c, bool& is_prime,
+             const RecordVerdict& record = {});
 
 /// Tests `gNumber`, which is shown as `text`.
 int TestGeneralNumber(const std::string& text, bool& is_prime);

@@ -47,7 +47,7 @@ std::string CompositeText(bigint& residue) {
 /// One run, from the start or from the save file, up to the verdict, a stop or an error.
 class FermatTest {
  public:
-  int Run(std::uint32_t base, bool& is_prime) {
+  int Run(std::uint32_t base, bool& is_prime, const RecordVerdict& record) {
     Begin(base);
     while (bit_ < gTestBits) {
       const bool stop = CheckStopRequest();
@@ -64,7 +64,7 @@ class FermatTest {
       if ((save || squaring == Squaring::kErrorRepeated) && !Save()) return kTestRestart;
       if (stop) return kTestStopped;
     }
-    return Finish(base, is_prime) ? kTestFinished : kTestRestart;
+    return Finish(base, is_prime, record) ? kTestFinished : kTestRestart;
   }
 
  private:
@@ -113,7 +113,7 @@ class FermatTest {
   }
 
   /// False if x is not a number.
-  bool Finish(std::uint32_t base, bool& is_prime) {
+  bool Finish(std::uint32_t base, bool& is_prime, const RecordVerdict& record) {
     bigint_temp_scope temporaries;
     bigint& residue = temporaries.push(gNumber->length() + 1);
     if (fft_to_bigint(x_, residue) != 0) {
@@ -130,7 +130,7 @@ class FermatTest {
       AppendToResults(result + '\n', precious ? Durability::kCommitted : Durability::kCached);
     }
     progress_.ShowResult(result);
-    DeleteSaveFile(save_name_);
+    if (!record || record(is_prime)) DeleteSaveFile(save_name_);
     return true;
   }
 
@@ -145,17 +145,17 @@ class FermatTest {
   std::int64_t save_interval_ = SaveIntervalSeconds();
 };
 
-int RunAndTearDown(std::uint32_t base, bool& is_prime) {
+int RunAndTearDown(std::uint32_t base, bool& is_prime, const RecordVerdict& record) {
   const struct Teardown {
     ~Teardown() { fft_teardown(); }
   } teardown;
-  return FermatTest().Run(base, is_prime);
+  return FermatTest().Run(base, is_prime, record);
 }
 
 }  // namespace
 
-int RunProbablePrimeTest(std::uint32_t base, bool& is_prime) {
-  const int result = RunAndTearDown(base, is_prime);
+int RunProbablePrimeTest(std::uint32_t base, bool& is_prime, const RecordVerdict& record) {
+  const int result = RunAndTearDown(base, is_prime, record);
   if (result != kTestRestart) return result;
 
   PrintToScreenAndResults("Possible hardware failure, consult the readme file.\n");

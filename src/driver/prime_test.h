@@ -10,16 +10,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace vok {
 
 enum : int { kTestRestart = -1, kTestStopped = 0, kTestFinished = 1 };
 
+/// Records what follows from a verdict, such as a prime's line in the output file, while the save file still
+/// stands. If it returns false, the save file stays, so that the next start need not test from the beginning.
+using RecordVerdict = std::function<bool(bool is_prime)>;
+
 /// Tests `gNumber`, for which the FFT must be set up, from its save file if it has one. The setup is torn
 /// down on every way out, std::bad_alloc included.
-///   kTestFinished  `is_prime` holds the verdict, the result line is written and the save file deleted.
+///   kTestFinished  `is_prime` holds the verdict, the result line is written, `record` has been called, and
+///                  the save file is deleted unless `record` returned false.
 ///   kTestStopped   the save file holds the progress.
 ///   kTestRestart   an arithmetic error was reported and waited out: set up again and call again.
-int RunProbablePrimeTest(std::uint32_t base, bool& is_prime);
+int RunProbablePrimeTest(std::uint32_t base, bool& is_prime, const RecordVerdict& record = {});
 
 }  // namespace vok

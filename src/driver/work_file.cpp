@@ -19,26 +19,6 @@
 namespace vok {
 namespace {
 
-/// Tests a usable line's numbers until its verdict is known. Returns what `TestKBNC` does.
-int TestNumbers(const LineRule& rule, CandidateLine line, bool& succeeded) {
-  succeeded = !rule.first_and_any_other;
-  for (std::uint32_t pass = 0; pass < rule.passes; ++pass) {
-    for (const Form& form : rule.forms) {
-      const auto [k, b, n, c] = rule.Number(line, form, pass).value();
-      bool is_prime = false;
-      if (const int result = TestKBNC(k, b, n, c, is_prime); result != kTestFinished) return result;
-
-      if (rule.first_and_any_other && &form != &rule.forms.front()) {
-        succeeded |= is_prime;
-      } else if (!is_prime) {
-        succeeded = false;
-        return kTestFinished;
-      }
-    }
-  }
-  return kTestFinished;
-}
-
 /// The next line that is not blank.
 bool ReadFilledLine(std::FILE* file, std::string& line) {
   while (ReadLine(file, line)) {
@@ -64,6 +44,13 @@ class CandidateLines {
   }
 
  private:
+  /// What the numbers of a line have shown so far.
+  struct LineVerdict {
+    bool succeeded = false;
+    bool known = false;
+    bool recorded = false;  ///< in the output file
+  };
+
   /// False if the work must stop and come back to this line.
   bool TestLine() const {
     const std::optional<CandidateLine> line = CandidateLine::Parse(text_);
@@ -73,13 +60,35 @@ class CandidateLines {
       return true;
     }
 
-    bool succeeded = false;
-    const int result = TestNumbers(rule_, *line, succeeded);
-    if (result == kTestFinished) return !succeeded || RecordPrime(*line);
+    LineVerdict verdict;
+    const int result = TestNumbers(*line, verdict);
+    if (result == kTestFinished) return !verdict.succeeded || verdict.recorded;
     if (result == kTestStopped) return false;
     ReportUntested(DescribeSetupFailure(result));
     // Memory may be there another time; every other failure would only come again.
     return result != FFT_RESULT_NO_MEMORY;
+  }
+
+  /// Tests a usable line's numbers until its verdict is known. A line that succeeds is recorded before its
+  /// last number's save file goes, so that a failure costs no test. Returns what `TestKBNC` does.
+  int TestNumbers(CandidateLine line, LineVerdict& verdict) const {
+    verdict.succeeded = !rule_.first_and_any_other;
+    for (std::uint32_t pass = 0; pass < rule_.passes; ++pass) {
+      for (const Form& form : rule_.forms) {
+        const bool any_will_do = rule_.first_and_any_other && &form != &rule_.forms.front();
+        const bool last = pass + 1 == rule_.passes && &form == &rule_.forms.back();
+        const auto record = [&](bool is_prime) {
+          verdict.succeeded = any_will_do ? verdict.succeeded || is_prime : verdict.succeeded && is_prime;
+          verdict.known = last || (!is_prime && !any_will_do);
+          return !verdict.known || !verdict.succeeded || (verdict.recorded = RecordPrime(line));
+        };
+        const auto [k, b, n, c] = rule_.Number(line, form, pass).value();
+        bool is_prime = false;
+        if (const int result = TestKBNC(k, b, n, c, is_prime, record); result != kTestFinished) return result;
+        if (verdict.known) return kTestFinished;
+      }
+    }
+    return kTestFinished;
   }
 
   bool RecordPrime(CandidateLine line) const {
@@ -111,8 +120,8 @@ class CandidateLines {
 void TestWorkFile() {
   const std::string name = SettingGetString(gSettingsFileName, "PgenInputFile");
   const std::string output_name = SettingGetString(gSettingsFileName, "PgenOutputFile");
-  const auto refuse = [&](const char* reason) {
-    ReportFailure(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason));
+  const auto refuse = [&](const std::string& reason) {
+    ReportFailure(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason.c_str()));
   };
 
   const File input = OpenFile(name, "rb");
@@ -132,7 +141,12 @@ void TestWorkFile() {
   LineRule rule = LineRule::For(*header, SettingGetInt(gSettingsFileName, "UseCharCode", 0) != 0);
   if (rule.forms.empty()) return refuse("its header names no form of number");
 
-  CandidateLines(name, std::move(rule), PrimeFile(output_name, header->Text())).TestAll(input.get());
+  // Better now than after a test of weeks.
+  PrimeFile primes(output_name, header->Text());
+  if (!primes.IsReady())
+    return refuse(Format("its output file %s cannot be opened for appending", output_name.c_str()));
+
+  CandidateLines(name, std::move(rule), std::move(primes)).TestAll(input.get());
 }
 
 }  // namespace vok

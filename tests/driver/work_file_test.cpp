@@ -3,6 +3,7 @@
 #include "driver/control.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
+#include "fftcore/fft.h"
 #include "support/failing_allocation.h"
 
 namespace vok::test {
@@ -107,6 +108,7 @@ TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
       {"1:Q:1:2\n3 353\n", "", "names no form", "0"},
       {"1:P:1:2:65\n3 353\n", "", "Primoral NewPgen files are not supported.", "0"},
       {"1:P:1:2\n3 353\n", "PgenOutputFile=./in.txt\n", "is the output file too", "0"},
+      {"1:P:1:2\n3 353\n", "PgenOutputFile=no/out.txt\n", "no/out.txt cannot be opened for appending", "0"},
   };
   for (const auto& c : kCases) {
     Begin(c.input, c.settings);
@@ -118,10 +120,13 @@ TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
   }
 }
 
-TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLine) {
+TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLineAndKeepsItsSave) {
   const std::string earlier = kHeader + std::string(2000, '\n');
   Write("out.txt", earlier);
   Begin(kHeader + "3 400\n3 408\n3 438\n");
+  world.in_squaring = [](std::uint32_t bit) { gStopRequested = bit == 300 && gNumberText == "3*2^408+1"; };
+  TestWorkFile();
+  Restart();
   {
     const FullDisk full(earlier.size() + 4);  // room for "3 40"
     TestWorkFile();
@@ -134,6 +139,7 @@ TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLine) {
 
   Restart();
   TestWorkFile();
+  EXPECT_THAT(world.screen, StartsWith("Resuming probable prime test of 3*2^408+1 at bit 302 "));
   EXPECT_EQ(Read("out.txt"), earlier + "3 408\n3 438\n");
 }
 
