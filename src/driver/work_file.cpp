@@ -37,7 +37,11 @@ class CandidateLines {
     for (number_ = 1; ReadFilledLine(input, text_); ++number_) {
       if (number_ < first_) continue;
       if (!TestLine()) return;
-      SettingSetInt(gSettingsFileName, "PgenLine", number_ + 1);
+      // Going on would put every later prime into the output file again at the next start.
+      if (!SettingSetInt(gSettingsFileName, "PgenLine", number_ + 1)) {
+        return RecordFailure(
+            Format("%s is done, but its place cannot be kept, so the work stops.\n", Place().c_str()));
+      }
     }
     if (std::ferror(input)) return RecordFailure(Format("Error reading the input file: %s\n", name_.c_str()));
     SettingSetInt(gSettingsFileName, "WorkDone", 1);
@@ -127,7 +131,8 @@ void TestWorkFile() {
   const File input = OpenFile(name, "rb");
   if (!input) {
     refuse("it cannot be opened");
-    return SettingSetInt(gSettingsFileName, "WorkDone", 1);
+    SettingSetInt(gSettingsFileName, "WorkDone", 1);
+    return;
   }
   // Each prime would be read again and appended again, without end.
   if (IsSameFile(name, output_name)) return refuse("it is the output file too");

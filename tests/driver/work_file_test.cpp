@@ -143,6 +143,23 @@ TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLineAndKeepsItsSave) 
   EXPECT_EQ(Read("out.txt"), earlier + "3 408\n3 438\n");
 }
 
+TEST_F(WorkFile, ASettingsFileThatCannotBeWrittenStopsTheWork) {
+  Begin(kHeader + "3 353\n3 400\n3 408\n");
+  // A folder cannot be replaced by a file, whoever runs the test.
+  std::filesystem::create_directories("vok.ini.tmp/full");
+  TestWorkFile();
+  EXPECT_THAT(world.screen, EndsWith("Error writing INI file: vok.ini\n"
+                                     "Line 1 of in.txt (3 353) is done, but its place cannot be kept, so the "
+                                     "work stops.\n"));
+  EXPECT_EQ(Stored("PgenLine"), "unset");
+  EXPECT_EQ(Stored("WorkDone"), "0");
+
+  std::filesystem::remove_all("vok.ini.tmp");
+  Restart();
+  TestWorkFile();
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 408\n");
+}
+
 TEST_F(WorkFile, WhateverARunLeftInTheOutputFileIsContinuedSoundly) {
   const std::pair<std::string, std::string> kCases[] = {
       {"", "3 408\n"},
