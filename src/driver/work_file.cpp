@@ -19,12 +19,15 @@
 namespace vok {
 namespace {
 
+/// Longer than any line of the format, but short enough that a file of one endless line costs no memory.
+constexpr size_t kLongestLine = 1000;
+
 /// The next line that is not blank.
-bool ReadFilledLine(std::FILE* file, std::string& line) {
-  while (ReadLine(file, line)) {
-    if (!Trim(line).empty()) return true;
+LineRead ReadFilledLine(std::FILE* file, std::string& line) {
+  LineRead read = LineRead::kLine;
+  while ((read = ReadLine(file, line, kLongestLine)) == LineRead::kLine && Trim(line).empty()) {
   }
-  return false;
+  return read;
 }
 
 /// The lines after the header.
@@ -34,7 +37,8 @@ class CandidateLines {
       : name_(std::move(name)), rule_(std::move(rule)), primes_(std::move(primes)) {}
 
   void TestAll(std::FILE* input) {
-    for (number_ = 1; ReadFilledLine(input, text_); ++number_) {
+    for (number_ = 1; (read_ = ReadFilledLine(input, text_)) != LineRead::kEnd; ++number_) {
+      if (read_ == LineRead::kTooLong) SkipLine(input);
       if (number_ < first_) continue;
       if (!TestLine()) return;
       // Going on would put every later prime into the output file again at the next start.
@@ -57,10 +61,12 @@ class CandidateLines {
 
   /// False if the work must stop and come back to this line.
   bool TestLine() const {
-    const std::optional<CandidateLine> line = CandidateLine::Parse(text_);
+    const std::optional<CandidateLine> line =
+        read_ == LineRead::kLine ? CandidateLine::Parse(text_) : std::nullopt;
     const char* flaw = line ? rule_.WhyUnusable(*line) : "it is not two whole numbers k and n within range";
     if (flaw) {
-      ReportUntested(flaw);
+      ReportUntested(read_ == LineRead::kLine ? flaw
+                                              : Format("it is longer than %zu characters", kLongestLine));
       return true;
     }
 
@@ -117,6 +123,7 @@ class CandidateLines {
   const long long first_ = std::max(SettingGetInt(gSettingsFileName, "PgenLine", 1), 1);
   long long number_ = 0;
   std::string text_;
+  LineRead read_ = LineRead::kEnd;
 };
 
 }  // namespace
@@ -139,7 +146,7 @@ void TestWorkFile() {
 
   std::string line;
   const std::optional<FileHeader> header =
-      ReadFilledLine(input.get(), line) ? FileHeader::Parse(line) : std::nullopt;
+      ReadFilledLine(input.get(), line) == LineRead::kLine ? FileHeader::Parse(line) : std::nullopt;
   if (!header) return refuse("it does not begin with a NewPGen header");
   if (header->is_primorial()) return ReportFailure("Primoral NewPgen files are not supported.\n");
 

@@ -18,6 +18,10 @@ void CommitFileName(const std::string& name);
 /// Gives `from` the name `to` in one step: at no moment is a file `to` missing or half replaced.
 [[nodiscard]] bool RenameOver(const std::string& from, const std::string& to);
 
+/// Whether an open file is now shorter than the position that it has been read to, as when it was cut short
+/// after its last block was read.
+bool IsCutShort(std::FILE* file);
+
 /// Cuts a closed file back to its first `size` bytes.
 bool CutFile(const std::string& name, std::int64_t size);
 

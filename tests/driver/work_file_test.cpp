@@ -1,5 +1,7 @@
 #include "driver/work_file.h"
 
+#include <sys/stat.h>
+
 #include "driver/control.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
@@ -81,6 +83,32 @@ TEST_F(WorkFile, ALineThatCannotBeTestedIsReportedAndPassed) {
   }
   EXPECT_EQ(Stored("WorkDone"), "1");
   EXPECT_TRUE(gFailureReported);
+}
+
+TEST_F(WorkFile, ALineLongerThanAnyOfTheFormatIsRefusedAndTheNextIsRead) {
+  const std::string zeros(1000, '0');
+  Begin(zeros + kHeader + "3 353\n");
+  TestWorkFile();
+  EXPECT_THAT(Lines(world.screen), ElementsAre(HasSubstr("does not begin with a NewPGen header")));
+
+  Begin(kHeader + zeros + "3 353\n3 408\n");
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^408+1 ");
+  EXPECT_THAT(world.screen, StartsWith("Line 1 of in.txt (" + zeros.substr(0, 60) +
+                                       ") cannot be tested: it is longer than 1000 characters.\n"));
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 408\n");
+}
+
+TEST_F(WorkFile, AFileCutShortWhileItIsReadYieldsNoPartOfALine) {
+  // Where stdio's first read ends, in the middle of "3 1850".
+  struct stat folder {};
+  ASSERT_EQ(stat(".", &folder), 0);
+  const std::string start = kHeader + "3 353\n";
+  Begin(start + std::string(folder.st_blksize - 4 - start.size(), '\n') + "3 1850\n");
+  world.in_squaring = [](std::uint32_t) { std::filesystem::resize_file("in.txt", 0); };
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^353+1 ");
+  EXPECT_EQ(Stored("WorkDone"), "1");
 }
 
 TEST_F(WorkFile, ABadLineCannotSteerTheTerminal) {

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,13 @@ void CommitFileName(const std::string& name) {
 
 bool RenameOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool IsCutShort(std::FILE* file) {
+  struct stat status {};
+  const off_t position = ftello(file);
+  return position >= 0 && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_size < position;
 }
 
 bool CutFile(const std::string& name, std::int64_t size) { return truncate(name.c_str(), size) == 0; }

@@ -25,6 +25,12 @@ bool RenameOver(const std::string& from, const std::string& to) {
   return false;
 }
 
+bool IsCutShort(std::FILE* file) {
+  const __int64 position = _ftelli64(file);
+  const __int64 size = _filelengthi64(_fileno(file));
+  return position >= 0 && size >= 0 && size < position;
+}
+
 bool CutFile(const std::string& name, std::int64_t size) {
   const int file = _open(name.c_str(), _O_WRONLY | _O_BINARY);
   if (file < 0) return false;
