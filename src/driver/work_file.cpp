@@ -7,6 +7,7 @@
 
 #include "driver/candidate_forms.h"
 #include "driver/candidates.h"
+#include "driver/control.h"
 #include "driver/files.h"
 #include "driver/messages.h"
 #include "driver/prime_file.h"
@@ -40,7 +41,8 @@ class CandidateLines {
     for (number_ = 1; (read_ = ReadFilledLine(input, text_)) != LineRead::kEnd; ++number_) {
       if (read_ == LineRead::kTooLong) SkipLine(input);
       if (number_ < first_) continue;
-      if (!TestLine()) return;
+      // A line that cannot be tested has no squaring in which the stop would be seen.
+      if ((number_ > first_ && CheckStopRequest()) || !TestLine()) return;
       // Going on would put every later prime into the output file again at the next start.
       if (!SettingSetInt(gSettingsFileName, "PgenLine", number_ + 1)) {
         return RecordFailure(

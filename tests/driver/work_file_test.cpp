@@ -111,6 +111,14 @@ TEST_F(WorkFile, AFileCutShortWhileItIsReadYieldsNoPartOfALine) {
   EXPECT_EQ(Stored("WorkDone"), "1");
 }
 
+TEST_F(WorkFile, AStopIsSeenBetweenLinesThatCannotBeTested) {
+  Begin(kHeader + "x y\nx y\n3 353\n");
+  gStopRequested = true;
+  TestWorkFile();
+  EXPECT_THAT(Lines(world.screen), ElementsAre(StartsWith("Line 1 of in.txt (x y) cannot be tested")));
+  EXPECT_EQ(Stored("PgenLine"), "2");
+}
+
 TEST_F(WorkFile, ABadLineCannotSteerTheTerminal) {
   Begin(kHeader + '\0' + "\033[2J\t4\n");
   TestWorkFile();
