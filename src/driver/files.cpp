@@ -50,7 +50,7 @@ FileContents ReadFileContents(const std::string& name, size_t limit) {
 }
 
 bool WriteWholeFile(const std::string& name, std::string_view bytes, Content content) {
-  File file = OpenFile(name, content == Content::kText ? "w" : "wb");
+  File file(CreateNewFile(name, content == Content::kText));
   if (!file) return false;
   if (WriteAndClose(std::move(file), bytes, Durability::kCommitted)) return true;
   std::remove(name.c_str());

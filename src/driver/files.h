@@ -41,7 +41,8 @@ FileContents ReadFileContents(const std::string& name, size_t limit = SIZE_MAX);
 
 enum class Content { kText, kBinary };
 
-/// Writes a file from its start and commits it to the disk. If that fails half way, the file is deleted.
+/// Writes a file anew, in the place of whatever stood at the name, and commits it to the disk. If that fails
+/// half way, the file is deleted.
 [[nodiscard]] bool WriteWholeFile(const std::string& name, std::string_view bytes, Content content);
 
 /// Writes `temporary` and renames it, so that `name` is at every moment wholly old or wholly new.

@@ -8,6 +8,11 @@
 
 namespace vok {
 
+/// Removes whatever stands at the name, and creates an empty file there that is new and ours alone, without
+/// following a link. So a link that someone placed at the name cannot lead the writing elsewhere, which
+/// matters for a program that runs with the rights of the system. Null if that cannot be done.
+std::FILE* CreateNewFile(const std::string& name, bool text);
+
 /// Flushes the stream and returns once its file's contents are on the disk.
 [[nodiscard]] bool CommitFile(std::FILE* file);
 

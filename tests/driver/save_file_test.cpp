@@ -8,6 +8,7 @@
 #include "driver/messages.h"
 #include "driver/prime_test.h"
 #include "driver/run_settings.h"
+#include "driver/settings.h"
 #include "fftcore/fft.h"
 
 namespace vok::test {
@@ -165,6 +166,21 @@ TEST_F(SaveFile, ASaveThatIsFurtherOnIsNotReplaced) {
   EXPECT_THAT(SaveFiles(), IsEmpty());
 }
 
+TEST_F(SaveFile, ALinkPlacedAtATemporaryNameLeadsNoWritingElsewhere) {
+  Write("elsewhere", "precious");
+  for (const std::string& temporary : {'y' + kNumber.save_name().substr(1), std::string("vok.ini.tmp")}) {
+    std::filesystem::create_symlink("elsewhere", temporary);
+  }
+  kNumber.TestUpTo(300);
+  SettingSetInt(gSettingsFileName, "A", 1);
+  EXPECT_EQ(Read("elsewhere"), "precious");
+  for (const std::string& name : {kNumber.save_name(), std::string("vok.ini")}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(name)) << name;
+  }
+  EXPECT_EQ(SavedBit(kNumber.save_name()), 300u);
+  EXPECT_EQ(Stored("A"), "1");
+}
+
 TEST_F(SaveFile, OnAFullDiskOnlyTwoBackupFilesKeepsTheEarlierSave) {
   for (const bool two_files : {true, false}) {
     Start(Format("TwoBackupFiles=%d\n", two_files));
@@ -187,8 +203,9 @@ TEST_F(SaveFile, SavesFallDueByTheClockAndSoonerAfterAFailure) {
   world.in_squaring = [&](std::uint32_t bit) {
     world.calendar_ms += 8000;
     saved_bits.insert(SavedBit(kNumber.save_name()));
-    if (bit == 500) std::filesystem::create_directory(temporary);
-    if (bit == 600) std::filesystem::remove(temporary);
+    // A folder that holds a file cannot be removed, nor replaced by a file.
+    if (bit == 500) std::filesystem::create_directories(temporary + "/full");
+    if (bit == 600) std::filesystem::remove_all(temporary);
     if (bit % 128 == 0 && bit < 969) {
       EXPECT_EQ(fft_post_fft_flag, bit == 128 || bit == 384 || bit == 768) << bit;
     }

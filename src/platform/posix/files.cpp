@@ -10,6 +10,16 @@
 
 namespace vok {
 
+std::FILE* CreateNewFile(const std::string& name, bool) {
+  std::remove(name.c_str());
+  // Whatever stands at the name now was put there after the removal, and is not written into.
+  const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  std::FILE* const file = fdopen(descriptor, "w");
+  if (!file) close(descriptor);
+  return file;
+}
+
 bool CommitFile(std::FILE* file) {
   // EINVAL: a pipe or a device, which has no disk behind it.
   return std::fflush(file) == 0 && (fdatasync(fileno(file)) == 0 || errno == EINVAL);
