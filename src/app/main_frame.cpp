@@ -44,6 +44,7 @@ const MessageMap& CMainFrame::GetMessageMap() const {
       OnMessage(kHideAndReleaseMessage, &CMainFrame::OnHideAndRelease),
       OnMessage(WM_POWERBROADCAST, &CMainFrame::OnPowerBroadcast),
       OnMessage(kTrayNotifyMessage, &CMainFrame::OnTrayNotify),
+      OnMessage(kFlashTimerMessage, &CMainFrame::OnFlashTimer),
   };
   return map;
 }
@@ -117,6 +118,11 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM icon_id, LPARAM mouse_message) {
     ShowWindow(handle(), visible ? SW_HIDE : SW_SHOWNORMAL);
     if (!visible) SetForegroundWindow(handle());
   }
+  return 0;
+}
+
+LRESULT CMainFrame::OnFlashTimer(WPARAM, LPARAM) {
+  UpdateFlashTimer(handle());
   return 0;
 }
 

@@ -33,6 +33,7 @@ class CMainFrame : public Frame {
   LRESULT OnHideAndRelease(WPARAM, LPARAM);
   LRESULT OnPowerBroadcast(WPARAM event, LPARAM);
   LRESULT OnTrayNotify(WPARAM icon_id, LPARAM mouse_message);
+  LRESULT OnFlashTimer(WPARAM, LPARAM);
   void OnHelp();
   void OnOpenWindow();
 

@@ -70,17 +70,26 @@ void SetStatusIcon(int status) {
   if (gTrayIcon) theApp.TrayIconOp(TrayOperation::kModify, nullptr, icon);
 }
 
+void UpdateFlashTimer(HWND frame) {
+  // Requests may arrive after the flash has started or ended once more: only the present state counts.
+  if (gFlashSecondsLeft == kNotFlashing) {
+    KillTimer(frame, kFlashTimerId);
+  } else {
+    SetTimer(frame, kFlashTimerId, kFlashPeriodMs, &IconFlashTimerProc);
+  }
+}
+
 void FlashStatusIcon(int seconds) {
   if (seconds >= 0) {
     if (gFlashSecondsLeft.exchange(seconds) == kNotFlashing) {
-      SetTimer(gMainWindow, kFlashTimerId, kFlashPeriodMs, &IconFlashTimerProc);
+      PostMessageA(gMainWindow, kFlashTimerMessage, 0, 0);
     }
   } else if (gFlashSecondsLeft == kNotFlashing) {
     return;
   } else if (--gFlashSecondsLeft <= 0) {
-    KillTimer(gMainWindow, kFlashTimerId);
     gFlashSecondsLeft = kNotFlashing;
     gFlashPhase = kStatusIdle;  // so that the last change leaves the working icon
+    PostMessageA(gMainWindow, kFlashTimerMessage, 0, 0);
   }
   SetStatusIcon(gFlashPhase = gFlashPhase == kStatusIdle ? kStatusWorking : kStatusIdle);
 }

@@ -16,4 +16,10 @@ inline constexpr UINT kTrayNotifyMessage = WM_APP + 0x64;
 /// Makes `SetStatusIcon` show the current icon again.
 inline constexpr int kStatusUnchanged = -1;
 
+/// Posted to the frame whenever a flash starts or ends: only a window's own thread may set its timers.
+inline constexpr UINT kFlashTimerMessage = WM_APP + 0x65;
+
+/// On the frame's thread: sets or kills the flash timer, as the flash now needs.
+void UpdateFlashTimer(HWND frame);
+
 }  // namespace vok

@@ -19,7 +19,10 @@ constexpr std::uint32_t kMinBitsPerWord = 12;  ///< with fewer, carries would tr
 std::int64_t product_bits(std::int64_t modulus_bits) { return 2 * modulus_bits + kSpareProductBits; }
 
 fft_choice select_product_entry(std::int64_t m, std::uint32_t forced_len) {
-  if (m > std::numeric_limits<std::int32_t>::max()) return {.error = FFT_RESULT_TOO_LARGE};
+  if (m > std::numeric_limits<std::int32_t>::max()) {
+    fft_current_entry = nullptr;
+    return {.error = FFT_RESULT_TOO_LARGE};
+  }
   // The factors fill only half of the words, as they do with zero padding.
   return fft_select_entry(1, static_cast<std::uint32_t>(m), -1, forced_len, kZeroPaddedExtraBits);
 }

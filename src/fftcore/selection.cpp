@@ -6,6 +6,7 @@
 
 #include "fftcore/cpu.h"
 #include "fftcore/result_codes.h"
+#include "fftcore/setup_state.h"
 
 namespace vok {
 namespace {
@@ -84,12 +85,15 @@ fft_choice fft_choose_entry(const fft_request& request, const fft_processor& pro
 
 fft_choice fft_select_entry(double k, std::uint32_t n, std::int32_t c, std::uint32_t forced_len,
                             double extra_bits) {
-  return fft_choose_entry({k, n, c, forced_len, fft_safety_margin - extra_bits},
-                          {.isa = cpu_flags & CPU_SSE2 ? fft_isa::sse2 : fft_isa::x87,
-                           .prefetch = (cpu_flags & CPU_PREFETCH) != 0,
-                           .three_d_now = (cpu_flags & CPU_3DNOW) != 0,
-                           .l2_cache_kb = cpu_l2_cache_kb,
-                           .l2_assoc = cpu_l2_assoc});
+  const fft_choice choice = fft_choose_entry({k, n, c, forced_len, fft_safety_margin - extra_bits},
+                                             {.isa = cpu_flags & CPU_SSE2 ? fft_isa::sse2 : fft_isa::x87,
+                                              .prefetch = (cpu_flags & CPU_PREFETCH) != 0,
+                                              .three_d_now = (cpu_flags & CPU_3DNOW) != 0,
+                                              .l2_cache_kb = cpu_l2_cache_kb,
+                                              .l2_assoc = cpu_l2_assoc});
+  // A number that no entry carries leaves none chosen, even where an earlier setup still stands.
+  if (choice.error == FFT_RESULT_TOO_LARGE) fft_current_entry = nullptr;
+  return choice;
 }
 
 }  // namespace vok

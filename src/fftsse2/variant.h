@@ -19,9 +19,8 @@ struct Processor {
   /// A read whose value is dropped. Unlike a prefetch it is sure to bring the page's translation in.
   static void touch(const void* data) { static_cast<void>(*static_cast<const volatile char*>(data)); }
 
-  static void prefetcht1(Address target) { __builtin_prefetch(reinterpret_cast<const void*>(target), 0, 2); }
-
-  // The compiler would emit prefetcht0 for these.
+  // The compiler drops a loop of nothing but built-in prefetches, and would emit prefetcht0 for the others.
+  static void prefetcht1(Address target) { asm volatile("prefetcht1 %a0" : : "p"(target)); }
   static void prefetchw(Address target) { asm volatile("prefetchw %a0" : : "p"(target)); }
   static void prefetch(Address target) { asm volatile("prefetch %a0" : : "p"(target)); }
 };
@@ -33,6 +32,8 @@ struct NoHints {
   /// For the next iteration of the same loop.
   static void prefetch_line(Address) {}
   static void next_source_line(Address) {}
+  /// Where each step of a plan begins: nothing for the processor, and a mark for the tests' recorder.
+  static void step_begins() {}
 };
 
 /// For processors that fetch 128 bytes at a time.

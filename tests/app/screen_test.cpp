@@ -81,19 +81,38 @@ TEST_F(Screen, TheTitleShowsProgressOfAnyLengthOnlyWhileMinimised) {
   EXPECT_EQ(tooltip, "VOK - 50%");
 }
 
-TEST_F(Screen, AFlashAlternatesTheIconsAndEndsOnGreen) {
-  static std::string shown;
+TEST_F(Screen, AFlashFromTheWorkerAlternatesTheIconsAndEndsOnGreen) {
+  static std::string shown, timer;
   shown.clear();
+  timer.clear();
   const Substitute notify(&Shell_NotifyIconA, [](DWORD operation, NOTIFYICONDATAA* record) -> BOOL {
     if (operation == NIM_MODIFY) shown += record->hIcon == ResourceIcon(IDI_IDLE) ? "red " : "green ";
     return TRUE;
   });
+  // Windows refuses a timer for a window of another thread, which Wine grants. Assigned, not initialised,
+  // so that these are the imported functions themselves and not the stubs that would call the substitutes.
+  static decltype(&SetTimer) set_timer;
+  static decltype(&KillTimer) kill_timer;
+  set_timer = &SetTimer;
+  kill_timer = &KillTimer;
+  static const auto thread_of = [](HWND window) {
+    return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() ? "" : " from another thread";
+  };
+  const Substitute set(&SetTimer, [](HWND window, UINT_PTR id, UINT period, TIMERPROC procedure) {
+    timer += "set " + std::to_string(id) + thread_of(window) + ", ";
+    return set_timer(window, id, period, procedure);
+  });
+  const Substitute kill(&KillTimer, [](HWND window, UINT_PTR id) {
+    timer += "kill " + std::to_string(id) + thread_of(window) + ", ";
+    return kill_timer(window, id);
+  });
   gTrayIcon = true;
   const std::jthread worker([] { FlashStatusIcon(2); });
-  WaitUntil("the flashes", [] { return std::ranges::count(shown, ' ') == 3; });
+  WaitUntil("the flashes", [] { return std::ranges::count(shown, ' ') == 3 && Contains(timer, "kill"); });
   EXPECT_EQ(shown, "red green green ");
+  EXPECT_EQ(timer, "set 363, kill 363, ");
   EXPECT_EQ(Send(WM_GETICON, ICON_BIG), reinterpret_cast<LRESULT>(ResourceIcon(IDR_MAINFRAME)));
-  EXPECT_FALSE(KillTimer(frame.handle(), 363));
+  EXPECT_FALSE(kill_timer(frame.handle(), 363));
 }
 
 }  // namespace

@@ -82,10 +82,22 @@ TEST(StartUp, AScriptReadsTheAnswerForOneNumber) {
     EXPECT_EQ(static_cast<int>(Program(folder, argument).WaitForExitCode()), exit_code) << argument;
     EXPECT_EQ(folder.Read("stdout.txt"), answer) << argument;
   }
+}
 
-  // This start goes through the service dispatcher, which under Wine takes ten seconds to give up.
-  EXPECT_EQ(Program(folder, "97", Program::kFromScript).WaitForExitCode(), 0u);
-  EXPECT_EQ(folder.Read("stdout.txt"), "1\r\n");
+// Such a start, as `vok 1000003 > answer.txt` makes it, looks like one by the service manager. The
+// dispatcher tells them apart, and under Wine takes ten seconds for it, so the three starts run at once.
+TEST(StartUp, AStartWithRedirectedOutputOutsideTheServiceManagerIsAnOrdinaryOne) {
+  const TestFolder prime(" prime"), composite(" composite"), windowed(" windowed");
+  windowed.WriteSettings("");
+  Program prime_start(prime, "1000003", Program::kFromScript);
+  Program composite_start(composite, "1000001", Program::kFromScript);  // 101 * 9901
+  Program windowed_start(windowed, "", Program::kFromScript);
+  EXPECT_EQ(prime_start.WaitForExitCode(), 0u);
+  EXPECT_EQ(prime.Read("stdout.txt"), "1\r\n");
+  EXPECT_EQ(composite_start.WaitForExitCode(), 0u);
+  EXPECT_EQ(composite.Read("stdout.txt"), "0\r\n");
+  // Its window belongs to the process's first thread, where no service would have put it.
+  EXPECT_EQ(windowed_start.Exit(), 0u);
 }
 
 }  // namespace

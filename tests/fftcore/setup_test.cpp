@@ -73,6 +73,23 @@ TEST(FftSetups, RefuseWhatIsNoCandidateBeforeBuildingIt) {
   }
 }
 
+TEST(FftSetups, ChooseNoEntryForANumberThatNoneCarriesOverASetupThatStands) {
+  cpu_flags = CPU_SSE2;
+  // Wrapped, zero-padded and generic selections, the last refused before it reaches the tables.
+  const Number numbers[] = {
+      {3, 2, 600000000, 1}, {0x1p40 + 1, 2, 400000000, -1}, {1, 3, 300000000, 2}, {1, 3, 1400000000, 2}};
+  for (const Number& number : numbers) {
+    ASSERT_EQ(set_up({3, 2, 3000, 1}), 0);
+    ASSERT_NE(fft_current_entry, nullptr);
+    EXPECT_EQ(set_up(number), 1002) << number;
+    EXPECT_EQ(fft_current_entry, nullptr) << number;
+  }
+  ASSERT_EQ(set_up({3, 2, 3000, 1}), 0);
+  EXPECT_EQ(fft_select_entry(3, 3000, 1, 100).error, 1002);
+  EXPECT_EQ(fft_current_entry, nullptr);
+  fft_teardown();
+}
+
 TEST(FftSetups, LeaveNothingBehindForTheNextOne) {
   cpu_flags = 0;
   ASSERT_EQ(fft_setup_generic(*to_bigint(1000003)), 0);

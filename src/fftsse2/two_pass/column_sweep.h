@@ -28,6 +28,9 @@ struct SetAhead {
 
   std::ptrdiff_t offset = 0;  ///< in lines
   unsigned rows = 0;          ///< a bit for each row of the set
+  /// The radix-8 inverse, which has no requests of its own, asks line by line for the next line of each row
+  /// that it writes.
+  bool next_lines = false;
 };
 
 template <class Hints, int rows>
@@ -44,6 +47,21 @@ void request_ahead(const LineSet<rows>& set, int lines, SetAhead ahead) {
     request(SetAhead::kAllRows);
   } else if (ahead.rows != 0) {
     request(ahead.rows);
+  }
+}
+
+/// The scatter writes four rows. With the first line of a pair it requests that pair of the next group in its
+/// first two rows, and with the second line in the other two.
+template <class Hints, class Set>
+void request_scattered(const Set& set, std::ptrdiff_t line, std::ptrdiff_t ahead) {
+  const auto request = [&](int row, std::ptrdiff_t pair) {
+    Hints::line_pair(address_of(set.line[row]) + pair * kLineBytes);
+  };
+  // The rows are constants, which keeps the set's lines in registers.
+  if (line % 2 == 0) {
+    request(0, ahead), request(1, ahead);
+  } else {
+    request(2, ahead - 1), request(3, ahead - 1);
   }
 }
 
@@ -82,12 +100,23 @@ template <class V, class K>
     for (int row = first; row < first + distance; ++row, w += K::twiddles_per_set) {
       Line *in = from.row(row), *out = to.row(row);
       queue.advance();
-      request_ahead<Hints>(outputs.at(out), lines, ahead);
-      for (std::ptrdiff_t line = 0; line < lines; ++line) {
-        const auto x = inputs.at(in + line), y = outputs.at(out + line);
-        if constexpr (K::scatters) request_next_lines<Hints, K::next_line_rows>(x, 1);
-        request_next_lines<Hints, K::next_line_rows>(y, 1);
-        K::template run<typename V::Sums>(x, y, w);
+      if constexpr (!K::scatters) request_ahead<Hints>(outputs.at(out), lines, ahead);
+      const auto line_loop = [&]<bool next_lines>() {
+        for (std::ptrdiff_t line = 0; line < lines; ++line) {
+          const auto x = inputs.at(in + line), y = outputs.at(out + line);
+          if constexpr (K::scatters) {
+            request_next_lines<Hints, K::next_line_rows>(x, 1);
+            if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);
+          }
+          request_next_lines<Hints, next_lines ? (1u << K::rows) - 1 : K::next_line_rows>(y, 1);
+          K::template run<typename V::Sums>(x, y, w);
+        }
+      };
+      // Only the radix-8 inverse is asked for next lines by some members, and not by others.
+      if constexpr (std::is_same_v<K, radix8_real_inverse>) {
+        ahead.next_lines ? line_loop.template operator()<true>() : line_loop.template operator()<false>();
+      } else {
+        line_loop.template operator()<false>();
       }
     }
   }

@@ -19,24 +19,31 @@ struct InPlaceLookAhead {
   Partial partial[3] = {};
 };
 
-/// The rows from `first` to before `end`, in blocks. The rows of a block are touched in the group in hand,
-/// and then requested in the next group, one line pair after the other.
+/// The rows from `first` to before `end`, in blocks, which one loop of a group's levels touches and requests.
+/// The rows of a block are touched in the group in hand, and then requested in the next group, one line pair
+/// after the other. A loop of several steps, as where the levels of the largest distances go together,
+/// spreads its rows evenly over them all.
 struct RowRun {
+  int steps = 0;  ///< consecutive steps of the plan; 0 ends the runs of a direction
   int first = 0, end = 0;
   int block = 1;
   int touch_mask = 0;  ///< a block whose first row has one of these bits in its number is not touched
+
+  constexpr int rows() const { return end - first; }
 };
 
-/// The runs of a direction are spread evenly over its levels inside the scratch buffer. The scatter then
-/// requests the next group once more, in the rows of its complex blocks.
+/// The runs of a direction follow its steps inside the scratch buffer: the inverse levels after the first and
+/// the forward levels before the last. The scatter then requests the next group once more, in the rows of its
+/// complex blocks.
 struct ScratchLookAhead {
-  RowRun inverse[3], forward[2];
+  static constexpr int kMaxRuns = 8;
+  RowRun inverse[kMaxRuns], forward[kMaxRuns];
   /// A group that waits for the final carry alone requests the group behind it, and not itself.
   bool past_lone_group = false;
-  /// The inverse level of radix 8 requests the next lines of its scratch rows, as those of radix 4 do.
+  /// The inverse level of radix 8 requests the next line of its scratch rows, as those of radix 4 do.
   bool radix8_next_lines = false;
 
-  constexpr bool any() const { return inverse[0].end != 0; }
+  constexpr bool any() const { return inverse[0].steps != 0; }
 };
 
 }  // namespace vok::sse2

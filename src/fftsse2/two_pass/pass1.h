@@ -19,7 +19,9 @@ class Pass1 {
   Pass1(const Member& member, fft_number dest)
       : member_(member),
         plan_(make_plan(member.sign, member.rows, in_place() ? Walk::columns : Walk::scratch_columns)),
-        dest_(dest) {}
+        dest_(dest),
+        run_sets_{sets_of_runs(member.scratch_ahead.inverse, plan_.inverse),
+                  sets_of_runs(member.scratch_ahead.forward, plan_.forward)} {}
 
   /// Where the words of a group lie between its inverse and its forward levels.
   GroupRows words(const Group& group) const {
@@ -34,22 +36,24 @@ class Pass1 {
   /// which is 2 to 3% faster than copying them into the scratch buffer first.
   void pass1_forward_levels(const Group& group, const GroupRows& from) const {
     const GroupRows work = words(group), rows = rows_of(dest_, group);
-    Queue queue = queue_for(group, true), idle;
+    Queues queues = queues_for(group, true);
     for (const Step& step : plan_.forward) {
       const bool last = step.level == 0;
+      Hints::step_begins();
       run_step<V>(step, step.level == kOuterLevel ? from : work, last ? rows : work, member_.lines,
-                  set_ahead(group, true, step), last ? idle : queue);
+                  set_ahead(group, true, step), queues.of(step));
     }
   }
 
   /// From the rows of the destination to `words(group)`.
   void pass1_inverse_levels(const Group& group) const {
     const GroupRows work = words(group), rows = rows_of(dest_, group);
-    Queue queue = queue_for(group, false), idle;
+    Queues queues = queues_for(group, false);
     for (const Step& step : plan_.inverse) {
       const bool first = step.level == 0;
+      Hints::step_begins();
       run_step<V>(step, first ? rows : work, work, member_.lines, set_ahead(group, false, step),
-                  first ? idle : queue);
+                  queues.of(step));
     }
   }
 
@@ -61,18 +65,17 @@ class Pass1 {
   }
 
  private:
-  using Queue = RowQueue<typename V::Hints>;
+  using Hints = typename V::Hints;
+  using Queues = RunQueues<Hints>;
 
   bool in_place() const { return member_.storage == Storage::in_place; }
   const Steps& steps(bool forward) const { return forward ? plan_.forward : plan_.inverse; }
 
-  Queue queue_for(const Group& group, bool forward) const {
+  Queues queues_for(const Group& group, bool forward) const {
     const ScratchLookAhead& ahead = member_.scratch_ahead;
     if (!ahead.any()) return {};
-    int sets = 0;
-    for (const Step& step : steps(forward)) sets += step.level == 0 ? 0 : step.blocks * step.distance;
     const GroupAhead rows{lines_of(dest_) + group.at, member_.row_stride(), member_.lines, group.next};
-    return forward ? Queue(ahead.forward, rows, sets) : Queue(ahead.inverse, rows, sets);
+    return {forward ? ahead.forward : ahead.inverse, run_sets_[forward].data(), rows};
   }
 
   SetAhead set_ahead(const Group& group, bool forward, const Step& step) const {
@@ -80,7 +83,7 @@ class Pass1 {
     const bool scatters = std::holds_alternative<radix4_twiddle_forward_scatter>(step.kernel);
     if (scatters && member_.scratch_ahead.any()) return {group.next, SetAhead::kAllRows};
     const bool radix8 = std::holds_alternative<radix8_real_inverse>(step.kernel);
-    if (radix8 && member_.scratch_ahead.radix8_next_lines) return {1, SetAhead::kAllRows};
+    if (radix8 && member_.scratch_ahead.radix8_next_lines) return {.next_lines = true};
     return {};
   }
 
@@ -106,6 +109,7 @@ class Pass1 {
   const Member& member_;
   const Plan plan_;
   const fft_number dest_;
+  const RunSets run_sets_[2];  ///< inverse, forward
 };
 
 }  // namespace vok::sse2
