@@ -9,6 +9,7 @@
 #include "driver/prime_test.h"
 #include "driver/run_settings.h"
 #include "driver/settings.h"
+#include "driver/switches.h"
 #include "fftcore/fft.h"
 
 namespace vok::test {
@@ -114,6 +115,19 @@ TEST_F(SaveFile, ADamagedFileIsReportedAndDeleted) {
     world.in_squaring = [](std::uint32_t bit) { ASSERT_TRUE(bit > 1 || SaveFiles().empty()); };
     ExpectFinishes(kNumber, "Error reading VOK save file.\nStarting");
   }
+}
+
+TEST_F(SaveFile, APowerOf3ResumesFromTheValue0ThatItsTestReaches) {
+  // 3^(N - 1) is a multiple of N = 3^700 from the tenth bit on, and of no N that is not a power of 3.
+  const Number power{1, 3, 700, 0};
+  const std::string digits = power.value().get_str(), text = digits.substr(0, 16) + "...";
+  Write(power.save_name(), PlainSave(500, 0));
+  gCommandLineNumber = digits;
+  internal::CaptureStdout();
+  RunWorker();
+  EXPECT_EQ(internal::GetCapturedStdout(), "0\n");
+  EXPECT_THAT(world.screen, StartsWith("Resuming probable prime test of " + text + " at bit 500 "));
+  EXPECT_EQ(Results().back(), ResultLine(text, power.value()));
 }
 
 TEST_F(SaveFile, TwoNumbersOfOneNameBothKeepTheirProgress) {
