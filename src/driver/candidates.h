@@ -1,7 +1,8 @@
 // The three ways from a candidate to a verdict. Worker thread only.
 //
-// The two that use the FFT start again after each arithmetic error. They return kTestFinished, kTestStopped,
-// or the result code of a setup that failed, which is FFT_RESULT_NO_MEMORY wherever memory ran out.
+// The two that use the FFT start again after each arithmetic error. They return what `RunProbablePrimeTest`
+// does, or the result code of a setup that failed, which is FFT_RESULT_NO_MEMORY wherever memory ran out
+// before the verdict.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "driver/run_settings.h"
 #include "driver/settings.h"
 #include "driver/text.h"
+#include "fftcore/fft.h"
 #include "fftcore/result_codes.h"
 #include "platform/files.h"
 
@@ -43,11 +45,6 @@ class CandidateLines {
       if (number_ < first_) continue;
       // A line that cannot be tested has no squaring in which the stop would be seen.
       if ((number_ > first_ && CheckStopRequest()) || !TestLine()) return;
-      // Going on would put every later prime into the output file again at the next start.
-      if (!SettingSetInt(gSettingsFileName, "PgenLine", number_ + 1)) {
-        return RecordFailure(
-            Format("%s is done, but its place cannot be kept, so the work stops.\n", Place().c_str()));
-      }
     }
     if (std::ferror(input)) return RecordFailure(Format("Error reading the input file: %s\n", name_.c_str()));
     SettingSetInt(gSettingsFileName, "WorkDone", 1);
@@ -58,7 +55,7 @@ class CandidateLines {
   struct LineVerdict {
     bool succeeded = false;
     bool known = false;
-    bool recorded = false;  ///< in the output file
+    bool done = false;  ///< in the output file if it succeeded, and the position moved past it
   };
 
   /// False if the work must stop and come back to this line.
@@ -69,30 +66,42 @@ class CandidateLines {
     if (flaw) {
       ReportUntested(read_ == LineRead::kLine ? flaw
                                               : Format("it is longer than %zu characters", kLongestLine));
-      return true;
+      return MovePast();
     }
 
     LineVerdict verdict;
     const int result = TestNumbers(*line, verdict);
-    if (result == kTestFinished) return !verdict.succeeded || verdict.recorded;
+    if (result == kTestFinished) return verdict.done;
     if (result == kTestStopped) return false;
+    if (HasVerdict(result)) {
+      const std::string tested = result == kTestNoMemoryAfterResult
+                                     ? "the verdict on " + gNumberText + " stands in the results file"
+                                     : gNumberText + " was tested";
+      RecordFailure(Format("%s is taken up again at the next start, though %s: %s.\n", Place().c_str(),
+                           tested.c_str(), DescribeSetupFailure(FFT_RESULT_NO_MEMORY).c_str()));
+      return false;
+    }
     ReportUntested(DescribeSetupFailure(result));
     // Memory may be there another time; every other failure would only come again.
-    return result != FFT_RESULT_NO_MEMORY;
+    return result != FFT_RESULT_NO_MEMORY && MovePast();
   }
 
   /// Tests a usable line's numbers until its verdict is known. A line that succeeds is recorded before its
-  /// last number's save file goes, so that a failure costs no test. Returns what `TestKBNC` does.
+  /// last number's save file goes, and the position is moved after that, so that a failed write costs no test
+  /// and a kill leaves no save file behind. Returns what `TestKBNC` does.
   int TestNumbers(CandidateLine line, LineVerdict& verdict) const {
     verdict.succeeded = !rule_.first_and_any_other;
     for (std::uint32_t pass = 0; pass < rule_.passes; ++pass) {
       for (const Form& form : rule_.forms) {
         const bool any_will_do = rule_.first_and_any_other && &form != &rule_.forms.front();
         const bool last = pass + 1 == rule_.passes && &form == &rule_.forms.back();
-        const auto record = [&](bool is_prime) {
+        const auto record = [&](bool is_prime, const std::function<void()>& forget_save) {
           verdict.succeeded = any_will_do ? verdict.succeeded || is_prime : verdict.succeeded && is_prime;
           verdict.known = last || (!is_prime && !any_will_do);
-          return !verdict.known || !verdict.succeeded || (verdict.recorded = RecordPrime(line));
+          if (verdict.known && verdict.succeeded && !RecordPrime(line)) return false;
+          forget_save();
+          verdict.done = verdict.known && MovePast();
+          return !verdict.known || verdict.done;
         };
         const auto [k, b, n, c] = rule_.Number(line, form, pass).value();
         bool is_prime = false;
@@ -108,6 +117,13 @@ class CandidateLines {
     if (primes_.Add(line.Text(), /*may_be_there=*/number_ == first_)) return true;
     RecordFailure(Format("Error writing the output file: %s\n", primes_.name().c_str()));
     RecordFailure(Format("%s is a probable prime and will be tested again.\n", Place().c_str()));
+    return false;
+  }
+
+  /// Going on without the position would put every later prime into the output file again at the next start.
+  bool MovePast() const {
+    if (SettingSetInt(gSettingsFileName, "PgenLine", number_ + 1)) return true;
+    RecordFailure(Format("%s is done, but its place cannot be kept, so the work stops.\n", Place().c_str()));
     return false;
   }
 

@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "driver/control.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
+#include "driver/number.h"
 #include "fftcore/fft.h"
 #include "support/failing_allocation.h"
 
@@ -179,7 +183,7 @@ TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLineAndKeepsItsSave) 
   EXPECT_EQ(Read("out.txt"), earlier + "3 408\n3 438\n");
 }
 
-TEST_F(WorkFile, ASettingsFileThatCannotBeWrittenStopsTheWork) {
+TEST_F(WorkFile, ASettingsFileThatCannotBeWrittenStopsTheWorkAndSavesTheFinalValue) {
   Begin(kHeader + "3 353\n3 400\n3 408\n");
   // A folder cannot be replaced by a file, whoever runs the test.
   std::filesystem::create_directories("vok.ini.tmp/full");
@@ -193,6 +197,7 @@ TEST_F(WorkFile, ASettingsFileThatCannotBeWrittenStopsTheWork) {
   std::filesystem::remove_all("vok.ini.tmp");
   Restart();
   TestWorkFile();
+  EXPECT_THAT(world.screen, StartsWith("Resuming probable prime test of 3*2^353+1 at bit 355 [100.00%]"));
   EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 408\n");
 }
 
@@ -250,6 +255,36 @@ TEST_F(WorkFile, AStopAndThenExhaustedMemoryLeaveTheLineAndItsSaveFile) {
   TestWorkFile();
   EXPECT_THAT(world.screen, StartsWith("Resuming probable prime test of 3*2^3912+1 at bit 1002"));
   EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 3912\n3 408\n");
+}
+
+TEST_F(WorkFile, MemoryThatRunsOutAfterAVerdictSaysThatItStandsAndThatTheLineComesAgain) {
+  const Number prime{3, 2, 353, 1};
+  const std::string told =
+      "Line 1 of in.txt (3 353) is taken up again at the next start, though the verdict on 3*2^353+1 stands "
+      "in the results file: out of memory (error 1005).\n";
+  int times_told = 0;
+  // Each allocation from the last squaring on fails in turn.
+  for (std::int64_t n = 0;; ++n) {
+    std::filesystem::remove("results.txt");
+    Begin(kHeader + "3 353\n");
+    // The screen and the titles of the harness must not be what fails.
+    world.screen.reserve(4096);
+    world.titles.reserve(8);
+    std::optional<FailingAllocation> failure;
+    world.in_squaring = [&](std::uint32_t bit) {
+      if (bit + 1 == gTestBits) failure.emplace(n);
+    };
+    RunWorker();
+    if (!failure->stop()) break;
+    if (std::ranges::count(Results(), prime.result_line()) == 0) continue;
+
+    EXPECT_THAT(world.screen, Not(HasSubstr("cannot be tested"))) << "allocation " << n;
+    if (world.screen.find(told) != std::string::npos) {
+      ++times_told;
+      EXPECT_EQ(Stored("PgenLine"), "unset") << "allocation " << n;
+    }
+  }
+  EXPECT_GT(times_told, 0);
 }
 
 }  // namespace
