@@ -59,9 +59,6 @@ LineRule LetterRule(const FileHeader& header) {
   const auto chain = [&](std::vector<Form> forms, std::uint32_t passes, int n_offset = 0) {
     return LineRule{.forms = std::move(forms), .base = header.base, .passes = passes, .n_offset = n_offset};
   };
-  const auto repeated = [&](Form form) {
-    return LineRule{.forms = {form}, .base = header.base, .passes = header.count, .passes_step = false};
-  };
   constexpr Form kMinus{-1}, kPlus{+1};
   // clang-format off
   switch (header.letter) {
@@ -74,9 +71,10 @@ LineRule LetterRule(const FileHeader& header) {
     case '1':           return chain({kMinus}, header.count, -1);
     case '2':           return chain({kPlus}, header.count, -1);
     case '3':           return chain({kMinus, kPlus}, header.count, -1);
-    case 'A':           return repeated({-1, 0, Form::kAddedK});
-    case 'E':           return repeated({+1, 0, Form::kSelfPower});
-    case 'F':           return repeated({-1, 0, Form::kSelfPower});
+    // Their numbers do not depend on the pass, so a count above 1 would only repeat the same verdict.
+    case 'A':           return chain({{-1, 0, Form::kAddedK}}, 1);
+    case 'E':           return chain({{+1, 0, Form::kSelfPower}}, 1);
+    case 'F':           return chain({{-1, 0, Form::kSelfPower}}, 1);
     default:            return chain({}, 1);
   }
   // clang-format on
@@ -150,7 +148,7 @@ const char* LineRule::WhyUnusable(CandidateLine line) const {
 
 std::optional<Candidate> LineRule::Number(CandidateLine line, const Form& form, std::uint32_t pass) const {
   // Doubles are exact for whatever passes the range check at the end, and cannot wrap around.
-  const double steps = form.steps + (passes_step ? static_cast<double>(pass) : 0);
+  const double steps = form.steps + static_cast<double>(pass);
   double k = static_cast<double>(line.k) * (steps_double_k ? std::exp2(steps) : 1);
   double n = static_cast<double>(line.n) + n_offset + (steps_double_k ? 0 : steps);
   double b = base, c = form.c;

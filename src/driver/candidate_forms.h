@@ -62,7 +62,6 @@ struct LineRule {
   std::uint32_t base;
   std::uint32_t passes = 1;
   int n_offset = 0;  ///< added to the line's n before any step
-  bool passes_step = true;
   bool steps_double_k = false;
   /// A line succeeds when all its numbers are probable primes; with this, the first and any other.
   bool first_and_any_other = false;

@@ -12,12 +12,12 @@ namespace {
 constexpr std::uint32_t kFermatBase = 3;
 
 template <class Setup>
-int TestUntilNoRestart(Setup set_up, bool& is_prime) {
+int TestUntilNoRestart(Setup set_up, bool& is_prime, const RecordVerdict& record = {}) {
   try {
     int result = kTestRestart;
     while (result == kTestRestart) {
       if (const int code = set_up(); code != 0) return code;
-      result = RunProbablePrimeTest(kFermatBase, is_prime);
+      result = RunProbablePrimeTest(kFermatBase, is_prime, record);
     }
     return result;
   } catch (const std::bad_alloc&) {
@@ -28,7 +28,8 @@ int TestUntilNoRestart(Setup set_up, bool& is_prime) {
 
 }  // namespace
 
-int TestKBNC(double k, std::uint32_t b, std::uint32_t n, std::int32_t c, bool& is_prime) {
+int TestKBNC(double k, std::uint32_t b, std::uint32_t n, std::int32_t c, bool& is_prime,
+             const RecordVerdict& record) {
   const auto set_up = [&] {
     // The setup comes first because it refuses a number that would take hours to build.
     const int code = fft_setup(k, b, n, c);
@@ -36,7 +37,7 @@ int TestKBNC(double k, std::uint32_t b, std::uint32_t n, std::int32_t c, bool& i
     return code;
   };
   gNumber.reset();
-  const int result = TestUntilNoRestart(set_up, is_prime);
+  const int result = TestUntilNoRestart(set_up, is_prime, record);
   gNumber.reset();
   return result;
 }

@@ -20,12 +20,19 @@ bool WriteAndClose(File file, std::string_view bytes, Durability durability) {
 
 bool FileExists(const std::string& name) { return OpenFile(name, "rb") != nullptr; }
 
-bool ReadLine(std::FILE* file, std::string& line) {
+LineRead ReadLine(std::FILE* file, std::string& line, size_t longest) {
   line.clear();
   for (int c; (c = std::getc(file)) != EOF; line += static_cast<char>(c)) {
-    if (c == '\n') return true;
+    if (c == '\n') return LineRead::kLine;
+    if (line.size() == longest) return LineRead::kTooLong;
   }
-  return !line.empty() && !std::ferror(file);
+  // What stdio had read before the file was cut may end in the middle of a line.
+  const bool whole = !line.empty() && !std::ferror(file) && !IsCutShort(file);
+  return whole ? LineRead::kLine : LineRead::kEnd;
+}
+
+void SkipLine(std::FILE* file) {
+  for (int c = 0; c != '\n' && c != EOF;) c = std::getc(file);
 }
 
 FileContents ReadFileContents(const std::string& name, size_t limit) {
@@ -43,7 +50,7 @@ FileContents ReadFileContents(const std::string& name, size_t limit) {
 }
 
 bool WriteWholeFile(const std::string& name, std::string_view bytes, Content content) {
-  File file = OpenFile(name, content == Content::kText ? "w" : "wb");
+  File file(CreateNewFile(name, content == Content::kText));
   if (!file) return false;
   if (WriteAndClose(std::move(file), bytes, Durability::kCommitted)) return true;
   std::remove(name.c_str());

@@ -23,8 +23,13 @@ inline File OpenFile(const std::string& name, const char* mode) {
 /// Whether the file can be opened for reading.
 bool FileExists(const std::string& name);
 
-/// Reads up to the next '\n', which is dropped. False at the end of the file and after an error.
-bool ReadLine(std::FILE* file, std::string& line);
+enum class LineRead { kLine, kTooLong, kEnd };
+/// Reads up to the next '\n', which is dropped. A line of more than `longest` bytes is kTooLong, and the
+/// reading stops after its first `longest`. kEnd at the end of the file and after an error; a last line
+/// without its '\n' is kEnd too if the file has meanwhile become shorter, for then it is only a part.
+LineRead ReadLine(std::FILE* file, std::string& line, size_t longest);
+/// Passes over the rest of the line.
+void SkipLine(std::FILE* file);
 
 struct FileContents {
   enum Status { kRead, kMissing, kUnreadable };
@@ -36,7 +41,8 @@ FileContents ReadFileContents(const std::string& name, size_t limit = SIZE_MAX);
 
 enum class Content { kText, kBinary };
 
-/// Writes a file from its start and commits it to the disk. If that fails half way, the file is deleted.
+/// Writes a file anew, in the place of whatever stood at the name, and commits it to the disk. If that fails
+/// half way, the file is deleted.
 [[nodiscard]] bool WriteWholeFile(const std::string& name, std::string_view bytes, Content content);
 
 /// Writes `temporary` and renames it, so that `name` is at every moment wholly old or wholly new.

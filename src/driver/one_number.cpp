@@ -73,7 +73,7 @@ int TestCommandLineNumber(const std::string& argument) {
   }
   gNumber.reset();
 
-  if (result == kTestFinished) return PrintAnswer(is_prime);
+  if (HasVerdict(result)) return PrintAnswer(is_prime);
   if (result == kTestStopped) return kExitDone;
   ReportFailure(Format("Cannot test the number: %s.\n", DescribeSetupFailure(result).c_str()));
   return kExitFailure;

@@ -24,9 +24,9 @@ std::string ReadEnd(const std::string& name, std::int64_t size) {
 }  // namespace
 
 PrimeFile::PrimeFile(std::string name, std::string header)
-    : name_(std::move(name)), header_(std::move(header)) {
-  CreateIfMissing();
-}
+    : name_(std::move(name)), header_(std::move(header)) {}
+
+bool PrimeFile::IsReady() const { return CreateIfMissing() && AppendFile(name_).is_open(); }
 
 bool PrimeFile::CreateIfMissing() const {
   if (FileExists(name_)) return true;

@@ -7,10 +7,12 @@ namespace vok {
 
 class PrimeFile {
  public:
-  /// Creates the file with its header unless it exists. A failure matters only once there is a prime.
   PrimeFile(std::string name, std::string header);
 
   const std::string& name() const { return name_; }
+
+  /// Creates the file with its header unless it exists, and tells whether it can be opened for appending.
+  [[nodiscard]] bool IsReady() const;
 
   /// Returns once the line is on the disk, or false with the file as it was. With `may_be_there`, the line
   /// is not written again if the file ends with it.

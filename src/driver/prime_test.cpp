@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <new>
 #include <string>
 
 #include "driver/arithmetic_errors.h"
@@ -47,7 +48,7 @@ std::string CompositeText(bigint& residue) {
 /// One run, from the start or from the save file, up to the verdict, a stop or an error.
 class FermatTest {
  public:
-  int Run(std::uint32_t base, bool& is_prime) {
+  int Run(std::uint32_t base, bool& is_prime, const RecordVerdict& record) {
     Begin(base);
     while (bit_ < gTestBits) {
       const bool stop = CheckStopRequest();
@@ -64,7 +65,7 @@ class FermatTest {
       if ((save || squaring == Squaring::kErrorRepeated) && !Save()) return kTestRestart;
       if (stop) return kTestStopped;
     }
-    return Finish(base, is_prime) ? kTestFinished : kTestRestart;
+    return Finish(base, is_prime, record);
   }
 
  private:
@@ -112,26 +113,41 @@ class FermatTest {
     return true;
   }
 
-  /// False if x is not a number.
-  bool Finish(std::uint32_t base, bool& is_prime) {
+  /// kTestRestart if x is not a number.
+  int Finish(std::uint32_t base, bool& is_prime, const RecordVerdict& record) {
     bigint_temp_scope temporaries;
     bigint& residue = temporaries.push(gNumber->length() + 1);
     if (fft_to_bigint(x_, residue) != 0) {
       ReportIllegalSum(bit_);
-      return false;
+      return kTestRestart;
     }
     // The base is the one prime that Fermat's theorem does not cover.
     is_prime = residue.equals(1) || gNumber->equals(base);
     const std::string result = is_prime ? gNumberText + " is a probable prime." : CompositeText(residue);
 
+    bool in_results = false;
     if (SettingGetInt(gSettingsFileName, is_prime ? "OutputPrimes" : "OutputComposites", 1) != 0) {
       // The result of a long test must be on the disk before its save file goes.
       const bool precious = is_prime || has_save_file_;
-      AppendToResults(result + '\n', precious ? Durability::kCommitted : Durability::kCached);
+      in_results = AppendToResults(result + '\n', precious ? Durability::kCommitted : Durability::kCached);
     }
-    progress_.ShowResult(result);
-    DeleteSaveFile(save_name_);
-    return true;
+    // Memory that runs out from here on must not pass for a test that was never done.
+    try {
+      progress_.ShowResult(result);
+      bool forgotten = false;
+      const auto forget_save = [&] {
+        DeleteSaveFile(save_name_);
+        forgotten = true;
+      };
+      if (!record) {
+        forget_save();
+      } else if (!record(is_prime, forget_save) && forgotten) {
+        Save();
+      }
+    } catch (const std::bad_alloc&) {
+      return in_results ? kTestNoMemoryAfterResult : kTestNoMemoryAfterVerdict;
+    }
+    return kTestFinished;
   }
 
   Progress progress_;
@@ -145,17 +161,17 @@ class FermatTest {
   std::int64_t save_interval_ = SaveIntervalSeconds();
 };
 
-int RunAndTearDown(std::uint32_t base, bool& is_prime) {
+int RunAndTearDown(std::uint32_t base, bool& is_prime, const RecordVerdict& record) {
   const struct Teardown {
     ~Teardown() { fft_teardown(); }
   } teardown;
-  return FermatTest().Run(base, is_prime);
+  return FermatTest().Run(base, is_prime, record);
 }
 
 }  // namespace
 
-int RunProbablePrimeTest(std::uint32_t base, bool& is_prime) {
-  const int result = RunAndTearDown(base, is_prime);
+int RunProbablePrimeTest(std::uint32_t base, bool& is_prime, const RecordVerdict& record) {
+  const int result = RunAndTearDown(base, is_prime, record);
   if (result != kTestRestart) return result;
 
   PrintToScreenAndResults("Possible hardware failure, consult the readme file.\n");

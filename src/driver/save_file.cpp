@@ -1,6 +1,7 @@
 #include "driver/save_file.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <numeric>
 #include <span>
@@ -28,6 +29,20 @@ std::uint64_t Identity() {
     for (int shift = 0; shift < kLimbBits; shift += 8) hash = (hash ^ (limb >> shift & 0xFF)) * 0x100000001B3;
   }
   return hash;
+}
+
+/// Whether N is a power of 3, the only kind of number whose test can reach the value 0.
+bool IsPowerOfThree(const bigint& number) {
+  // 3^k has L bits for exactly one k, which is the ceiling of (L - 1) / log2(3).
+  const double below = std::floor(static_cast<double>(bigint_bit_length(number) - 1) / std::log2(3.0));
+  bigint_temp_scope temporaries;
+  for (const double exponent : {below, below + 1}) {
+    bigint& power = temporaries.push(number.length() + 2);
+    bigint_set_uint(3, power);
+    bigint_pow_int(power, static_cast<std::int64_t>(exponent));
+    if (bigint_compare(power, number) == 0) return true;
+  }
+  return false;
 }
 
 std::string SpareName(const std::string& name) { return Format("%s.%016" PRIX64, name.c_str(), Identity()); }
@@ -110,10 +125,11 @@ Save Decode(std::string_view bytes) {
     if (!ReadLittleEndian(bytes, identity)) return {Save::kDamaged};
     if (identity != Identity()) return {Save::kForeign};
   }
-  // No test of N can have written bit 0, or a value that is not reduced.
+  // No test of N can have written bit 0, a bit past the end of N - 1, or a value that is not reduced.
   const size_t most_words = gTestBits / kLimbBits + 10;
-  const bool possible =
-      save.bit > 0 && save.words.size() <= most_words && bigint_compare(save.value(), *gNumber) < 0;
+  const bigint value = save.value();
+  const bool possible = save.bit > 0 && save.bit <= gTestBits && save.words.size() <= most_words &&
+                        bigint_compare(value, *gNumber) < 0 && (!value.is_zero() || IsPowerOfThree(*gNumber));
   if (checksum != sum || !possible) return {Save::kDamaged};
   return save;
 }

@@ -49,9 +49,10 @@ class LockedStore {
     return record;
   }
 
-  void WriteSettingsFile(SettingsFileRecord& record) {
+  /// False if the file could not be written.
+  bool WriteSettingsFile(SettingsFileRecord& record) {
     record.pending = true;
-    if (!record.writeThrough) return;
+    if (!record.writeThrough) return true;
 
     std::string text;
     for (const SettingsLine& line : record.lines) text += line.keyword + '=' + line.value + '\n';
@@ -59,9 +60,10 @@ class LockedStore {
     const std::string target = FollowLinks(record.name);
     if (!record.never_read && ReplaceWholeFile(target, target + ".tmp", text, Content::kText)) {
       record.pending = false;
-    } else {
-      Fail("Error writing INI file: " + record.name);
+      return true;
     }
+    Fail("Error writing INI file: " + record.name);
+    return false;
   }
 
  private:
@@ -108,14 +110,14 @@ int SettingGetInt(const std::string& file, std::string_view key, int fallback) {
   return static_cast<int>(std::clamp<long long>(std::strtoll(value.c_str(), nullptr, 10), INT_MIN, INT_MAX));
 }
 
-void SettingSetString(const std::string& file, std::string_view key, std::optional<std::string_view> value) {
+bool SettingSetString(const std::string& file, std::string_view key, std::optional<std::string_view> value) {
   LockedStore store;
   SettingsFileRecord& record = store.LoadSettingsFile(file, true);
   // Whatever follows a "Time" line is never changed.
   const auto end = std::ranges::find_if(record.lines, HasKeyword("Time"));
   const auto line = std::find_if(record.lines.begin(), end, HasKeyword(key));
   const bool found = line != end;
-  if (found ? value == line->value : !value) return;
+  if (found ? value == line->value : !value) return true;
 
   if (!value) {
     record.lines.erase(line);
@@ -124,11 +126,11 @@ void SettingSetString(const std::string& file, std::string_view key, std::option
   } else {
     record.lines.insert(end, {std::string(key), std::string(*value)});
   }
-  store.WriteSettingsFile(record);
+  return store.WriteSettingsFile(record);
 }
 
-void SettingSetInt(const std::string& file, std::string_view key, long long value) {
-  SettingSetString(file, key, std::to_string(value));
+bool SettingSetInt(const std::string& file, std::string_view key, long long value) {
+  return SettingSetString(file, key, std::to_string(value));
 }
 
 void SettingDeleteLine(const std::string& file, size_t line_number) {

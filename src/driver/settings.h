@@ -15,9 +15,9 @@ std::string SettingGetString(const std::string& file, std::string_view key, std:
 int SettingGetInt(const std::string& file, std::string_view key, int fallback);
 
 /// Sets a key, or deletes it when there is no value. A file that cannot be written is reported, and the
-/// change then stays in memory until a later change succeeds.
-void SettingSetString(const std::string& file, std::string_view key, std::optional<std::string_view> value);
-void SettingSetInt(const std::string& file, std::string_view key, long long value);
+/// change then stays in memory until a later change succeeds. False if the file does not hold the change.
+bool SettingSetString(const std::string& file, std::string_view key, std::optional<std::string_view> value);
+bool SettingSetInt(const std::string& file, std::string_view key, long long value);
 
 /// Removes a line, counted from 1, if there is one of that number.
 void SettingDeleteLine(const std::string& file, size_t line_number);

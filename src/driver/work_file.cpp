@@ -2,49 +2,35 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "driver/candidate_forms.h"
 #include "driver/candidates.h"
+#include "driver/control.h"
 #include "driver/files.h"
 #include "driver/messages.h"
 #include "driver/prime_file.h"
 #include "driver/run_settings.h"
 #include "driver/settings.h"
 #include "driver/text.h"
+#include "fftcore/fft.h"
 #include "fftcore/result_codes.h"
 #include "platform/files.h"
 
 namespace vok {
 namespace {
 
-/// Tests a usable line's numbers until its verdict is known. Returns what `TestKBNC` does.
-int TestNumbers(const LineRule& rule, CandidateLine line, bool& succeeded) {
-  succeeded = !rule.first_and_any_other;
-  for (std::uint32_t pass = 0; pass < rule.passes; ++pass) {
-    for (const Form& form : rule.forms) {
-      const auto [k, b, n, c] = rule.Number(line, form, pass).value();
-      bool is_prime = false;
-      if (const int result = TestKBNC(k, b, n, c, is_prime); result != kTestFinished) return result;
-
-      if (rule.first_and_any_other && &form != &rule.forms.front()) {
-        succeeded |= is_prime;
-      } else if (!is_prime) {
-        succeeded = false;
-        return kTestFinished;
-      }
-    }
-  }
-  return kTestFinished;
-}
+/// Longer than any line of the format, but short enough that a file of one endless line costs no memory.
+constexpr size_t kLongestLine = 1000;
 
 /// The next line that is not blank.
-bool ReadFilledLine(std::FILE* file, std::string& line) {
-  while (ReadLine(file, line)) {
-    if (!Trim(line).empty()) return true;
+LineRead ReadFilledLine(std::FILE* file, std::string& line) {
+  LineRead read = LineRead::kLine;
+  while ((read = ReadLine(file, line, kLongestLine)) == LineRead::kLine && Trim(line).empty()) {
   }
-  return false;
+  return read;
 }
 
 /// The lines after the header.
@@ -54,32 +40,76 @@ class CandidateLines {
       : name_(std::move(name)), rule_(std::move(rule)), primes_(std::move(primes)) {}
 
   void TestAll(std::FILE* input) {
-    for (number_ = 1; ReadFilledLine(input, text_); ++number_) {
+    for (number_ = 1; (read_ = ReadFilledLine(input, text_)) != LineRead::kEnd; ++number_) {
+      if (read_ == LineRead::kTooLong) SkipLine(input);
       if (number_ < first_) continue;
-      if (!TestLine()) return;
-      SettingSetInt(gSettingsFileName, "PgenLine", number_ + 1);
+      // A line that cannot be tested has no squaring in which the stop would be seen.
+      if ((number_ > first_ && CheckStopRequest()) || !TestLine()) return;
     }
     if (std::ferror(input)) return RecordFailure(Format("Error reading the input file: %s\n", name_.c_str()));
     SettingSetInt(gSettingsFileName, "WorkDone", 1);
   }
 
  private:
+  /// What the numbers of a line have shown so far.
+  struct LineVerdict {
+    bool succeeded = false;
+    bool known = false;
+    bool done = false;  ///< in the output file if it succeeded, and the position moved past it
+  };
+
   /// False if the work must stop and come back to this line.
   bool TestLine() const {
-    const std::optional<CandidateLine> line = CandidateLine::Parse(text_);
+    const std::optional<CandidateLine> line =
+        read_ == LineRead::kLine ? CandidateLine::Parse(text_) : std::nullopt;
     const char* flaw = line ? rule_.WhyUnusable(*line) : "it is not two whole numbers k and n within range";
     if (flaw) {
-      ReportUntested(flaw);
-      return true;
+      ReportUntested(read_ == LineRead::kLine ? flaw
+                                              : Format("it is longer than %zu characters", kLongestLine));
+      return MovePast();
     }
 
-    bool succeeded = false;
-    const int result = TestNumbers(rule_, *line, succeeded);
-    if (result == kTestFinished) return !succeeded || RecordPrime(*line);
+    LineVerdict verdict;
+    const int result = TestNumbers(*line, verdict);
+    if (result == kTestFinished) return verdict.done;
     if (result == kTestStopped) return false;
+    if (HasVerdict(result)) {
+      const std::string tested = result == kTestNoMemoryAfterResult
+                                     ? "the verdict on " + gNumberText + " stands in the results file"
+                                     : gNumberText + " was tested";
+      RecordFailure(Format("%s is taken up again at the next start, though %s: %s.\n", Place().c_str(),
+                           tested.c_str(), DescribeSetupFailure(FFT_RESULT_NO_MEMORY).c_str()));
+      return false;
+    }
     ReportUntested(DescribeSetupFailure(result));
     // Memory may be there another time; every other failure would only come again.
-    return result != FFT_RESULT_NO_MEMORY;
+    return result != FFT_RESULT_NO_MEMORY && MovePast();
+  }
+
+  /// Tests a usable line's numbers until its verdict is known. A line that succeeds is recorded before its
+  /// last number's save file goes, and the position is moved after that, so that a failed write costs no test
+  /// and a kill leaves no save file behind. Returns what `TestKBNC` does.
+  int TestNumbers(CandidateLine line, LineVerdict& verdict) const {
+    verdict.succeeded = !rule_.first_and_any_other;
+    for (std::uint32_t pass = 0; pass < rule_.passes; ++pass) {
+      for (const Form& form : rule_.forms) {
+        const bool any_will_do = rule_.first_and_any_other && &form != &rule_.forms.front();
+        const bool last = pass + 1 == rule_.passes && &form == &rule_.forms.back();
+        const auto record = [&](bool is_prime, const std::function<void()>& forget_save) {
+          verdict.succeeded = any_will_do ? verdict.succeeded || is_prime : verdict.succeeded && is_prime;
+          verdict.known = last || (!is_prime && !any_will_do);
+          if (verdict.known && verdict.succeeded && !RecordPrime(line)) return false;
+          forget_save();
+          verdict.done = verdict.known && MovePast();
+          return !verdict.known || verdict.done;
+        };
+        const auto [k, b, n, c] = rule_.Number(line, form, pass).value();
+        bool is_prime = false;
+        if (const int result = TestKBNC(k, b, n, c, is_prime, record); result != kTestFinished) return result;
+        if (verdict.known) return kTestFinished;
+      }
+    }
+    return kTestFinished;
   }
 
   bool RecordPrime(CandidateLine line) const {
@@ -87,6 +117,13 @@ class CandidateLines {
     if (primes_.Add(line.Text(), /*may_be_there=*/number_ == first_)) return true;
     RecordFailure(Format("Error writing the output file: %s\n", primes_.name().c_str()));
     RecordFailure(Format("%s is a probable prime and will be tested again.\n", Place().c_str()));
+    return false;
+  }
+
+  /// Going on without the position would put every later prime into the output file again at the next start.
+  bool MovePast() const {
+    if (SettingSetInt(gSettingsFileName, "PgenLine", number_ + 1)) return true;
+    RecordFailure(Format("%s is done, but its place cannot be kept, so the work stops.\n", Place().c_str()));
     return false;
   }
 
@@ -104,6 +141,7 @@ class CandidateLines {
   const long long first_ = std::max(SettingGetInt(gSettingsFileName, "PgenLine", 1), 1);
   long long number_ = 0;
   std::string text_;
+  LineRead read_ = LineRead::kEnd;
 };
 
 }  // namespace
@@ -111,28 +149,34 @@ class CandidateLines {
 void TestWorkFile() {
   const std::string name = SettingGetString(gSettingsFileName, "PgenInputFile");
   const std::string output_name = SettingGetString(gSettingsFileName, "PgenOutputFile");
-  const auto refuse = [&](const char* reason) {
-    ReportFailure(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason));
+  const auto refuse = [&](const std::string& reason) {
+    ReportFailure(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason.c_str()));
   };
 
   const File input = OpenFile(name, "rb");
   if (!input) {
     refuse("it cannot be opened");
-    return SettingSetInt(gSettingsFileName, "WorkDone", 1);
+    SettingSetInt(gSettingsFileName, "WorkDone", 1);
+    return;
   }
   // Each prime would be read again and appended again, without end.
   if (IsSameFile(name, output_name)) return refuse("it is the output file too");
 
   std::string line;
   const std::optional<FileHeader> header =
-      ReadFilledLine(input.get(), line) ? FileHeader::Parse(line) : std::nullopt;
+      ReadFilledLine(input.get(), line) == LineRead::kLine ? FileHeader::Parse(line) : std::nullopt;
   if (!header) return refuse("it does not begin with a NewPGen header");
   if (header->is_primorial()) return ReportFailure("Primoral NewPgen files are not supported.\n");
 
   LineRule rule = LineRule::For(*header, SettingGetInt(gSettingsFileName, "UseCharCode", 0) != 0);
   if (rule.forms.empty()) return refuse("its header names no form of number");
 
-  CandidateLines(name, std::move(rule), PrimeFile(output_name, header->Text())).TestAll(input.get());
+  // Better now than after a test of weeks.
+  PrimeFile primes(output_name, header->Text());
+  if (!primes.IsReady())
+    return refuse(Format("its output file %s cannot be opened for appending", output_name.c_str()));
+
+  CandidateLines(name, std::move(rule), std::move(primes)).TestAll(input.get());
 }
 
 }  // namespace vok

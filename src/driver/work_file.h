@@ -1,8 +1,9 @@
 // The ordinary work: a candidate file, tested line by line.
 //
 // The settings name the files and hold the position. For each line, in this order: the results, then the
-// line in the output file if it succeeded, and only then "PgenLine". So a kill at any moment costs at most
-// the work since the last save, and never a prime.
+// line in the output file if it succeeded, then the save file goes, and only then "PgenLine"; if that fails,
+// the final value is saved again. So a kill or a failed write at any moment costs at most the work since the
+// last save, and never a prime.
 #pragma once
 
 namespace vok {

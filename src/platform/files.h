@@ -8,6 +8,11 @@
 
 namespace vok {
 
+/// Removes whatever stands at the name, and creates an empty file there that is new and ours alone, without
+/// following a link. So a link that someone placed at the name cannot lead the writing elsewhere, which
+/// matters for a program that runs with the rights of the system. Null if that cannot be done.
+std::FILE* CreateNewFile(const std::string& name, bool text);
+
 /// Flushes the stream and returns once its file's contents are on the disk.
 [[nodiscard]] bool CommitFile(std::FILE* file);
 
@@ -17,6 +22,10 @@ void CommitFileName(const std::string& name);
 
 /// Gives `from` the name `to` in one step: at no moment is a file `to` missing or half replaced.
 [[nodiscard]] bool RenameOver(const std::string& from, const std::string& to);
+
+/// Whether an open file is now shorter than the position that it has been read to, as when it was cut short
+/// after its last block was read.
+bool IsCutShort(std::FILE* file);
 
 /// Cuts a closed file back to its first `size` bytes.
 bool CutFile(const std::string& name, std::int64_t size);

@@ -127,7 +127,10 @@ TEST_F(Fermat, ExhaustedMemoryGivesItsCodeAndKeepsTheSaveFile) {
       FailingAllocation failure(allocation);
       const int result = TestKBNC(number.k, number.b, number.n, number.c, is_prime);
       if (!failure.stop()) break;
-      ASSERT_THAT(result, AnyOf(FFT_RESULT_NO_MEMORY, kTestFinished)) << allocation;
+      ASSERT_TRUE(result == FFT_RESULT_NO_MEMORY || HasVerdict(result)) << allocation << ": " << result;
+      if (HasVerdict(result)) {
+        ASSERT_EQ(is_prime, PassesFermat(number.value())) << allocation;
+      }
       ASSERT_EQ(fft_length, 0) << allocation;
       const bool has_result = world.screen.find("RES64") != std::string::npos;
       ASSERT_TRUE(has_result || Read(number.save_name()) == save) << allocation;

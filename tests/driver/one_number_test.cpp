@@ -1,7 +1,10 @@
 #include "driver/one_number.h"
 
+#include <optional>
+
 #include "driver/control.h"
 #include "driver/harness.h"
+#include "driver/number.h"
 #include "driver/switches.h"
 #include "support/failing_allocation.h"
 
@@ -78,6 +81,32 @@ TEST_F(OneNumber, ExhaustedMemoryGivesAMessageAndNoAnswer) {
   EXPECT_EQ(Answer("number.txt"), "");
   EXPECT_EQ(world.screen, "Cannot test the number: out of memory (error 1005).\n");
   EXPECT_EQ(world.exit_code, 1);
+}
+
+TEST_F(OneNumber, MemoryThatRunsOutAfterTheVerdictStillLetsTheAnswerOut) {
+  const std::string prime = kbnc(1, 2, 607, -1).get_str();
+  // Each allocation from the last squaring on fails in turn.
+  for (std::int64_t n = 0;; ++n) {
+    Restart();
+    // The screen and the titles of the harness must not be what fails.
+    world.screen.reserve(4096);
+    world.titles.reserve(8);
+    std::optional<FailingAllocation> failure;
+    world.in_squaring = [&](std::uint32_t bit) {
+      if (bit + 1 == gTestBits) failure.emplace(n);
+    };
+    gCommandLineNumber = prime;
+    internal::CaptureStdout();
+    RunWorker();
+    const bool reached = failure->stop();
+    const std::string answer = internal::GetCapturedStdout();
+    if (!reached) break;
+    if (answer.empty()) {
+      EXPECT_THAT(world.screen, EndsWith("Cannot test the number: out of memory (error 1005).\n")) << n;
+    } else {
+      EXPECT_EQ(answer, "1\n") << "allocation " << n;
+    }
+  }
 }
 
 TEST_F(OneNumber, AStoppedTestPrintsNothingAndResumes) {

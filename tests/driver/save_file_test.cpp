@@ -8,6 +8,8 @@
 #include "driver/messages.h"
 #include "driver/prime_test.h"
 #include "driver/run_settings.h"
+#include "driver/settings.h"
+#include "driver/switches.h"
 #include "fftcore/fft.h"
 
 namespace vok::test {
@@ -104,6 +106,8 @@ TEST_F(SaveFile, ADamagedFileIsReportedAndDeleted) {
       {"too many words", PlainSave(300, 1, 41)},
       {"not reduced", PlainSave(300, kNumber.value())},
       {"bit 0", PlainSave(0, 3)},
+      {"bit past the end of N - 1", PlainSave(1001, 1)},
+      {"value 0", PlainSave(300, 0)},
   };
   for (const auto& [damage, bytes] : kCases) {
     SCOPED_TRACE(damage);
@@ -111,6 +115,19 @@ TEST_F(SaveFile, ADamagedFileIsReportedAndDeleted) {
     world.in_squaring = [](std::uint32_t bit) { ASSERT_TRUE(bit > 1 || SaveFiles().empty()); };
     ExpectFinishes(kNumber, "Error reading VOK save file.\nStarting");
   }
+}
+
+TEST_F(SaveFile, APowerOf3ResumesFromTheValue0ThatItsTestReaches) {
+  // 3^(N - 1) is a multiple of N = 3^700 from the tenth bit on, and of no N that is not a power of 3.
+  const Number power{1, 3, 700, 0};
+  const std::string digits = power.value().get_str(), text = digits.substr(0, 16) + "...";
+  Write(power.save_name(), PlainSave(500, 0));
+  gCommandLineNumber = digits;
+  internal::CaptureStdout();
+  RunWorker();
+  EXPECT_EQ(internal::GetCapturedStdout(), "0\n");
+  EXPECT_THAT(world.screen, StartsWith("Resuming probable prime test of " + text + " at bit 500 "));
+  EXPECT_EQ(Results().back(), ResultLine(text, power.value()));
 }
 
 TEST_F(SaveFile, TwoNumbersOfOneNameBothKeepTheirProgress) {
@@ -163,6 +180,21 @@ TEST_F(SaveFile, ASaveThatIsFurtherOnIsNotReplaced) {
   EXPECT_THAT(SaveFiles(), IsEmpty());
 }
 
+TEST_F(SaveFile, ALinkPlacedAtATemporaryNameLeadsNoWritingElsewhere) {
+  Write("elsewhere", "precious");
+  for (const std::string& temporary : {'y' + kNumber.save_name().substr(1), std::string("vok.ini.tmp")}) {
+    std::filesystem::create_symlink("elsewhere", temporary);
+  }
+  kNumber.TestUpTo(300);
+  SettingSetInt(gSettingsFileName, "A", 1);
+  EXPECT_EQ(Read("elsewhere"), "precious");
+  for (const std::string& name : {kNumber.save_name(), std::string("vok.ini")}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(name)) << name;
+  }
+  EXPECT_EQ(SavedBit(kNumber.save_name()), 300u);
+  EXPECT_EQ(Stored("A"), "1");
+}
+
 TEST_F(SaveFile, OnAFullDiskOnlyTwoBackupFilesKeepsTheEarlierSave) {
   for (const bool two_files : {true, false}) {
     Start(Format("TwoBackupFiles=%d\n", two_files));
@@ -185,8 +217,9 @@ TEST_F(SaveFile, SavesFallDueByTheClockAndSoonerAfterAFailure) {
   world.in_squaring = [&](std::uint32_t bit) {
     world.calendar_ms += 8000;
     saved_bits.insert(SavedBit(kNumber.save_name()));
-    if (bit == 500) std::filesystem::create_directory(temporary);
-    if (bit == 600) std::filesystem::remove(temporary);
+    // A folder that holds a file cannot be removed, nor replaced by a file.
+    if (bit == 500) std::filesystem::create_directories(temporary + "/full");
+    if (bit == 600) std::filesystem::remove_all(temporary);
     if (bit % 128 == 0 && bit < 969) {
       EXPECT_EQ(fft_post_fft_flag, bit == 128 || bit == 384 || bit == 768) << bit;
     }

@@ -1,8 +1,15 @@
 #include "driver/work_file.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
+
 #include "driver/control.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
+#include "driver/number.h"
+#include "fftcore/fft.h"
 #include "support/failing_allocation.h"
 
 namespace vok::test {
@@ -82,6 +89,40 @@ TEST_F(WorkFile, ALineThatCannotBeTestedIsReportedAndPassed) {
   EXPECT_TRUE(gFailureReported);
 }
 
+TEST_F(WorkFile, ALineLongerThanAnyOfTheFormatIsRefusedAndTheNextIsRead) {
+  const std::string zeros(1000, '0');
+  Begin(zeros + kHeader + "3 353\n");
+  TestWorkFile();
+  EXPECT_THAT(Lines(world.screen), ElementsAre(HasSubstr("does not begin with a NewPGen header")));
+
+  Begin(kHeader + zeros + "3 353\n3 408\n");
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^408+1 ");
+  EXPECT_THAT(world.screen, StartsWith("Line 1 of in.txt (" + zeros.substr(0, 60) +
+                                       ") cannot be tested: it is longer than 1000 characters.\n"));
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 408\n");
+}
+
+TEST_F(WorkFile, AFileCutShortWhileItIsReadYieldsNoPartOfALine) {
+  // Where stdio's first read ends, in the middle of "3 1850".
+  struct stat folder {};
+  ASSERT_EQ(stat(".", &folder), 0);
+  const std::string start = kHeader + "3 353\n";
+  Begin(start + std::string(folder.st_blksize - 4 - start.size(), '\n') + "3 1850\n");
+  world.in_squaring = [](std::uint32_t) { std::filesystem::resize_file("in.txt", 0); };
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^353+1 ");
+  EXPECT_EQ(Stored("WorkDone"), "1");
+}
+
+TEST_F(WorkFile, AStopIsSeenBetweenLinesThatCannotBeTested) {
+  Begin(kHeader + "x y\nx y\n3 353\n");
+  gStopRequested = true;
+  TestWorkFile();
+  EXPECT_THAT(Lines(world.screen), ElementsAre(StartsWith("Line 1 of in.txt (x y) cannot be tested")));
+  EXPECT_EQ(Stored("PgenLine"), "2");
+}
+
 TEST_F(WorkFile, ABadLineCannotSteerTheTerminal) {
   Begin(kHeader + '\0' + "\033[2J\t4\n");
   TestWorkFile();
@@ -107,6 +148,7 @@ TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
       {"1:Q:1:2\n3 353\n", "", "names no form", "0"},
       {"1:P:1:2:65\n3 353\n", "", "Primoral NewPgen files are not supported.", "0"},
       {"1:P:1:2\n3 353\n", "PgenOutputFile=./in.txt\n", "is the output file too", "0"},
+      {"1:P:1:2\n3 353\n", "PgenOutputFile=no/out.txt\n", "no/out.txt cannot be opened for appending", "0"},
   };
   for (const auto& c : kCases) {
     Begin(c.input, c.settings);
@@ -118,10 +160,13 @@ TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
   }
 }
 
-TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLine) {
+TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLineAndKeepsItsSave) {
   const std::string earlier = kHeader + std::string(2000, '\n');
   Write("out.txt", earlier);
   Begin(kHeader + "3 400\n3 408\n3 438\n");
+  world.in_squaring = [](std::uint32_t bit) { gStopRequested = bit == 300 && gNumberText == "3*2^408+1"; };
+  TestWorkFile();
+  Restart();
   {
     const FullDisk full(earlier.size() + 4);  // room for "3 40"
     TestWorkFile();
@@ -134,7 +179,26 @@ TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLine) {
 
   Restart();
   TestWorkFile();
+  EXPECT_THAT(world.screen, StartsWith("Resuming probable prime test of 3*2^408+1 at bit 302 "));
   EXPECT_EQ(Read("out.txt"), earlier + "3 408\n3 438\n");
+}
+
+TEST_F(WorkFile, ASettingsFileThatCannotBeWrittenStopsTheWorkAndSavesTheFinalValue) {
+  Begin(kHeader + "3 353\n3 400\n3 408\n");
+  // A folder cannot be replaced by a file, whoever runs the test.
+  std::filesystem::create_directories("vok.ini.tmp/full");
+  TestWorkFile();
+  EXPECT_THAT(world.screen, EndsWith("Error writing INI file: vok.ini\n"
+                                     "Line 1 of in.txt (3 353) is done, but its place cannot be kept, so the "
+                                     "work stops.\n"));
+  EXPECT_EQ(Stored("PgenLine"), "unset");
+  EXPECT_EQ(Stored("WorkDone"), "0");
+
+  std::filesystem::remove_all("vok.ini.tmp");
+  Restart();
+  TestWorkFile();
+  EXPECT_THAT(world.screen, StartsWith("Resuming probable prime test of 3*2^353+1 at bit 355 [100.00%]"));
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 408\n");
 }
 
 TEST_F(WorkFile, WhateverARunLeftInTheOutputFileIsContinuedSoundly) {
@@ -191,6 +255,36 @@ TEST_F(WorkFile, AStopAndThenExhaustedMemoryLeaveTheLineAndItsSaveFile) {
   TestWorkFile();
   EXPECT_THAT(world.screen, StartsWith("Resuming probable prime test of 3*2^3912+1 at bit 1002"));
   EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 3912\n3 408\n");
+}
+
+TEST_F(WorkFile, MemoryThatRunsOutAfterAVerdictSaysThatItStandsAndThatTheLineComesAgain) {
+  const Number prime{3, 2, 353, 1};
+  const std::string told =
+      "Line 1 of in.txt (3 353) is taken up again at the next start, though the verdict on 3*2^353+1 stands "
+      "in the results file: out of memory (error 1005).\n";
+  int times_told = 0;
+  // Each allocation from the last squaring on fails in turn.
+  for (std::int64_t n = 0;; ++n) {
+    std::filesystem::remove("results.txt");
+    Begin(kHeader + "3 353\n");
+    // The screen and the titles of the harness must not be what fails.
+    world.screen.reserve(4096);
+    world.titles.reserve(8);
+    std::optional<FailingAllocation> failure;
+    world.in_squaring = [&](std::uint32_t bit) {
+      if (bit + 1 == gTestBits) failure.emplace(n);
+    };
+    RunWorker();
+    if (!failure->stop()) break;
+    if (std::ranges::count(Results(), prime.result_line()) == 0) continue;
+
+    EXPECT_THAT(world.screen, Not(HasSubstr("cannot be tested"))) << "allocation " << n;
+    if (world.screen.find(told) != std::string::npos) {
+      ++times_told;
+      EXPECT_EQ(Stored("PgenLine"), "unset") << "allocation " << n;
+    }
+  }
+  EXPECT_GT(times_told, 0);
 }
 
 }  // namespace

@@ -2,12 +2,23 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 
 namespace vok {
+
+std::FILE* CreateNewFile(const std::string& name, bool) {
+  std::remove(name.c_str());
+  // Whatever stands at the name now was put there after the removal, and is not written into.
+  const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  std::FILE* const file = fdopen(descriptor, "w");
+  if (!file) close(descriptor);
+  return file;
+}
 
 bool CommitFile(std::FILE* file) {
   // EINVAL: a pipe or a device, which has no disk behind it.
@@ -24,6 +35,13 @@ void CommitFileName(const std::string& name) {
 
 bool RenameOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool IsCutShort(std::FILE* file) {
+  struct stat status {};
+  const off_t position = ftello(file);
+  return position >= 0 && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_size < position;
 }
 
 bool CutFile(const std::string& name, std::int64_t size) { return truncate(name.c_str(), size) == 0; }

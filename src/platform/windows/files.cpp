@@ -7,6 +7,23 @@
 
 namespace vok {
 
+std::FILE* CreateNewFile(const std::string& name, bool text) {
+  DeleteFileA(name.c_str());
+  // Whatever stands at the name now was put there after the removal, and is not written into.
+  const HANDLE handle =
+      CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | (text ? _O_TEXT : _O_BINARY));
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* const file = _fdopen(descriptor, text ? "w" : "wb");
+  if (!file) _close(descriptor);
+  return file;
+}
+
 bool CommitFile(std::FILE* file) { return std::fflush(file) == 0 && _commit(_fileno(file)) == 0; }
 
 void CommitFileName(const std::string&) {}
@@ -23,6 +40,12 @@ bool RenameOver(const std::string& from, const std::string& to) {
     Sleep(kPauseMs);
   }
   return false;
+}
+
+bool IsCutShort(std::FILE* file) {
+  const __int64 position = _ftelli64(file);
+  const __int64 size = _filelengthi64(_fileno(file));
+  return position >= 0 && size >= 0 && size < position;
 }
 
 bool CutFile(const std::string& name, std::int64_t size) {
