@@ -1,0 +1,136 @@
+// The Windows program's worker on candidate and output files that fail, shrink or are not files at all. It
+// must say and do what the Linux program does.
+#include <windows.h>
+
+#include "app/paths.h"
+#include "app/shell.h"
+#include "driver/run_settings.h"
+#include "driver/screen.h"
+#include "platform/files.h"
+
+namespace vok::test {
+namespace {
+
+constexpr const char* kHeader = "1000:M:1:2:2\r\n";  // 3*2^n-1 is prime for n = 458 and 470, not 471
+constexpr const char* kHalted = "Execution halted.\nChoose Test/Continue to restart.\n";
+constexpr const char* kDone = "Choose Test / Input Data to test more numbers.\n";
+
+/// Runs the shell's own worker, as the program's start does, in the test's folder.
+class WorkFiles : public Shell {
+ protected:
+  WorkFiles() : before_(CurrentFolder()) { EnterFolder(folder.path()); }
+  ~WorkFiles() override { EnterFolder(before_); }
+
+  void WriteWork(const std::string& settings = "") const {
+    folder.Write("in.txt", std::string(kHeader) + "3 458\r\n3 471\r\n3 470\r\n");
+    folder.WriteSettings(settings + "WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+  }
+
+  void Start() {
+    // Written anew by the test since the last start.
+    ForgetSettingsFiles();
+    SetupFileNames(kNoInstance);
+    LoadSettings();
+    PrintToScreen(std::string(kStartMark) + '\n');
+    Send(WM_COMMAND, ID_CONTINUE);
+  }
+
+  /// The lines that the worker has put on the screen, once it has ended.
+  std::string WaitForTheEnd() {
+    WaitUntil("the worker's end", [] { return !gWorkerRunning; });
+    for (int count = 1; count < kScreenLineCount && gScreenLines[count]; ++count) {
+      if (gScreenLines[count] == std::string_view(kStartMark)) return LastLines(count - 1);
+    }
+    return "(more than a screen)";
+  }
+
+  std::string Work() {
+    Start();
+    return WaitForTheEnd();
+  }
+
+ private:
+  static constexpr const char* kStartMark = "(start)";
+  const std::string before_;
+};
+
+TEST_F(WorkFiles, AnInputFileThatCannotBeOpenedForNowIsTriedAgainAtTheNextStart) {
+  WriteWork();
+  // Another program that has the file open without sharing it, such as an editor or a virus scanner.
+  const HANDLE holder =
+      CreateFileA("in.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Work(), "Cannot test the input file in.txt: it cannot be opened.\n" + std::string(kHalted));
+  EXPECT_EQ(folder.Setting("WorkDone"), "0");
+
+  CloseHandle(holder);
+  Work();
+  EXPECT_EQ(folder.Setting("WorkDone"), "1");
+  EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 458\r\n3 470\r\n");
+}
+
+TEST_F(WorkFiles, AFileCutShortBeyondThePlaceReadYieldsNoPartOfALine) {
+  // The blank lines put the last ones beyond what the first read takes in.
+  folder.Write("in.txt", "1000:P:1:2\n3 150000\n" + std::string(9000, '\n') + "3 2208\n3 2209\n");
+  folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+  Start();
+  folder.WaitForText("results.txt", "Bit 1000 /");
+  const std::string text = folder.Read("in.txt");
+  ASSERT_TRUE(CutFile("in.txt", static_cast<std::int64_t>(text.find("3 2208") + 3)));
+  const std::string screen = WaitForTheEnd();
+  EXPECT_FALSE(Contains(folder.Read("results.txt"), "3*2^2+1")) << screen;
+  EXPECT_EQ(folder.Read("out.txt"), "1000:P:1:2\r\n");
+  EXPECT_TRUE(screen.ends_with(kDone)) << screen;
+}
+
+TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
+  for (const std::string output : {"vok.ini", "results.txt", "RESULTS.TXT"}) {
+    SCOPED_TRACE(output);
+    WriteWork("PgenOutputFile=" + output + '\n');
+    folder.Write("results.txt", "");
+    const std::string screen = Work();
+    EXPECT_TRUE(screen.starts_with("Cannot test the input file in.txt: ")) << screen;
+    EXPECT_TRUE(screen.ends_with(kHalted)) << screen;
+    EXPECT_EQ(folder.Read("results.txt"), "");
+    EXPECT_FALSE(Contains(folder.Read("vok.ini"), "3 458"));
+    EXPECT_EQ(folder.Setting("WorkDone"), "0");
+  }
+}
+
+TEST_F(WorkFiles, AnEmptyOutputFileGetsItsHeaderFirst) {
+  WriteWork();
+  // As a kill between its creation and its header leaves it.
+  folder.Write("out.txt", "");
+  Work();
+  EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 458\r\n3 470\r\n");
+}
+
+/// A named pipe that nobody ever writes into: a reader waits for good.
+class SilentPipe {
+ public:
+  explicit SilentPipe(const std::string& name)
+      : server_(CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES,
+                                 4096, 4096, 0, nullptr)) {}
+  SilentPipe(const SilentPipe&) = delete;
+  ~SilentPipe() { CloseHandle(server_); }
+
+ private:
+  HANDLE server_;
+};
+
+TEST_F(WorkFiles, ANameThatIsNotARegularFileIsRefusedAndNothingWaits) {
+  const std::string pipe = R"(\\.\pipe\vok test candidates)";
+  const SilentPipe input(pipe), output(pipe);
+  ASSERT_TRUE(CreateDirectoryA("folder", nullptr));
+  for (const std::string& name : {std::string("folder"), std::string("NUL"), pipe}) {
+    SCOPED_TRACE(name);
+    WriteWork("PgenInputFile=" + name + '\n');
+    EXPECT_EQ(Work(), "Cannot test the input file " + name + ": it cannot be opened.\n" + kHalted);
+    WriteWork("PgenOutputFile=" + name + '\n');
+    EXPECT_EQ(Work(), "Cannot test the input file in.txt: its output file " + name +
+                          " cannot be opened for appending.\n" + kHalted);
+  }
+}
+
+}  // namespace
+}  // namespace vok::test
