@@ -18,7 +18,7 @@ bool WriteAndClose(File file, std::string_view bytes, Durability durability) {
 
 }  // namespace
 
-bool FileExists(const std::string& name) { return OpenFile(name, "rb") != nullptr; }
+bool FileExists(const std::string& name) { return OpenFile(name, Access::kRead) != nullptr; }
 
 LineRead ReadLine(std::FILE* file, std::string& line, size_t longest) {
   line.clear();
@@ -36,7 +36,7 @@ void SkipLine(std::FILE* file) {
 }
 
 FileContents ReadFileContents(const std::string& name, size_t limit) {
-  const File file = OpenFile(name, "rb");
+  const File file = OpenFile(name, Access::kRead);
   if (!file) return {errno == ENOENT ? FileContents::kMissing : FileContents::kUnreadable, {}};
 
   std::string bytes;
@@ -65,7 +65,7 @@ bool ReplaceWholeFile(const std::string& name, const std::string& temporary, std
   return false;
 }
 
-AppendFile::AppendFile(std::string name) : name_(std::move(name)), file_(OpenFile(name_, "a")) {
+AppendFile::AppendFile(std::string name) : name_(std::move(name)), file_(OpenFile(name_, Access::kAppend)) {
   if (file_ && std::fseek(file_.get(), 0, SEEK_END) == 0) size_ = std::ftell(file_.get());
 }
 

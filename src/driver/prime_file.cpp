@@ -14,7 +14,7 @@ std::string ReadEnd(const std::string& name, std::int64_t size) {
   constexpr std::int64_t kEndBytes = 128;
   std::string end(std::clamp<std::int64_t>(size, 0, kEndBytes), '\0');
   if (end.empty()) return {};
-  const File file = OpenFile(name, "rb");
+  const File file = OpenFile(name, Access::kRead);
   if (!file || std::fseek(file.get(), -static_cast<long>(end.size()), SEEK_END) != 0) return {};
   end.resize(std::fread(end.data(), 1, end.size(), file.get()));
   std::erase(end, '\r');

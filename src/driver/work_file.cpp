@@ -153,7 +153,7 @@ void TestWorkFile() {
     ReportFailure(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason.c_str()));
   };
 
-  const File input = OpenFile(name, "rb");
+  const File input = OpenFile(name, Access::kRead);
   if (!input) {
     refuse("it cannot be opened");
     SettingSetInt(gSettingsFileName, "WorkDone", 1);

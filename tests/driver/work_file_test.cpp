@@ -1,9 +1,13 @@
 #include "driver/work_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <optional>
+#include <thread>
 
 #include "driver/control.h"
 #include "driver/harness.h"
@@ -157,6 +161,64 @@ TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
     EXPECT_EQ(Stored("WorkDone"), c.work_done) << c.message;
     EXPECT_FALSE(std::filesystem::exists("out.txt")) << c.message;
     EXPECT_TRUE(gFailureReported) << c.message;
+  }
+}
+
+/// Comes to the other end of every named pipe in the folder, again and again, so that an open that waits for
+/// one ends, and a test of code that waits fails instead of hanging.
+class PipeVisitor {
+ public:
+  PipeVisitor() { std::signal(SIGPIPE, SIG_IGN); }
+
+ private:
+  static void Visit(std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (!entry.is_fifo()) continue;
+        for (const int access : {O_RDONLY, O_WRONLY}) {
+          if (const int end = open(entry.path().c_str(), access | O_NONBLOCK); end >= 0) close(end);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  std::jthread visitor_{Visit};
+};
+
+TEST_F(WorkFile, ANameThatIsNotARegularFileIsRefusedAtOnce) {
+  const PipeVisitor visitor;
+  const struct {
+    std::vector<std::string> pipes;
+    std::string message;
+    bool tested;
+  } kCases[] = {
+      {{"in.txt"}, "Cannot test the input file in.txt: it cannot be opened.\n", false},
+      {{"out.txt"},
+       "Cannot test the input file in.txt: its output file out.txt cannot be opened for appending.\n",
+       false},
+      {{"results.txt", "prime.log"}, "Error opening the results file.\nUnable to open log file.\n", true},
+      {{Number{3, 2, 353, 1}.save_name()}, "Error reading VOK save file.\nStarting", true},
+      {{"vok.ini"}, "Error reading INI file: vok.ini\n", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pipes.front());
+    for (const char* file : {"out.txt", "results.txt"}) std::filesystem::remove(file);
+    Begin(kHeader + "3 353\n");
+    for (const std::string& name : c.pipes) {
+      std::filesystem::remove(name);
+      ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    }
+    Restart();
+    TestWorkFile();
+    EXPECT_THAT(world.screen, HasSubstr(c.message));
+    if (c.pipes.front() != "out.txt") {
+      EXPECT_EQ(Read("out.txt"), c.tested ? kHeader + "3 353\n" : "");
+    }
+    for (const std::string& name : c.pipes) {
+      EXPECT_TRUE(std::filesystem::is_fifo(name));
+      std::filesystem::remove(name);
+    }
   }
 }
 
