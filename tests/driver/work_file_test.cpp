@@ -15,6 +15,7 @@
 #include "driver/number.h"
 #include "fftcore/fft.h"
 #include "support/failing_allocation.h"
+#include "support/failing_open.h"
 
 namespace vok::test {
 namespace {
@@ -220,6 +221,20 @@ TEST_F(WorkFile, ANameThatIsNotARegularFileIsRefusedAtOnce) {
       std::filesystem::remove(name);
     }
   }
+}
+
+TEST_F(WorkFile, AnInputFileThatExistsButFailsToOpenIsTriedAgainAtTheNextStart) {
+  Begin(kHeader + "3 353\n");
+  {
+    const FailingOpen failure("in.txt", 0, EIO);
+    TestWorkFile();
+  }
+  EXPECT_EQ(world.screen, "Cannot test the input file in.txt: it cannot be opened.\n");
+  EXPECT_EQ(Stored("WorkDone"), "0");
+
+  Restart();
+  TestWorkFile();
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
 }
 
 TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLineAndKeepsItsSave) {
