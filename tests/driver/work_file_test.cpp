@@ -237,6 +237,26 @@ TEST_F(WorkFile, AnInputFileThatExistsButFailsToOpenIsTriedAgainAtTheNextStart) 
   EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
 }
 
+TEST_F(WorkFile, AnOutputFileThatFailsToOpenAfterAKillNeverGetsAPrimeTwice) {
+  // The run before was killed after it had written the prime, and before it moved the position.
+  int times_stopped = 0;
+  for (std::int64_t n = 0;; ++n) {
+    Write("out.txt", kHeader + "3 353\n");
+    Begin(kHeader + "3 353\n");
+    {
+      FailingOpen failure("out.txt", n, EIO);
+      TestWorkFile();
+      if (!failure.stop()) break;
+    }
+    EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n") << "open " << n;
+    if (world.screen.find("(3 353) is a probable prime and will be tested again.") != std::string::npos) {
+      ++times_stopped;
+      EXPECT_EQ(Stored("PgenLine"), "unset") << "open " << n;
+    }
+  }
+  EXPECT_GT(times_stopped, 0);
+}
+
 TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLineAndKeepsItsSave) {
   const std::string earlier = kHeader + std::string(2000, '\n');
   Write("out.txt", earlier);
