@@ -18,8 +18,6 @@ bool WriteAndClose(File file, std::string_view bytes, Durability durability) {
 
 }  // namespace
 
-bool FileExists(const std::string& name) { return OpenFile(name, Access::kRead) != nullptr; }
-
 LineRead ReadLine(std::FILE* file, std::string& line, size_t longest) {
   line.clear();
   for (int c; (c = std::getc(file)) != EOF; line += static_cast<char>(c)) {

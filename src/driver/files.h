@@ -21,9 +21,6 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 /// As `OpenRegularFile` does: a file that is not a regular one cannot be opened.
 inline File OpenFile(const std::string& name, Access access) { return File(OpenRegularFile(name, access)); }
 
-/// Whether the file can be opened for reading.
-bool FileExists(const std::string& name);
-
 enum class LineRead { kLine, kTooLong, kEnd };
 /// Reads up to the next '\n', which is dropped. A line of more than `longest` bytes is kTooLong, and the
 /// reading stops after its first `longest`. kEnd at the end of the file and after an error; a last line

@@ -29,17 +29,13 @@ std::optional<std::string> ReadEnd(const std::string& name, std::int64_t size) {
 PrimeFile::PrimeFile(std::string name, std::string header)
     : name_(std::move(name)), header_(std::move(header)) {}
 
-bool PrimeFile::IsReady() const { return CreateIfMissing() && AppendFile(name_).is_open(); }
+bool PrimeFile::IsReady() const { return CreateIfMissing(); }
 
 bool PrimeFile::CreateIfMissing() const {
-  if (FileExists(name_)) return true;
   AppendFile file(name_);
   if (!file.is_open()) return false;
-  if (file.size() > 0) return true;  // it was there, but cannot be read
-  if (file.Append(header_, Durability::kCommitted)) return true;
-  // An empty file would never get its header.
-  std::remove(name_.c_str());
-  return false;
+  // A file of no bytes is one that a kill or a full disk left before its header, whoever created it.
+  return file.size() > 0 || file.Append(header_, Durability::kCommitted);
 }
 
 bool PrimeFile::Add(const std::string& line, bool may_be_there) const {

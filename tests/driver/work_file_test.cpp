@@ -300,7 +300,7 @@ TEST_F(WorkFile, ASettingsFileThatCannotBeWrittenStopsTheWorkAndSavesTheFinalVal
 
 TEST_F(WorkFile, WhateverARunLeftInTheOutputFileIsContinuedSoundly) {
   const std::pair<std::string, std::string> kCases[] = {
-      {"", "3 408\n"},
+      {"", kHeader + "3 408\n"},
       {"3 408\n", "3 408\n"},
       {"other header\n5 1", "other header\n5 1\n3 408\n"},
       {kHeader + "3 408\r\n", kHeader + "3 408\r\n"},
