@@ -18,8 +18,6 @@ bool WriteAndClose(File file, std::string_view bytes, Durability durability) {
 
 }  // namespace
 
-bool FileExists(const std::string& name) { return OpenFile(name, "rb") != nullptr; }
-
 LineRead ReadLine(std::FILE* file, std::string& line, size_t longest) {
   line.clear();
   for (int c; (c = std::getc(file)) != EOF; line += static_cast<char>(c)) {
@@ -36,7 +34,7 @@ void SkipLine(std::FILE* file) {
 }
 
 FileContents ReadFileContents(const std::string& name, size_t limit) {
-  const File file = OpenFile(name, "rb");
+  const File file = OpenFile(name, Access::kRead);
   if (!file) return {errno == ENOENT ? FileContents::kMissing : FileContents::kUnreadable, {}};
 
   std::string bytes;
@@ -65,7 +63,7 @@ bool ReplaceWholeFile(const std::string& name, const std::string& temporary, std
   return false;
 }
 
-AppendFile::AppendFile(std::string name) : name_(std::move(name)), file_(OpenFile(name_, "a")) {
+AppendFile::AppendFile(std::string name) : name_(std::move(name)), file_(OpenFile(name_, Access::kAppend)) {
   if (file_ && std::fseek(file_.get(), 0, SEEK_END) == 0) size_ = std::ftell(file_.get());
 }
 

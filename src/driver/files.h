@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace vok {
 
 struct FileCloser {
@@ -16,12 +18,8 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-inline File OpenFile(const std::string& name, const char* mode) {
-  return File(std::fopen(name.c_str(), mode));
-}
-
-/// Whether the file can be opened for reading.
-bool FileExists(const std::string& name);
+/// As `OpenRegularFile` does: a file that is not a regular one cannot be opened.
+inline File OpenFile(const std::string& name, Access access) { return File(OpenRegularFile(name, access)); }
 
 enum class LineRead { kLine, kTooLong, kEnd };
 /// Reads up to the next '\n', which is dropped. A line of more than `longest` bytes is kTooLong, and the

@@ -1,6 +1,7 @@
 #include "driver/work_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -153,10 +154,13 @@ void TestWorkFile() {
     ReportFailure(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason.c_str()));
   };
 
-  const File input = OpenFile(name, "rb");
+  const File input = OpenFile(name, Access::kRead);
   if (!input) {
+    // Only a file that is not there is work done. A read error, a file that another program holds for a
+    // moment, or memory that runs out may all be gone at the next start.
+    const bool missing = errno == ENOENT;
     refuse("it cannot be opened");
-    SettingSetInt(gSettingsFileName, "WorkDone", 1);
+    if (missing) SettingSetInt(gSettingsFileName, "WorkDone", 1);
     return;
   }
   // Each prime would be read again and appended again, without end.

@@ -8,6 +8,14 @@
 
 namespace vok {
 
+enum class Access { kRead, kAppend };
+
+/// Opens a file to read it as bytes, or to append text to it, created if missing. Anything but a regular file
+/// is refused, and without waiting: a named pipe would hold the program in the open until someone came to its
+/// other end, and a device or a folder has no lines to read or keep. Null with errno ENOENT if nothing stands
+/// at the name, and with another code if the file cannot be opened or is refused.
+std::FILE* OpenRegularFile(const std::string& name, Access access);
+
 /// Removes whatever stands at the name, and creates an empty file there that is new and ours alone, without
 /// following a link. So a link that someone placed at the name cannot lead the writing elsewhere, which
 /// matters for a program that runs with the rights of the system. Null if that cannot be done.

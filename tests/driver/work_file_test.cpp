@@ -1,9 +1,13 @@
 #include "driver/work_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <optional>
+#include <thread>
 
 #include "driver/control.h"
 #include "driver/harness.h"
@@ -11,6 +15,7 @@
 #include "driver/number.h"
 #include "fftcore/fft.h"
 #include "support/failing_allocation.h"
+#include "support/failing_open.h"
 
 namespace vok::test {
 namespace {
@@ -160,6 +165,98 @@ TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
   }
 }
 
+/// Comes to the other end of every named pipe in the folder, again and again, so that an open that waits for
+/// one ends, and a test of code that waits fails instead of hanging.
+class PipeVisitor {
+ public:
+  PipeVisitor() { std::signal(SIGPIPE, SIG_IGN); }
+
+ private:
+  static void Visit(std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (!entry.is_fifo()) continue;
+        for (const int access : {O_RDONLY, O_WRONLY}) {
+          if (const int end = open(entry.path().c_str(), access | O_NONBLOCK); end >= 0) close(end);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  std::jthread visitor_{Visit};
+};
+
+TEST_F(WorkFile, ANameThatIsNotARegularFileIsRefusedAtOnce) {
+  const PipeVisitor visitor;
+  const struct {
+    std::vector<std::string> pipes;
+    std::string message;
+    bool tested;
+  } kCases[] = {
+      {{"in.txt"}, "Cannot test the input file in.txt: it cannot be opened.\n", false},
+      {{"out.txt"},
+       "Cannot test the input file in.txt: its output file out.txt cannot be opened for appending.\n",
+       false},
+      {{"results.txt", "prime.log"}, "Error opening the results file.\nUnable to open log file.\n", true},
+      {{Number{3, 2, 353, 1}.save_name()}, "Error reading VOK save file.\nStarting", true},
+      {{"vok.ini"}, "Error reading INI file: vok.ini\n", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pipes.front());
+    for (const char* file : {"out.txt", "results.txt"}) std::filesystem::remove(file);
+    Begin(kHeader + "3 353\n");
+    for (const std::string& name : c.pipes) {
+      std::filesystem::remove(name);
+      ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    }
+    Restart();
+    TestWorkFile();
+    EXPECT_THAT(world.screen, HasSubstr(c.message));
+    if (c.pipes.front() != "out.txt") {
+      EXPECT_EQ(Read("out.txt"), c.tested ? kHeader + "3 353\n" : "");
+    }
+    for (const std::string& name : c.pipes) {
+      EXPECT_TRUE(std::filesystem::is_fifo(name));
+      std::filesystem::remove(name);
+    }
+  }
+}
+
+TEST_F(WorkFile, AnInputFileThatExistsButFailsToOpenIsTriedAgainAtTheNextStart) {
+  Begin(kHeader + "3 353\n");
+  {
+    const FailingOpen failure("in.txt", 0, EIO);
+    TestWorkFile();
+  }
+  EXPECT_EQ(world.screen, "Cannot test the input file in.txt: it cannot be opened.\n");
+  EXPECT_EQ(Stored("WorkDone"), "0");
+
+  Restart();
+  TestWorkFile();
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
+}
+
+TEST_F(WorkFile, AnOutputFileThatFailsToOpenAfterAKillNeverGetsAPrimeTwice) {
+  // The run before was killed after it had written the prime, and before it moved the position.
+  int times_stopped = 0;
+  for (std::int64_t n = 0;; ++n) {
+    Write("out.txt", kHeader + "3 353\n");
+    Begin(kHeader + "3 353\n");
+    {
+      FailingOpen failure("out.txt", n, EIO);
+      TestWorkFile();
+      if (!failure.stop()) break;
+    }
+    EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n") << "open " << n;
+    if (world.screen.find("(3 353) is a probable prime and will be tested again.") != std::string::npos) {
+      ++times_stopped;
+      EXPECT_EQ(Stored("PgenLine"), "unset") << "open " << n;
+    }
+  }
+  EXPECT_GT(times_stopped, 0);
+}
+
 TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLineAndKeepsItsSave) {
   const std::string earlier = kHeader + std::string(2000, '\n');
   Write("out.txt", earlier);
@@ -203,7 +300,7 @@ TEST_F(WorkFile, ASettingsFileThatCannotBeWrittenStopsTheWorkAndSavesTheFinalVal
 
 TEST_F(WorkFile, WhateverARunLeftInTheOutputFileIsContinuedSoundly) {
   const std::pair<std::string, std::string> kCases[] = {
-      {"", "3 408\n"},
+      {"", kHeader + "3 408\n"},
       {"3 408\n", "3 408\n"},
       {"other header\n5 1", "other header\n5 1\n3 408\n"},
       {kHeader + "3 408\r\n", kHeader + "3 408\r\n"},

@@ -10,6 +10,22 @@
 
 namespace vok {
 
+std::FILE* OpenRegularFile(const std::string& name, Access access) {
+  const int flags = access == Access::kRead ? O_RDONLY : O_WRONLY | O_CREAT | O_APPEND;
+  const int descriptor = open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  struct stat status {};
+  const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  std::FILE* const file = regular && fcntl(descriptor, F_SETFL, flags) == 0
+                              ? fdopen(descriptor, access == Access::kRead ? "r" : "a")
+                              : nullptr;
+  if (!file) {
+    close(descriptor);
+    if (!regular) errno = EINVAL;
+  }
+  return file;
+}
+
 std::FILE* CreateNewFile(const std::string& name, bool) {
   std::remove(name.c_str());
   // Whatever stands at the name now was put there after the removal, and is not written into.
