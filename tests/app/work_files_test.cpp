@@ -2,6 +2,10 @@
 // must say and do what the Linux program does.
 #include <windows.h>
 
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
 #include "app/paths.h"
 #include "app/shell.h"
 #include "driver/run_settings.h"
@@ -26,16 +30,17 @@ class WorkFiles : public Shell {
     folder.WriteSettings(settings + "WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
   }
 
+  /// Reads the settings, as the program's start does, and starts the worker.
   void Start() {
+    PrintToScreen(std::string(kStartMark) + '\n');
     // Written anew by the test since the last start.
     ForgetSettingsFiles();
     SetupFileNames(kNoInstance);
     LoadSettings();
-    PrintToScreen(std::string(kStartMark) + '\n');
     Send(WM_COMMAND, ID_CONTINUE);
   }
 
-  /// The lines that the worker has put on the screen, once it has ended.
+  /// The lines that the start and the worker have put on the screen, once the worker has ended.
   std::string WaitForTheEnd() {
     WaitUntil("the worker's end", [] { return !gWorkerRunning; });
     for (int count = 1; count < kScreenLineCount && gScreenLines[count]; ++count) {
@@ -105,30 +110,84 @@ TEST_F(WorkFiles, AnEmptyOutputFileGetsItsHeaderFirst) {
   EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 458\r\n3 470\r\n");
 }
 
-/// A named pipe that nobody ever writes into: a reader waits for good.
+/// Instances of a named pipe that nobody ever writes into: a reader waits for good.
 class SilentPipe {
  public:
-  explicit SilentPipe(const std::string& name)
-      : server_(CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES,
-                                 4096, 4096, 0, nullptr)) {}
+  static constexpr const char* kName = R"(\\.\pipe\vok test)";
+
+  SilentPipe() {
+    // One for each open: a connection takes up an instance.
+    for (HANDLE& instance : instances_) {
+      instance = CreateNamedPipeA(kName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 4096,
+                                  4096, 0, nullptr);
+    }
+  }
   SilentPipe(const SilentPipe&) = delete;
-  ~SilentPipe() { CloseHandle(server_); }
+  ~SilentPipe() {
+    for (const HANDLE instance : instances_) CloseHandle(instance);
+  }
 
  private:
-  HANDLE server_;
+  std::array<HANDLE, 8> instances_;
 };
 
+/// The name of the save file of k*2^n-1, which the driver makes from N - 1 modulo a prime.
+std::string SaveNameOf(std::uint64_t k, int n) {
+  constexpr std::uint64_t kModulus = 19'999'981;
+  std::uint64_t value = k;
+  for (int i = 0; i < n; ++i) value = value * 2 % kModulus;
+  char name[16];
+  std::snprintf(name, sizeof name, "z%07llu", (value + kModulus - 2) % kModulus % 10'000'000);
+  return name;
+}
+
 TEST_F(WorkFiles, ANameThatIsNotARegularFileIsRefusedAndNothingWaits) {
-  const std::string pipe = R"(\\.\pipe\vok test candidates)";
-  const SilentPipe input(pipe), output(pipe);
-  ASSERT_TRUE(CreateDirectoryA("folder", nullptr));
-  for (const std::string& name : {std::string("folder"), std::string("NUL"), pipe}) {
-    SCOPED_TRACE(name);
-    WriteWork("PgenInputFile=" + name + '\n');
-    EXPECT_EQ(Work(), "Cannot test the input file " + name + ": it cannot be opened.\n" + kHalted);
-    WriteWork("PgenOutputFile=" + name + '\n');
-    EXPECT_EQ(Work(), "Cannot test the input file in.txt: its output file " + name +
-                          " cannot be opened for appending.\n" + kHalted);
+  const SilentPipe pipe;
+  const std::string kPipe = SilentPipe::kName;
+  const struct {
+    std::string settings;
+    std::vector<std::string> folders;
+    std::string message;
+    bool tested;
+  } kCases[] = {
+      {"PgenInputFile=in\n", {"in"}, "Cannot test the input file in: it cannot be opened.\n", false},
+      {"PgenInputFile=NUL\n", {}, "Cannot test the input file NUL: it cannot be opened.\n", false},
+      {"PgenInputFile=" + kPipe + '\n',
+       {},
+       "Cannot test the input file " + kPipe + ": it cannot be opened.\n",
+       false},
+      {"", {"out.txt"}, "its output file out.txt cannot be opened for appending.\n", false},
+      {"PgenOutputFile=NUL\n", {}, "its output file NUL cannot be opened for appending.\n", false},
+      {"PgenOutputFile=" + kPipe + '\n',
+       {},
+       "its output file " + kPipe + " cannot be opened for appending.\n",
+       false},
+      {"", {"results.txt", "prime.log"}, "Error opening the results file.\nUnable to open log file.\n", true},
+      {"results.txt=NUL\nprime.log=" + kPipe + '\n',
+       {},
+       "Error opening the results file.\nUnable to open log file.\n",
+       true},
+      {"", {SaveNameOf(3, 458)}, "Error reading VOK save file.\nStarting", true},
+      {"", {"vok.ini"}, "Error reading INI file: vok.ini\n", false},
+  };
+  for (const auto& [settings, folders, message, tested] : kCases) {
+    SCOPED_TRACE(settings + (folders.empty() ? "" : "folder " + folders.front()));
+    for (const char* file : {"vok.ini", "out.txt", "results.txt", "prime.log"})
+      std::filesystem::remove_all(file);
+    WriteWork(settings);
+    for (const std::string& name : folders) {
+      std::filesystem::remove_all(name);
+      ASSERT_TRUE(CreateDirectoryA(name.c_str(), nullptr));
+    }
+    const std::string screen = Work();
+    EXPECT_TRUE(Contains(screen, message)) << screen;
+    if (tested) {
+      EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 458\r\n3 470\r\n");
+    } else {
+      EXPECT_FALSE(Contains(folder.Read("out.txt"), "3 458"));
+      EXPECT_NE(folder.Setting("WorkDone"), "1");
+    }
+    for (const std::string& name : folders) std::filesystem::remove_all(name);
   }
 }
 
