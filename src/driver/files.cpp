@@ -18,14 +18,14 @@ bool WriteAndClose(File file, std::string_view bytes, Durability durability) {
 
 }  // namespace
 
-LineRead ReadLine(std::FILE* file, std::string& line, size_t longest) {
+LineRead ReadLine(std::FILE* file, std::string& line, size_t longest, std::int64_t size_at_open) {
   line.clear();
   for (int c; (c = std::getc(file)) != EOF; line += static_cast<char>(c)) {
     if (c == '\n') return LineRead::kLine;
     if (line.size() == longest) return LineRead::kTooLong;
   }
   // What stdio had read before the file was cut may end in the middle of a line.
-  const bool whole = !line.empty() && !std::ferror(file) && !IsCutShort(file);
+  const bool whole = !line.empty() && !std::ferror(file) && !IsCutShort(file, size_at_open);
   return whole ? LineRead::kLine : LineRead::kEnd;
 }
 

@@ -109,15 +109,25 @@ TEST_F(WorkFile, ALineLongerThanAnyOfTheFormatIsRefusedAndTheNextIsRead) {
 }
 
 TEST_F(WorkFile, AFileCutShortWhileItIsReadYieldsNoPartOfALine) {
-  // Where stdio's first read ends, in the middle of "3 1850".
   struct stat folder {};
   ASSERT_EQ(stat(".", &folder), 0);
   const std::string start = kHeader + "3 353\n";
-  Begin(start + std::string(folder.st_blksize - 4 - start.size(), '\n') + "3 1850\n");
-  world.in_squaring = [](std::uint32_t) { std::filesystem::resize_file("in.txt", 0); };
-  TestWorkFile();
-  EXPECT_EQ(Tested(), "3*2^353+1 ");
-  EXPECT_EQ(Stored("WorkDone"), "1");
+  const size_t read = folder.st_blksize;  // by stdio's first read
+  const struct {
+    const char* cut;
+    size_t blank_lines, size;
+  } kCases[] = {
+      {"before the place read, in the middle of 3 1850", read - 4 - start.size(), 0},
+      {"beyond the place read, in 3 1850", read, start.size() + read + 3},
+  };
+  for (const auto& c : kCases) {
+    std::filesystem::remove("results.txt");
+    Begin(start + std::string(c.blank_lines, '\n') + "3 1850\n");
+    world.in_squaring = [&](std::uint32_t) { std::filesystem::resize_file("in.txt", c.size); };
+    TestWorkFile();
+    EXPECT_EQ(Tested(), "3*2^353+1 ") << c.cut;
+    EXPECT_EQ(Stored("WorkDone"), "1") << c.cut;
+  }
 }
 
 TEST_F(WorkFile, AStopIsSeenBetweenLinesThatCannotBeTested) {

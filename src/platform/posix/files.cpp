@@ -53,11 +53,14 @@ bool RenameOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool IsCutShort(std::FILE* file) {
+std::int64_t FileSize(std::FILE* file) {
   struct stat status {};
-  const off_t position = ftello(file);
-  return position >= 0 && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
-         status.st_size < position;
+  return fstat(fileno(file), &status) == 0 ? status.st_size : -1;
+}
+
+bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
+  const std::int64_t position = ftello(file), size = FileSize(file);
+  return position >= 0 && size >= 0 && (size < position || size < size_at_open);
 }
 
 bool CutFile(const std::string& name, std::int64_t size) { return truncate(name.c_str(), size) == 0; }

@@ -71,10 +71,11 @@ bool RenameOver(const std::string& from, const std::string& to) {
   return false;
 }
 
-bool IsCutShort(std::FILE* file) {
-  const __int64 position = _ftelli64(file);
-  const __int64 size = _filelengthi64(_fileno(file));
-  return position >= 0 && size >= 0 && size < position;
+std::int64_t FileSize(std::FILE* file) { return _filelengthi64(_fileno(file)); }
+
+bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
+  const std::int64_t position = _ftelli64(file), size = FileSize(file);
+  return position >= 0 && size >= 0 && (size < position || size < size_at_open);
 }
 
 bool CutFile(const std::string& name, std::int64_t size) {
