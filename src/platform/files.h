@@ -41,8 +41,8 @@ bool IsCutShort(std::FILE* file, std::int64_t size_at_open);
 /// Cuts a closed file back to its first `size` bytes.
 bool CutFile(const std::string& name, std::int64_t size);
 
-/// Whether both names lead to the file `existing`, as far as the system can tell.
-bool IsSameFile(const std::string& existing, const std::string& other);
+/// Whether both names lead to the same file, or will once it is created, as far as the system can tell.
+bool IsSameFile(const std::string& one, const std::string& other);
 
 /// The file that a symbolic link leads to, or else `name` itself. Links are followed on Linux only.
 std::string FollowLinks(const std::string& name);

@@ -163,6 +163,8 @@ TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
       {"1:Q:1:2\n3 353\n", "", "names no form", "0"},
       {"1:P:1:2:65\n3 353\n", "", "Primoral NewPgen files are not supported.", "0"},
       {"1:P:1:2\n3 353\n", "PgenOutputFile=./in.txt\n", "is the output file too", "0"},
+      {"1:P:1:2\n3 353\n", "PgenOutputFile=vok.ini\n", "its output file vok.ini is the settings file", "0"},
+      {"1:P:1:2\n3 353\n", "PgenOutputFile=./results.txt\n", "./results.txt is the results file", "0"},
       {"1:P:1:2\n3 353\n", "PgenOutputFile=no/out.txt\n", "no/out.txt cannot be opened for appending", "0"},
   };
   for (const auto& c : kCases) {
