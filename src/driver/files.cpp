@@ -22,7 +22,8 @@ LineRead ReadLine(std::FILE* file, std::string& line, size_t longest, std::int64
   line.clear();
   for (int c; (c = std::getc(file)) != EOF; line += static_cast<char>(c)) {
     if (c == '\n') return LineRead::kLine;
-    if (line.size() == longest) return LineRead::kTooLong;
+    // The CR of a CR LF end is not one of the line's characters.
+    if (line.size() >= longest && !(c == '\r' && line.size() == longest)) return LineRead::kTooLong;
   }
   // What stdio had read before the file was cut may end in the middle of a line.
   const bool whole = !line.empty() && !std::ferror(file) && !IsCutShort(file, size_at_open);

@@ -106,6 +106,13 @@ TEST_F(WorkFile, ALineLongerThanAnyOfTheFormatIsRefusedAndTheNextIsRead) {
   EXPECT_THAT(world.screen, StartsWith("Line 1 of in.txt (" + zeros.substr(0, 60) +
                                        ") cannot be tested: it is longer than 1000 characters.\n"));
   EXPECT_EQ(Read("out.txt"), kHeader + "3 408\n");
+
+  // The longest line and header that may be, with their CR LF ends.
+  std::filesystem::remove("results.txt");
+  const auto longest = [](std::string text) { return text.append(1000 - text.size(), ' ') + "\r\n"; };
+  Begin(longest(kHeader.substr(0, kHeader.size() - 1)) + longest("3 353") + "3 408\n");
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^353+1 3*2^408+1 ");
 }
 
 TEST_F(WorkFile, AFileCutShortWhileItIsReadYieldsNoPartOfALine) {
