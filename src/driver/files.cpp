@@ -34,6 +34,14 @@ void SkipLine(std::FILE* file) {
   for (int c = 0; c != '\n' && c != EOF;) c = std::getc(file);
 }
 
+void SkipByteOrderMark(std::FILE* file) {
+  char start[kByteOrderMark.size()];
+  if (std::fread(start, 1, sizeof start, file) == sizeof start &&
+      kByteOrderMark == std::string_view(start, sizeof start))
+    return;
+  std::rewind(file);
+}
+
 FileContents ReadFileContents(const std::string& name, size_t limit) {
   const File file = OpenFile(name, Access::kRead);
   if (!file) return {errno == ENOENT ? FileContents::kMissing : FileContents::kUnreadable, {}};

@@ -30,6 +30,11 @@ LineRead ReadLine(std::FILE* file, std::string& line, size_t longest, std::int64
 /// Passes over the rest of the line.
 void SkipLine(std::FILE* file);
 
+/// The UTF-8 byte-order mark, which editors on Windows put in front of a text.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+/// Passes over a byte-order mark at the start of a file that has just been opened.
+void SkipByteOrderMark(std::FILE* file);
+
 struct FileContents {
   enum Status { kRead, kMissing, kUnreadable };
   Status status;

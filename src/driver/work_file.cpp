@@ -171,6 +171,7 @@ void TestWorkFile() {
       return refuse(Format("its output file %s is the %s file", output_name.c_str(), what));
   }
 
+  SkipByteOrderMark(input.get());
   // A last line without its end, in a file that has since become shorter, is only the first part of a line.
   const std::int64_t size = FileSize(input.get());
   std::string line;

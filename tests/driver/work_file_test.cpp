@@ -115,6 +115,14 @@ TEST_F(WorkFile, ALineLongerThanAnyOfTheFormatIsRefusedAndTheNextIsRead) {
   EXPECT_EQ(Tested(), "3*2^353+1 3*2^408+1 ");
 }
 
+TEST_F(WorkFile, AByteOrderMarkBeforeTheSettingsAndBeforeTheHeaderIsPassedOver) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Begin(mark + kHeader + "3 353\n", mark);
+  TestWorkFile();
+  EXPECT_EQ(world.screen.find("cannot"), std::string::npos) << world.screen;
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
+}
+
 TEST_F(WorkFile, AFileCutShortWhileItIsReadYieldsNoPartOfALine) {
   struct stat folder {};
   ASSERT_EQ(stat(".", &folder), 0);
