@@ -73,7 +73,9 @@ class LockedStore {
 
     record.never_read = false;
     record.lines.clear();
-    for (std::string_view line : Split(contents.bytes, '\n')) {
+    std::string_view text = contents.bytes;
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    for (std::string_view line : Split(text, '\n')) {
       if (line.ends_with('\r')) line.remove_suffix(1);
       if (const size_t sign = line.find('='); sign != line.npos) {
         record.lines.push_back({std::string(line.substr(0, sign)), std::string(line.substr(sign + 1))});

@@ -27,9 +27,9 @@ namespace {
 constexpr size_t kLongestLine = 1000;
 
 /// The next line that is not blank.
-LineRead ReadFilledLine(std::FILE* file, std::string& line) {
+LineRead ReadFilledLine(std::FILE* file, std::int64_t size_at_open, std::string& line) {
   LineRead read = LineRead::kLine;
-  while ((read = ReadLine(file, line, kLongestLine)) == LineRead::kLine && Trim(line).empty()) {
+  while ((read = ReadLine(file, line, kLongestLine, size_at_open)) == LineRead::kLine && Trim(line).empty()) {
   }
   return read;
 }
@@ -40,8 +40,8 @@ class CandidateLines {
   CandidateLines(std::string name, LineRule rule, PrimeFile primes)
       : name_(std::move(name)), rule_(std::move(rule)), primes_(std::move(primes)) {}
 
-  void TestAll(std::FILE* input) {
-    for (number_ = 1; (read_ = ReadFilledLine(input, text_)) != LineRead::kEnd; ++number_) {
+  void TestAll(std::FILE* input, std::int64_t size_at_open) {
+    for (number_ = 1; (read_ = ReadFilledLine(input, size_at_open, text_)) != LineRead::kEnd; ++number_) {
       if (read_ == LineRead::kTooLong) SkipLine(input);
       if (number_ < first_) continue;
       // A line that cannot be tested has no squaring in which the stop would be seen.
@@ -165,10 +165,18 @@ void TestWorkFile() {
   }
   // Each prime would be read again and appended again, without end.
   if (IsSameFile(name, output_name)) return refuse("it is the output file too");
+  // The settings would drop a prime at their next write, and result lines would pass for primes.
+  for (const auto& [file, what] : {std::pair{gSettingsFileName, "settings"}, {gResultsFileName, "results"}}) {
+    if (IsSameFile(file, output_name))
+      return refuse(Format("its output file %s is the %s file", output_name.c_str(), what));
+  }
 
+  SkipByteOrderMark(input.get());
+  // A last line without its end, in a file that has since become shorter, is only the first part of a line.
+  const std::int64_t size = FileSize(input.get());
   std::string line;
   const std::optional<FileHeader> header =
-      ReadFilledLine(input.get(), line) == LineRead::kLine ? FileHeader::Parse(line) : std::nullopt;
+      ReadFilledLine(input.get(), size, line) == LineRead::kLine ? FileHeader::Parse(line) : std::nullopt;
   if (!header) return refuse("it does not begin with a NewPGen header");
   if (header->is_primorial()) return ReportFailure("Primoral NewPgen files are not supported.\n");
 
@@ -180,7 +188,7 @@ void TestWorkFile() {
   if (!primes.IsReady())
     return refuse(Format("its output file %s cannot be opened for appending", output_name.c_str()));
 
-  CandidateLines(name, std::move(rule), std::move(primes)).TestAll(input.get());
+  CandidateLines(name, std::move(rule), std::move(primes)).TestAll(input.get(), size);
 }
 
 }  // namespace vok

@@ -31,15 +31,18 @@ void CommitFileName(const std::string& name);
 /// Gives `from` the name `to` in one step: at no moment is a file `to` missing or half replaced.
 [[nodiscard]] bool RenameOver(const std::string& from, const std::string& to);
 
-/// Whether an open file is now shorter than the position that it has been read to, as when it was cut short
-/// after its last block was read.
-bool IsCutShort(std::FILE* file);
+/// The size of an open file, or -1.
+std::int64_t FileSize(std::FILE* file);
+
+/// Whether an open file is now shorter than it was when it was opened, or than the position that it has been
+/// read to: then it was cut short while it was read, and its last bytes may be the first part of a line.
+bool IsCutShort(std::FILE* file, std::int64_t size_at_open);
 
 /// Cuts a closed file back to its first `size` bytes.
 bool CutFile(const std::string& name, std::int64_t size);
 
-/// Whether both names lead to the file `existing`, as far as the system can tell.
-bool IsSameFile(const std::string& existing, const std::string& other);
+/// Whether both names lead to the same file, or will once it is created, as far as the system can tell.
+bool IsSameFile(const std::string& one, const std::string& other);
 
 /// The file that a symbolic link leads to, or else `name` itself. Links are followed on Linux only.
 std::string FollowLinks(const std::string& name);

@@ -106,18 +106,43 @@ TEST_F(WorkFile, ALineLongerThanAnyOfTheFormatIsRefusedAndTheNextIsRead) {
   EXPECT_THAT(world.screen, StartsWith("Line 1 of in.txt (" + zeros.substr(0, 60) +
                                        ") cannot be tested: it is longer than 1000 characters.\n"));
   EXPECT_EQ(Read("out.txt"), kHeader + "3 408\n");
+
+  // The longest line and header that may be, with their CR LF ends.
+  std::filesystem::remove("results.txt");
+  const auto longest = [](std::string text) { return text.append(1000 - text.size(), ' ') + "\r\n"; };
+  Begin(longest(kHeader.substr(0, kHeader.size() - 1)) + longest("3 353") + "3 408\n");
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^353+1 3*2^408+1 ");
+}
+
+TEST_F(WorkFile, AByteOrderMarkBeforeTheSettingsAndBeforeTheHeaderIsPassedOver) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Begin(mark + kHeader + "3 353\n", mark);
+  TestWorkFile();
+  EXPECT_EQ(world.screen.find("cannot"), std::string::npos) << world.screen;
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
 }
 
 TEST_F(WorkFile, AFileCutShortWhileItIsReadYieldsNoPartOfALine) {
-  // Where stdio's first read ends, in the middle of "3 1850".
   struct stat folder {};
   ASSERT_EQ(stat(".", &folder), 0);
   const std::string start = kHeader + "3 353\n";
-  Begin(start + std::string(folder.st_blksize - 4 - start.size(), '\n') + "3 1850\n");
-  world.in_squaring = [](std::uint32_t) { std::filesystem::resize_file("in.txt", 0); };
-  TestWorkFile();
-  EXPECT_EQ(Tested(), "3*2^353+1 ");
-  EXPECT_EQ(Stored("WorkDone"), "1");
+  const size_t read = folder.st_blksize;  // by stdio's first read
+  const struct {
+    const char* cut;
+    size_t blank_lines, size;
+  } kCases[] = {
+      {"before the place read, in the middle of 3 1850", read - 4 - start.size(), 0},
+      {"beyond the place read, in 3 1850", read, start.size() + read + 3},
+  };
+  for (const auto& c : kCases) {
+    std::filesystem::remove("results.txt");
+    Begin(start + std::string(c.blank_lines, '\n') + "3 1850\n");
+    world.in_squaring = [&](std::uint32_t) { std::filesystem::resize_file("in.txt", c.size); };
+    TestWorkFile();
+    EXPECT_EQ(Tested(), "3*2^353+1 ") << c.cut;
+    EXPECT_EQ(Stored("WorkDone"), "1") << c.cut;
+  }
 }
 
 TEST_F(WorkFile, AStopIsSeenBetweenLinesThatCannotBeTested) {
@@ -153,6 +178,8 @@ TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
       {"1:Q:1:2\n3 353\n", "", "names no form", "0"},
       {"1:P:1:2:65\n3 353\n", "", "Primoral NewPgen files are not supported.", "0"},
       {"1:P:1:2\n3 353\n", "PgenOutputFile=./in.txt\n", "is the output file too", "0"},
+      {"1:P:1:2\n3 353\n", "PgenOutputFile=vok.ini\n", "its output file vok.ini is the settings file", "0"},
+      {"1:P:1:2\n3 353\n", "PgenOutputFile=./results.txt\n", "./results.txt is the results file", "0"},
       {"1:P:1:2\n3 353\n", "PgenOutputFile=no/out.txt\n", "no/out.txt cannot be opened for appending", "0"},
   };
   for (const auto& c : kCases) {

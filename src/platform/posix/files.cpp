@@ -53,18 +53,26 @@ bool RenameOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool IsCutShort(std::FILE* file) {
+std::int64_t FileSize(std::FILE* file) {
   struct stat status {};
-  const off_t position = ftello(file);
-  return position >= 0 && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
-         status.st_size < position;
+  return fstat(fileno(file), &status) == 0 ? status.st_size : -1;
+}
+
+bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
+  const std::int64_t position = ftello(file), size = FileSize(file);
+  return position >= 0 && size >= 0 && (size < position || size < size_at_open);
 }
 
 bool CutFile(const std::string& name, std::int64_t size) { return truncate(name.c_str(), size) == 0; }
 
-bool IsSameFile(const std::string& existing, const std::string& other) {
+bool IsSameFile(const std::string& one, const std::string& other) {
   std::error_code failure;
-  return std::filesystem::equivalent(existing, other, failure);
+  if (std::filesystem::equivalent(one, other, failure)) return true;
+  // Names of a file that is not there yet are compared as paths.
+  const auto path = [&](const std::string& name) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, failure), failure);
+  };
+  return !std::filesystem::exists(one, failure) && path(one) == path(other);
 }
 
 std::string FollowLinks(const std::string& name) {

@@ -71,10 +71,11 @@ bool RenameOver(const std::string& from, const std::string& to) {
   return false;
 }
 
-bool IsCutShort(std::FILE* file) {
-  const __int64 position = _ftelli64(file);
-  const __int64 size = _filelengthi64(_fileno(file));
-  return position >= 0 && size >= 0 && size < position;
+std::int64_t FileSize(std::FILE* file) { return _filelengthi64(_fileno(file)); }
+
+bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
+  const std::int64_t position = _ftelli64(file), size = FileSize(file);
+  return position >= 0 && size >= 0 && (size < position || size < size_at_open);
 }
 
 bool CutFile(const std::string& name, std::int64_t size) {
@@ -84,13 +85,13 @@ bool CutFile(const std::string& name, std::int64_t size) {
   return _close(file) == 0 && cut;
 }
 
-bool IsSameFile(const std::string& existing, const std::string& other) {
+bool IsSameFile(const std::string& one, const std::string& other) {
   const auto full_name = [](const std::string& name) -> std::string {
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
     return length == 0 || length >= MAX_PATH ? name : full;
   };
-  return lstrcmpiA(full_name(existing).c_str(), full_name(other).c_str()) == 0;
+  return lstrcmpiA(full_name(one).c_str(), full_name(other).c_str()) == 0;
 }
 
 std::string FollowLinks(const std::string& name) { return name; }
