@@ -10,6 +10,7 @@
 #include "app/shell.h"
 #include "driver/run_settings.h"
 #include "driver/screen.h"
+#include "driver/text.h"
 #include "platform/files.h"
 
 namespace vok::test {
@@ -89,13 +90,16 @@ TEST_F(WorkFiles, AFileCutShortBeyondThePlaceReadYieldsNoPartOfALine) {
 }
 
 TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
-  for (const std::string output : {"vok.ini", "results.txt", "RESULTS.TXT"}) {
+  for (const auto& [output, what] : {std::pair{"vok.ini", "settings"},
+                                     {"results.txt", "results"},
+                                     {"RESULTS.TXT", "results"},
+                                     {".\\Vok.ini", "settings"}}) {
     SCOPED_TRACE(output);
-    WriteWork("PgenOutputFile=" + output + '\n');
+    WriteWork("PgenOutputFile=" + std::string(output) + '\n');
     folder.Write("results.txt", "");
-    const std::string screen = Work();
-    EXPECT_TRUE(screen.starts_with("Cannot test the input file in.txt: ")) << screen;
-    EXPECT_TRUE(screen.ends_with(kHalted)) << screen;
+    EXPECT_EQ(Work(), Format("Cannot test the input file in.txt: its output file %s is the %s file.\n",
+                             output, what) +
+                          kHalted);
     EXPECT_EQ(folder.Read("results.txt"), "");
     EXPECT_FALSE(Contains(folder.Read("vok.ini"), "3 458"));
     EXPECT_EQ(folder.Setting("WorkDone"), "0");
