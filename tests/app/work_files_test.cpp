@@ -93,7 +93,8 @@ TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
   for (const auto& [output, what] : {std::pair{"vok.ini", "settings"},
                                      {"results.txt", "results"},
                                      {"RESULTS.TXT", "results"},
-                                     {".\\Vok.ini", "settings"}}) {
+                                     {".\\Vok.ini", "settings"},
+                                     {"vok.ini.", "settings"}}) {  // Windows drops a final dot
     SCOPED_TRACE(output);
     WriteWork("PgenOutputFile=" + std::string(output) + '\n');
     folder.Write("results.txt", "");
@@ -147,7 +148,7 @@ std::string SaveNameOf(std::uint64_t k, int n) {
 
 TEST_F(WorkFiles, ANameThatIsNotARegularFileIsRefusedAndNothingWaits) {
   const SilentPipe pipe;
-  const std::string kPipe = SilentPipe::kName;
+  const std::string pipe_name = SilentPipe::kName;
   const struct {
     std::string settings;
     std::vector<std::string> folders;
@@ -156,18 +157,18 @@ TEST_F(WorkFiles, ANameThatIsNotARegularFileIsRefusedAndNothingWaits) {
   } kCases[] = {
       {"PgenInputFile=in\n", {"in"}, "Cannot test the input file in: it cannot be opened.\n", false},
       {"PgenInputFile=NUL\n", {}, "Cannot test the input file NUL: it cannot be opened.\n", false},
-      {"PgenInputFile=" + kPipe + '\n',
+      {"PgenInputFile=" + pipe_name + '\n',
        {},
-       "Cannot test the input file " + kPipe + ": it cannot be opened.\n",
+       "Cannot test the input file " + pipe_name + ": it cannot be opened.\n",
        false},
       {"", {"out.txt"}, "its output file out.txt cannot be opened for appending.\n", false},
       {"PgenOutputFile=NUL\n", {}, "its output file NUL cannot be opened for appending.\n", false},
-      {"PgenOutputFile=" + kPipe + '\n',
+      {"PgenOutputFile=" + pipe_name + '\n',
        {},
-       "its output file " + kPipe + " cannot be opened for appending.\n",
+       "its output file " + pipe_name + " cannot be opened for appending.\n",
        false},
       {"", {"results.txt", "prime.log"}, "Error opening the results file.\nUnable to open log file.\n", true},
-      {"results.txt=NUL\nprime.log=" + kPipe + '\n',
+      {"results.txt=NUL\nprime.log=" + pipe_name + '\n',
        {},
        "Error opening the results file.\nUnable to open log file.\n",
        true},
