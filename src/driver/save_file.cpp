@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <numeric>
 #include <span>
 #include <vector>
@@ -158,18 +159,23 @@ std::string MakeSaveFileName(const bigint& exponent) {
 }
 
 SaveResult WriteSaveFile(const std::string& name, std::uint32_t bit, const double* x) {
-  bigint_temp_scope temporaries;
-  bigint& value = temporaries.push(gNumber->length());
-  if (fft_to_bigint(x, value) != 0) return SaveResult::kValueInvalid;
+  // The file of a long test takes memory that may not be there, and the test needs none of it to go on.
+  try {
+    bigint_temp_scope temporaries;
+    bigint& value = temporaries.push(gNumber->length());
+    if (fft_to_bigint(x, value) != 0) return SaveResult::kValueInvalid;
 
-  const std::string bytes = Encode(bit, value);
-  const std::string target = MayBeReplaced(name, bit) ? name : SpareName(name);
-  const bool written = gTwoBackupFiles
-                           ? ReplaceWholeFile(target, TemporaryName(target), bytes, Content::kBinary)
-                           : WriteWholeFile(target, bytes, Content::kBinary);
-  if (!written) return SaveResult::kWriteFailed;
-  CommitFileName(target);
-  return SaveResult::kWritten;
+    const std::string bytes = Encode(bit, value);
+    const std::string target = MayBeReplaced(name, bit) ? name : SpareName(name);
+    const bool written = gTwoBackupFiles
+                             ? ReplaceWholeFile(target, TemporaryName(target), bytes, Content::kBinary)
+                             : WriteWholeFile(target, bytes, Content::kBinary);
+    if (!written) return SaveResult::kWriteFailed;
+    CommitFileName(target);
+    return SaveResult::kWritten;
+  } catch (const std::bad_alloc&) {
+    return SaveResult::kWriteFailed;
+  }
 }
 
 bool ReadSaveFile(const std::string& name, std::uint32_t& bit, fft_number x) {

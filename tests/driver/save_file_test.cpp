@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include "driver/control.h"
 #include "driver/harness.h"
@@ -11,6 +12,7 @@
 #include "driver/settings.h"
 #include "driver/switches.h"
 #include "fftcore/fft.h"
+#include "support/failing_allocation.h"
 
 namespace vok::test {
 namespace {
@@ -208,6 +210,32 @@ TEST_F(SaveFile, OnAFullDiskOnlyTwoBackupFilesKeepsTheEarlierSave) {
     EXPECT_EQ(SavedBit(kNumber.save_name()), two_files ? 200u : 0u);
     EXPECT_THAT(SaveFiles(), SizeIs(two_files ? 1 : 0));
   }
+}
+
+TEST_F(SaveFile, ASaveThatCannotGetItsMemoryIsAFailedWriteThatKeepsTheEarlierSave) {
+  kNumber.TestUpTo(300);
+  const std::string earlier = Read(kNumber.save_name());
+  int times_failed = 0;
+  // Each allocation from the last squaring before a stop on, and so each of the save's, fails in turn.
+  for (std::int64_t n = 0;; ++n) {
+    Write(kNumber.save_name(), earlier);
+    world.screen.clear();
+    std::optional<FailingAllocation> failure;
+    world.in_squaring = [&](std::uint32_t bit) {
+      gStopRequested = bit + 2 >= 600;
+      if (bit + 1 == 600) failure.emplace(n);
+    };
+    EXPECT_EQ(kNumber.Test(), kTestStopped) << "allocation " << n;
+    gStopRequested = false;
+    if (!failure->stop()) break;
+    if (SavedBit(kNumber.save_name()) == 600) continue;
+
+    ++times_failed;
+    EXPECT_EQ(Read(kNumber.save_name()), earlier) << "allocation " << n;
+    EXPECT_THAT(world.screen, HasSubstr("Error writing intermediate file: " + kNumber.save_name() + '\n'))
+        << "allocation " << n;
+  }
+  EXPECT_GT(times_failed, 0);
 }
 
 TEST_F(SaveFile, SavesFallDueByTheClockAndSoonerAfterAFailure) {
