@@ -87,6 +87,13 @@ TEST_F(SaveFile, AFileWithoutIdentityIsResumedFrom) {
   }
 }
 
+TEST_F(SaveFile, TheLongestSaveOfANumberIsResumedFrom) {
+  // 41 words are the most that the value of a save of a number of 1000 bits may have.
+  const mpz_class value = ValueAt(kNumber, 300);
+  Write(kNumber.save_name(), PlainSave(300, value, 41 - limb_count(value)) + Bytes({0x4254FE64, 0x95DB2AC8}));
+  ExpectFinishes(kNumber, "Resuming probable prime test of 3*2^998+1 at bit 300 ");
+}
+
 TEST_F(SaveFile, ADamagedFileIsReportedAndDeleted) {
   kNumber.TestUpTo(300);
   const std::string good = Read(kNumber.save_name());
@@ -110,6 +117,7 @@ TEST_F(SaveFile, ADamagedFileIsReportedAndDeleted) {
       {"bit 0", PlainSave(0, 3)},
       {"bit past the end of N - 1", PlainSave(1001, 1)},
       {"value 0", PlainSave(300, 0)},
+      {"longer than any save of N", good + std::string(4 * 41 + 28 + 1 - good.size(), '\0')},
   };
   for (const auto& [damage, bytes] : kCases) {
     SCOPED_TRACE(damage);
