@@ -32,7 +32,9 @@ std::FILE* OpenRegularFile(const std::string& name, Access access) {
                   nullptr, read ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+    const bool missing =
+        error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+    errno = missing ? ENOENT : EACCES;
     return nullptr;
   }
   // A folder cannot be opened so; a device such as CON or NUL, or a pipe, is of another type.
