@@ -102,6 +102,12 @@ TEST_F(StartAtBoot, OnlyARegistrationThatStartsThisVeryFileIsRemoved) {
     EXPECT_EQ(RunServicesValue("VOK"), program.empty() ? "none" : command);
     RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kRunServices, "VOK");
   }
+  // A value that names no program at all is not known to be this program's.
+  const DWORD number = 1;
+  RegSetKeyValueA(HKEY_LOCAL_MACHINE, kRunServices, "VOK", REG_DWORD, &number, sizeof number);
+  RegisterStartAtBoot();
+  EXPECT_EQ(LastLines(1), "Can't delete registry entry.\n");
+  EXPECT_EQ(RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kRunServices, "VOK"), ERROR_SUCCESS);
 }
 
 /// The registry's calls give their error as their result.
