@@ -16,10 +16,10 @@
 namespace vok {
 namespace {
 
-// The longest file that the settings can make: each of the 45 keys that the program reads or writes once,
-// each with the longest key, "ResultsFileIterations", and the longest value, a file name. Linux allows a path
-// of 4,095 characters and Windows one of 259, and no value but a name is longer than 20. A line ends in CR
-// LF.
+// The longest file that the settings can make holds each of the 45 keys that the program reads or writes
+// once, each as long as the longest, "ResultsFileIterations", with the longest value, a file name, and a CR
+// LF end. Linux allows a path of 4,095 characters and Windows one of 259; no value but a name is longer
+// than 20.
 constexpr size_t kSettingKeys = 45, kLongestKey = 21, kLongestValue = 4095;
 constexpr size_t kLongestSettingsFile = kSettingKeys * (kLongestKey + 1 + kLongestValue + 2);
 
