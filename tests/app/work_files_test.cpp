@@ -157,6 +157,8 @@ TEST_F(WorkFiles, ANameThatIsNotARegularFileIsRefusedAndNothingWaits) {
   } kCases[] = {
       {"PgenInputFile=in\n", {"in"}, "Cannot test the input file in: it cannot be opened.\n", false},
       {"PgenInputFile=NUL\n", {}, "Cannot test the input file NUL: it cannot be opened.\n", false},
+      {"PgenInputFile=CON\n", {}, "Cannot test the input file CON: it cannot be opened.\n", false},
+      {"PgenInputFile=COM1\n", {}, "Cannot test the input file COM1: it cannot be opened.\n", false},
       {"PgenInputFile=" + pipe_name + '\n',
        {},
        "Cannot test the input file " + pipe_name + ": it cannot be opened.\n",
