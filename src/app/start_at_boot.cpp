@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/main_frame.h"
 #include "app/paths.h"
@@ -11,6 +14,8 @@
 #include "driver/priority.h"
 #include "driver/screen.h"
 #include "driver/settings.h"
+#include "driver/text.h"
+#include "platform/files.h"
 
 namespace vok {
 
@@ -50,10 +55,43 @@ void InstallService(SC_HANDLE manager, const std::string& name) {
   }
 }
 
+/// The program that a registered command starts: the command without the quotes around its path.
+std::string ProgramOf(std::string_view command) {
+  if (!command.starts_with('"')) return std::string(command);
+  command.remove_prefix(1);
+  return std::string(command.substr(0, command.find('"')));
+}
+
+/// Another copy of the program, in another folder, may have registered itself under the same name.
+bool IsThisProgram(std::string_view command) { return IsSameFile(ProgramPath(), ProgramOf(command)); }
+
+void ReportOtherCopy(const char* registration, const std::string& name, std::string_view command) {
+  // The path has a line of its own, which a long path fills before it is cut off.
+  PrintToScreen(Format("The %s \"%s\" is left in place, since it starts another copy of %s:\n%s\n",
+                       registration, name.c_str(), kProgramName, ProgramOf(command).c_str()));
+}
+
+/// The command line of the service, or nothing if it cannot be read.
+std::optional<std::string> CommandOf(SC_HANDLE service) {
+  DWORD size = 0;
+  QueryServiceConfigA(service, nullptr, 0, &size);
+  std::vector<QUERY_SERVICE_CONFIGA> config(size / sizeof(QUERY_SERVICE_CONFIGA) + 1);
+  if (!QueryServiceConfigA(service, config.data(), static_cast<DWORD>(config.size() * sizeof config[0]),
+                           &size))
+    return std::nullopt;
+  const char* const command = config[0].lpBinaryPathName;
+  return command ? command : "";
+}
+
 void RemoveService(SC_HANDLE manager, const std::string& name) {
   const ServiceHandle service(OpenServiceA(manager, name.c_str(), SERVICE_ALL_ACCESS));
+  std::optional<std::string> command;
   if (!service) {
     if (GetLastError() != ERROR_SERVICE_DOES_NOT_EXIST) PrintToScreen("Error opening service.\n");
+  } else if (!(command = CommandOf(service.get()))) {
+    PrintToScreen("Error opening service.\n");
+  } else if (!IsThisProgram(*command)) {
+    ReportOtherCopy("service", name, *command);
   } else if (!DeleteService(service.get())) {
     PrintToScreen("Error deleting service.\n");
   }
@@ -91,6 +129,24 @@ bool DeclareServiceProcess() {
   return true;
 }
 
+/// A value that is missing is as good as removed.
+void RemoveRunServicesValue(HKEY key, const std::string& name) {
+  DWORD type = REG_NONE, size = 0;
+  if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+    std::string command(size, '\0');
+    if (type != REG_SZ || RegQueryValueExA(key, name.c_str(), nullptr, nullptr,
+                                           reinterpret_cast<BYTE*>(command.data()), &size) != ERROR_SUCCESS) {
+      PrintToScreen("Can't delete registry entry.\n");
+      return;
+    }
+    command.resize(std::strlen(command.c_str()));
+    if (!IsThisProgram(command)) return ReportOtherCopy("registry value", name, command);
+  }
+  const LSTATUS status = RegDeleteValueA(key, name.c_str());
+  if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+    PrintToScreen("Can't delete registry entry.\n");
+}
+
 void RegisterInRunServices() {
   HKEY key;
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, R"(Software\Microsoft\Windows\CurrentVersion\RunServices)", 0,
@@ -107,9 +163,7 @@ void RegisterInRunServices() {
                        static_cast<DWORD>(path.size() + 1));
     if (status != ERROR_SUCCESS) PrintToScreen("Can't write registry value.\n");
   } else {
-    const LSTATUS status = RegDeleteValueA(key, name.c_str());
-    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
-      PrintToScreen("Can't delete registry entry.\n");
+    RemoveRunServicesValue(key, name);
   }
   RegCloseKey(key);
 }

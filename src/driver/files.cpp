@@ -18,16 +18,15 @@ bool WriteAndClose(File file, std::string_view bytes, Durability durability) {
 
 }  // namespace
 
-bool FileExists(const std::string& name) { return OpenFile(name, "rb") != nullptr; }
-
-LineRead ReadLine(std::FILE* file, std::string& line, size_t longest) {
+LineRead ReadLine(std::FILE* file, std::string& line, size_t longest, std::int64_t size_at_open) {
   line.clear();
   for (int c; (c = std::getc(file)) != EOF; line += static_cast<char>(c)) {
     if (c == '\n') return LineRead::kLine;
-    if (line.size() == longest) return LineRead::kTooLong;
+    // The CR of a CR LF end is not one of the line's characters.
+    if (line.size() >= longest && !(c == '\r' && line.size() == longest)) return LineRead::kTooLong;
   }
   // What stdio had read before the file was cut may end in the middle of a line.
-  const bool whole = !line.empty() && !std::ferror(file) && !IsCutShort(file);
+  const bool whole = !line.empty() && !std::ferror(file) && !IsCutShort(file, size_at_open);
   return whole ? LineRead::kLine : LineRead::kEnd;
 }
 
@@ -35,8 +34,16 @@ void SkipLine(std::FILE* file) {
   for (int c = 0; c != '\n' && c != EOF;) c = std::getc(file);
 }
 
+void SkipByteOrderMark(std::FILE* file) {
+  char start[kByteOrderMark.size()];
+  if (std::fread(start, 1, sizeof start, file) == sizeof start &&
+      kByteOrderMark == std::string_view(start, sizeof start))
+    return;
+  std::rewind(file);
+}
+
 FileContents ReadFileContents(const std::string& name, size_t limit) {
-  const File file = OpenFile(name, "rb");
+  const File file = OpenFile(name, Access::kRead);
   if (!file) return {errno == ENOENT ? FileContents::kMissing : FileContents::kUnreadable, {}};
 
   std::string bytes;
@@ -65,7 +72,7 @@ bool ReplaceWholeFile(const std::string& name, const std::string& temporary, std
   return false;
 }
 
-AppendFile::AppendFile(std::string name) : name_(std::move(name)), file_(OpenFile(name_, "a")) {
+AppendFile::AppendFile(std::string name) : name_(std::move(name)), file_(OpenFile(name_, Access::kAppend)) {
   if (file_ && std::fseek(file_.get(), 0, SEEK_END) == 0) size_ = std::ftell(file_.get());
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace vok {
 
 struct FileCloser {
@@ -16,20 +18,22 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-inline File OpenFile(const std::string& name, const char* mode) {
-  return File(std::fopen(name.c_str(), mode));
-}
-
-/// Whether the file can be opened for reading.
-bool FileExists(const std::string& name);
+/// As `OpenRegularFile` does: a file that is not a regular one cannot be opened.
+inline File OpenFile(const std::string& name, Access access) { return File(OpenRegularFile(name, access)); }
 
 enum class LineRead { kLine, kTooLong, kEnd };
-/// Reads up to the next '\n', which is dropped. A line of more than `longest` bytes is kTooLong, and the
-/// reading stops after its first `longest`. kEnd at the end of the file and after an error; a last line
-/// without its '\n' is kEnd too if the file has meanwhile become shorter, for then it is only a part.
-LineRead ReadLine(std::FILE* file, std::string& line, size_t longest);
+/// Reads up to the next '\n', which is dropped. A line of more than `longest` bytes, besides the CR of a CR
+/// LF end, is kTooLong, and the reading stops soon after its first `longest`. kEnd at the end of the file and
+/// after an error; a last line without its '\n' is kEnd too if the file has become shorter since it was
+/// opened at `size_at_open` bytes, for then it is only a part.
+LineRead ReadLine(std::FILE* file, std::string& line, size_t longest, std::int64_t size_at_open);
 /// Passes over the rest of the line.
 void SkipLine(std::FILE* file);
+
+/// The UTF-8 byte-order mark, which editors on Windows put in front of a text.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+/// Passes over a byte-order mark at the start of a file that has just been opened.
+void SkipByteOrderMark(std::FILE* file);
 
 struct FileContents {
   enum Status { kRead, kMissing, kUnreadable };

@@ -16,6 +16,10 @@ namespace vok {
 /// Something could not be read, tested or written. The terminal program's exit code tells of it.
 inline std::atomic<bool> gFailureReported = false;
 
+/// The last words of a program whose memory has run out before its work began, and which has none left to
+/// build others with.
+inline constexpr std::string_view kNoMemoryLeft = "VOK stops: out of memory (error 1005).\n";
+
 /// Calendar seconds of each file's last time stamp.
 inline std::int64_t gLastResultsStamp = 0, gLastLogStamp = 0;
 

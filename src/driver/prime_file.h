@@ -11,7 +11,8 @@ class PrimeFile {
 
   const std::string& name() const { return name_; }
 
-  /// Creates the file with its header unless it exists, and tells whether it can be opened for appending.
+  /// Creates the file with its header unless it exists and holds something, and tells whether it can be
+  /// opened for appending.
   [[nodiscard]] bool IsReady() const;
 
   /// Returns once the line is on the disk, or false with the file as it was. With `may_be_there`, the line
@@ -19,7 +20,7 @@ class PrimeFile {
   [[nodiscard]] bool Add(const std::string& line, bool may_be_there) const;
 
  private:
-  /// Only a file that is created here gets the header.
+  /// Only a file that is empty or created here gets the header.
   bool CreateIfMissing() const;
 
   std::string name_, header_;

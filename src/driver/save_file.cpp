@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <numeric>
 #include <span>
 #include <vector>
@@ -44,6 +45,12 @@ bool IsPowerOfThree(const bigint& number) {
   }
   return false;
 }
+
+/// The most words that the value of a save of N may have, its leading zeros included.
+size_t MostWords() { return gTestBits / kLimbBits + 10; }
+
+/// The longest save of N: magic, version, bit and count, the most words, the checksum and the identity.
+size_t LongestSave() { return (4 + MostWords() + 1) * kWordBytes + kIdentityBytes; }
 
 std::string SpareName(const std::string& name) { return Format("%s.%016" PRIX64, name.c_str(), Identity()); }
 std::string TemporaryName(const std::string& name) { return 'y' + name.substr(1); }
@@ -126,17 +133,19 @@ Save Decode(std::string_view bytes) {
     if (identity != Identity()) return {Save::kForeign};
   }
   // No test of N can have written bit 0, a bit past the end of N - 1, or a value that is not reduced.
-  const size_t most_words = gTestBits / kLimbBits + 10;
   const bigint value = save.value();
-  const bool possible = save.bit > 0 && save.bit <= gTestBits && save.words.size() <= most_words &&
+  const bool possible = save.bit > 0 && save.bit <= gTestBits && save.words.size() <= MostWords() &&
                         bigint_compare(value, *gNumber) < 0 && (!value.is_zero() || IsPowerOfThree(*gNumber));
   if (checksum != sum || !possible) return {Save::kDamaged};
   return save;
 }
 
 Save Inspect(const std::string& name) {
-  const FileContents contents = ReadFileContents(name);
-  if (contents.status == FileContents::kRead) return Decode(contents.bytes);
+  // A file that is longer than any save of N is damaged, and no more of it than that is read.
+  const FileContents contents = ReadFileContents(name, LongestSave() + 1);
+  if (contents.status == FileContents::kRead) {
+    return contents.bytes.size() > LongestSave() ? Save{Save::kDamaged} : Decode(contents.bytes);
+  }
   return {contents.status == FileContents::kMissing ? Save::kMissing : Save::kUnreadable};
 }
 
@@ -158,18 +167,23 @@ std::string MakeSaveFileName(const bigint& exponent) {
 }
 
 SaveResult WriteSaveFile(const std::string& name, std::uint32_t bit, const double* x) {
-  bigint_temp_scope temporaries;
-  bigint& value = temporaries.push(gNumber->length());
-  if (fft_to_bigint(x, value) != 0) return SaveResult::kValueInvalid;
+  // The file of a long test takes memory that may not be there, and the test needs none of it to go on.
+  try {
+    bigint_temp_scope temporaries;
+    bigint& value = temporaries.push(gNumber->length());
+    if (fft_to_bigint(x, value) != 0) return SaveResult::kValueInvalid;
 
-  const std::string bytes = Encode(bit, value);
-  const std::string target = MayBeReplaced(name, bit) ? name : SpareName(name);
-  const bool written = gTwoBackupFiles
-                           ? ReplaceWholeFile(target, TemporaryName(target), bytes, Content::kBinary)
-                           : WriteWholeFile(target, bytes, Content::kBinary);
-  if (!written) return SaveResult::kWriteFailed;
-  CommitFileName(target);
-  return SaveResult::kWritten;
+    const std::string bytes = Encode(bit, value);
+    const std::string target = MayBeReplaced(name, bit) ? name : SpareName(name);
+    const bool written = gTwoBackupFiles
+                             ? ReplaceWholeFile(target, TemporaryName(target), bytes, Content::kBinary)
+                             : WriteWholeFile(target, bytes, Content::kBinary);
+    if (!written) return SaveResult::kWriteFailed;
+    CommitFileName(target);
+    return SaveResult::kWritten;
+  } catch (const std::bad_alloc&) {
+    return SaveResult::kWriteFailed;
+  }
 }
 
 bool ReadSaveFile(const std::string& name, std::uint32_t& bit, fft_number x) {

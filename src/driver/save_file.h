@@ -23,7 +23,8 @@ std::string MakeSaveFileName(const bigint& exponent);
 enum class SaveResult { kWritten, kWriteFailed, kValueInvalid };
 
 /// Stores x and the next bit to do. With `gTwoBackupFiles` the earlier save stays until the new one is on
-/// the disk. If x is not a number in normal form, no file is touched.
+/// the disk. If x is not a number in normal form, no file is touched. Memory that runs out is a failed write,
+/// which leaves the earlier save as it was.
 SaveResult WriteSaveFile(const std::string& name, std::uint32_t bit, const double* x);
 
 /// Fills bit and x if there is a save of this number. A damaged file is reported and deleted.

@@ -16,6 +16,13 @@
 namespace vok {
 namespace {
 
+// The longest file that the settings can make holds each of the 45 keys that the program reads or writes
+// once, each as long as the longest, "ResultsFileIterations", with the longest value, a file name, and a CR
+// LF end. Linux allows a path of 4,095 characters and Windows one of 259; no value but a name is longer
+// than 20.
+constexpr size_t kSettingKeys = 45, kLongestKey = 21, kLongestValue = 4095;
+constexpr size_t kLongestSettingsFile = kSettingKeys * (kLongestKey + 1 + kLongestValue + 2);
+
 struct SettingsLine {
   std::string keyword, value;
 };
@@ -68,12 +75,20 @@ class LockedStore {
 
  private:
   void Read(SettingsFileRecord& record) {
-    const FileContents contents = ReadFileContents(record.name);
+    // A longer file is none that this program wrote, and reading it could take all of the memory.
+    const FileContents contents = ReadFileContents(record.name, kLongestSettingsFile + 1);
     if (contents.status == FileContents::kUnreadable) return Fail("Error reading INI file: " + record.name);
+    if (contents.bytes.size() > kLongestSettingsFile) {
+      return Fail(
+          Format("Error reading INI file: %s, which is longer than the %zu bytes that all settings fill",
+                 record.name.c_str(), kLongestSettingsFile));
+    }
 
     record.never_read = false;
     record.lines.clear();
-    for (std::string_view line : Split(contents.bytes, '\n')) {
+    std::string_view text = contents.bytes;
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    for (std::string_view line : Split(text, '\n')) {
       if (line.ends_with('\r')) line.remove_suffix(1);
       if (const size_t sign = line.find('='); sign != line.npos) {
         record.lines.push_back({std::string(line.substr(0, sign)), std::string(line.substr(sign + 1))});

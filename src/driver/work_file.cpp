@@ -1,6 +1,7 @@
 #include "driver/work_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -26,9 +27,9 @@ namespace {
 constexpr size_t kLongestLine = 1000;
 
 /// The next line that is not blank.
-LineRead ReadFilledLine(std::FILE* file, std::string& line) {
+LineRead ReadFilledLine(std::FILE* file, std::int64_t size_at_open, std::string& line) {
   LineRead read = LineRead::kLine;
-  while ((read = ReadLine(file, line, kLongestLine)) == LineRead::kLine && Trim(line).empty()) {
+  while ((read = ReadLine(file, line, kLongestLine, size_at_open)) == LineRead::kLine && Trim(line).empty()) {
   }
   return read;
 }
@@ -39,8 +40,8 @@ class CandidateLines {
   CandidateLines(std::string name, LineRule rule, PrimeFile primes)
       : name_(std::move(name)), rule_(std::move(rule)), primes_(std::move(primes)) {}
 
-  void TestAll(std::FILE* input) {
-    for (number_ = 1; (read_ = ReadFilledLine(input, text_)) != LineRead::kEnd; ++number_) {
+  void TestAll(std::FILE* input, std::int64_t size_at_open) {
+    for (number_ = 1; (read_ = ReadFilledLine(input, size_at_open, text_)) != LineRead::kEnd; ++number_) {
       if (read_ == LineRead::kTooLong) SkipLine(input);
       if (number_ < first_) continue;
       // A line that cannot be tested has no squaring in which the stop would be seen.
@@ -153,18 +154,29 @@ void TestWorkFile() {
     ReportFailure(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason.c_str()));
   };
 
-  const File input = OpenFile(name, "rb");
+  const File input = OpenFile(name, Access::kRead);
   if (!input) {
+    // Only a file that is not there is work done. A read error, a file that another program holds for a
+    // moment, or memory that runs out may all be gone at the next start.
+    const bool missing = errno == ENOENT;
     refuse("it cannot be opened");
-    SettingSetInt(gSettingsFileName, "WorkDone", 1);
+    if (missing) SettingSetInt(gSettingsFileName, "WorkDone", 1);
     return;
   }
   // Each prime would be read again and appended again, without end.
   if (IsSameFile(name, output_name)) return refuse("it is the output file too");
+  // The settings would drop a prime at their next write, and result lines would pass for primes.
+  for (const auto& [file, what] : {std::pair{gSettingsFileName, "settings"}, {gResultsFileName, "results"}}) {
+    if (IsSameFile(file, output_name))
+      return refuse(Format("its output file %s is the %s file", output_name.c_str(), what));
+  }
 
+  SkipByteOrderMark(input.get());
+  // A last line without its end, in a file that has since become shorter, is only the first part of a line.
+  const std::int64_t size = FileSize(input.get());
   std::string line;
   const std::optional<FileHeader> header =
-      ReadFilledLine(input.get(), line) == LineRead::kLine ? FileHeader::Parse(line) : std::nullopt;
+      ReadFilledLine(input.get(), size, line) == LineRead::kLine ? FileHeader::Parse(line) : std::nullopt;
   if (!header) return refuse("it does not begin with a NewPGen header");
   if (header->is_primorial()) return ReportFailure("Primoral NewPgen files are not supported.\n");
 
@@ -176,7 +188,7 @@ void TestWorkFile() {
   if (!primes.IsReady())
     return refuse(Format("its output file %s cannot be opened for appending", output_name.c_str()));
 
-  CandidateLines(name, std::move(rule), std::move(primes)).TestAll(input.get());
+  CandidateLines(name, std::move(rule), std::move(primes)).TestAll(input.get(), size);
 }
 
 }  // namespace vok

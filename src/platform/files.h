@@ -8,6 +8,14 @@
 
 namespace vok {
 
+enum class Access { kRead, kAppend };
+
+/// Opens a file to read it as bytes, or to append text to it, created if missing. Anything but a regular file
+/// is refused, and without waiting: a named pipe would hold the program in the open until someone came to its
+/// other end, and a device or a folder has no lines to read or keep. Null with errno ENOENT if nothing stands
+/// at the name, and with another code if the file cannot be opened or is refused.
+std::FILE* OpenRegularFile(const std::string& name, Access access);
+
 /// Removes whatever stands at the name, and creates an empty file there that is new and ours alone, without
 /// following a link. So a link that someone placed at the name cannot lead the writing elsewhere, which
 /// matters for a program that runs with the rights of the system. Null if that cannot be done.
@@ -23,15 +31,18 @@ void CommitFileName(const std::string& name);
 /// Gives `from` the name `to` in one step: at no moment is a file `to` missing or half replaced.
 [[nodiscard]] bool RenameOver(const std::string& from, const std::string& to);
 
-/// Whether an open file is now shorter than the position that it has been read to, as when it was cut short
-/// after its last block was read.
-bool IsCutShort(std::FILE* file);
+/// The size of an open file, or -1.
+std::int64_t FileSize(std::FILE* file);
+
+/// Whether an open file is now shorter than it was when it was opened, or than the position that it has been
+/// read to: then it was cut short while it was read, and its last bytes may be the first part of a line.
+bool IsCutShort(std::FILE* file, std::int64_t size_at_open);
 
 /// Cuts a closed file back to its first `size` bytes.
 bool CutFile(const std::string& name, std::int64_t size);
 
-/// Whether both names lead to the file `existing`, as far as the system can tell.
-bool IsSameFile(const std::string& existing, const std::string& other);
+/// Whether both names lead to the same file, or will once it is created, as far as the system can tell.
+bool IsSameFile(const std::string& one, const std::string& other);
 
 /// The file that a symbolic link leads to, or else `name` itself. Links are followed on Linux only.
 std::string FollowLinks(const std::string& name);

@@ -1,8 +1,11 @@
 // The Linux program. It runs the worker at once, on the main thread, and ends when the worker ends.
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,5 +105,13 @@ int Run(const Switches& switches) {
 }  // namespace vok
 
 int main(int argc, char** argv) {
-  return vok::Run(vok::ParseSwitches(std::vector<std::string>(argv + 1, argv + argc)));
+  try {
+    return vok::Run(vok::ParseSwitches(std::vector<std::string>(argv + 1, argv + argc)));
+  } catch (const std::bad_alloc&) {
+    // As the command line, the settings or the processor's description were read. A test runs out of memory
+    // in its own way, with a message of its own.
+    [[maybe_unused]] const ssize_t written =
+        write(STDERR_FILENO, vok::kNoMemoryLeft.data(), vok::kNoMemoryLeft.size());
+    return vok::kExitFailure;
+  }
 }

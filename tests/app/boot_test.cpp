@@ -36,6 +36,80 @@ TEST_F(StartAtBoot, Windows9xGetsARegistryValueAndAServiceProcess) {
   EXPECT_EQ(LastLines(1), "");
 }
 
+std::string Capitals(std::string text) {
+  CharUpperA(text.data());
+  return text;
+}
+
+TEST_F(StartAtBoot, OnlyARegistrationThatStartsThisVeryFileIsRemoved) {
+  const std::string self = ProgramPath(), elsewhere = folder / "app_tests.exe";
+  const std::string odd_but_this = ProgramFolder() + "run\\..\\" + self.substr(self.rfind('\\') + 1);
+  const struct {
+    std::string command;
+    std::string program;  ///< empty if that is this program
+  } cases[] = {
+      {'"' + self + '"', ""},
+      {'"' + Capitals(self) + '"', ""},
+      {self, ""},
+      {'"' + odd_but_this + '"', ""},
+      {'"' + elsewhere + '"', elsewhere},
+      {'"' + self + ".old\"", self + ".old"},
+      {'"' + elsewhere + "\" -A2", elsewhere},
+  };
+  /// Removes the registration if this program should, and gives what the screen then says.
+  const auto remove = [](const std::string& registration, const std::string& program) {
+    PrintToScreen("nothing\n");
+    gStartAtBoot = false;
+    RegisterStartAtBoot();
+    const std::string told =
+        program.empty() ? "nothing\n"
+                        : "The " + registration +
+                              " is left in place, since it starts another copy of VOK:\n" + program + '\n';
+    EXPECT_EQ(LastLines(program.empty() ? 1 : 2), told);
+  };
+
+  const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  constexpr const char* kService = "Primes here or there";
+  folder.WriteSettings("ServiceName=" + std::string(kService) + '\n');
+  for (const auto& [command, program] : cases) {
+    SCOPED_TRACE(command);
+    // On demand, so that a failed test leaves nothing that would start with the next boot of Wine.
+    const SC_HANDLE created = CreateServiceA(
+        manager, kService, kService, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+        SERVICE_ERROR_NORMAL, command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(created) << GetLastError();
+    // A deleted service stays until its last handle is closed.
+    CloseServiceHandle(created);
+    remove("service \"" + std::string(kService) + '"', program);
+    const SC_HANDLE left = OpenServiceA(manager, kService, SERVICE_ALL_ACCESS);
+    EXPECT_EQ(left != nullptr, !program.empty());
+    if (left) DeleteService(left), CloseServiceHandle(left);
+  }
+  CloseServiceHandle(manager);
+
+  const Substitute version = PretendWindows98();
+  const Substitute look_up(&GetProcAddress, [](HMODULE, const char*) {
+    const auto declare = +[](DWORD, DWORD) -> DWORD { return TRUE; };
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(declare));
+  });
+  constexpr const char* kRunServices = R"(Software\Microsoft\Windows\CurrentVersion\RunServices)";
+  for (const auto& [command, program] : cases) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, kRunServices, "VOK", REG_SZ, command.c_str(),
+                              static_cast<DWORD>(command.size() + 1)),
+              ERROR_SUCCESS);
+    remove("registry value \"VOK\"", program);
+    EXPECT_EQ(RunServicesValue("VOK"), program.empty() ? "none" : command);
+    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kRunServices, "VOK");
+  }
+  // A value that names no program at all is not known to be this program's.
+  const DWORD number = 1;
+  RegSetKeyValueA(HKEY_LOCAL_MACHINE, kRunServices, "VOK", REG_DWORD, &number, sizeof number);
+  RegisterStartAtBoot();
+  EXPECT_EQ(LastLines(1), "Can't delete registry entry.\n");
+  EXPECT_EQ(RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kRunServices, "VOK"), ERROR_SUCCESS);
+}
+
 /// The registry's calls give their error as their result.
 template <LSTATUS kError, class... Arguments>
 Substitute RefuseWith(LSTATUS (*real)(Arguments...)) {
@@ -63,10 +137,21 @@ TEST_F(StartAtBoot, FailuresAreToldUnlessAllIsAsWanted) {
   static decltype(&CloseServiceHandle) close;
   close = &CloseServiceHandle;
   EXPECT_EQ(message(false, Substitute(&OpenServiceA, [](SC_HANDLE, const char*, DWORD) { return service; }),
+                    Substitute(&QueryServiceConfigA,
+                               [](SC_HANDLE, QUERY_SERVICE_CONFIGA* config, DWORD, DWORD*) -> BOOL {
+                                 static std::string command = ProgramPath();
+                                 if (config) config->lpBinaryPathName = command.data();
+                                 return config != nullptr;
+                               }),
                     FailWith<ERROR_ACCESS_DENIED>(&DeleteService),
                     Substitute(&CloseServiceHandle,
                                [](SC_HANDLE handle) { return handle == service ? TRUE : close(handle); })),
             "Error deleting service.\n");
+  EXPECT_EQ(message(false, Substitute(&OpenServiceA, [](SC_HANDLE, const char*, DWORD) { return service; }),
+                    FailWith<ERROR_ACCESS_DENIED>(&QueryServiceConfigA),
+                    Substitute(&CloseServiceHandle,
+                               [](SC_HANDLE handle) { return handle == service ? TRUE : close(handle); })),
+            "Error opening service.\n");
 
   const Substitute version = PretendWindows98();
   EXPECT_EQ(message(false, FailWith<ERROR_MOD_NOT_FOUND>(&LoadLibraryA)), "Unable to load KERNEL32.DLL\n");

@@ -15,7 +15,7 @@ TEST(Files, ARenameOutwaitsAReaderOfTheOldFile) {
   folder.Write("file", "old");
   folder.Write("temporary", "new");
   static File reader;
-  reader = OpenFile(folder / "file", "rb");
+  reader = OpenFile(folder / "file", Access::kRead);
   const Substitute pause(&Sleep, [](DWORD) { reader.reset(); });
 
   EXPECT_TRUE(RenameOver(folder / "temporary", folder / "file"));

@@ -72,6 +72,22 @@ TEST(Service, StartAtBootInstallsAndRemovesIt) {
   WaitUntil("the service's removal", [] { return !InstalledService("Primes"); });
 }
 
+// Each copy of the program finds the other's registration under the same name at its start.
+TEST(Service, AnotherCopyInAnotherFolderLeavesTheServiceAloneAndItsOwnCopyRemovesIt) {
+  const TestFolder first(" A"), second(" B");
+  first.WriteSettings("ServiceName=Primes of A\nWindows95Service=1\n");
+  ASSERT_EQ(Program(first).Exit(), 0u);
+  ASSERT_TRUE(InstalledService("Primes of A"));
+
+  second.WriteSettings("ServiceName=Primes of A\n");
+  ASSERT_EQ(Program(second).Exit(), 0u);
+  EXPECT_TRUE(InstalledService("Primes of A"));
+
+  first.WriteSettings("ServiceName=Primes of A\nWindows95Service=0\n");
+  ASSERT_EQ(Program(first).Exit(), 0u);
+  EXPECT_FALSE(InstalledService("Primes of A"));
+}
+
 TEST(Service, WorksAsTheInstanceInItsNameAndSavesAndEndsWhenStopped) {
   const TestFolder folder;
   folder.WriteSettings("Windows95Service=1\n", "vok0005.ini");

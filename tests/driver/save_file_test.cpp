@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include "driver/control.h"
 #include "driver/harness.h"
@@ -11,6 +12,7 @@
 #include "driver/settings.h"
 #include "driver/switches.h"
 #include "fftcore/fft.h"
+#include "support/failing_allocation.h"
 
 namespace vok::test {
 namespace {
@@ -85,6 +87,13 @@ TEST_F(SaveFile, AFileWithoutIdentityIsResumedFrom) {
   }
 }
 
+TEST_F(SaveFile, TheLongestSaveOfANumberIsResumedFrom) {
+  // 41 words are the most that the value of a save of a number of 1000 bits may have.
+  const mpz_class value = ValueAt(kNumber, 300);
+  Write(kNumber.save_name(), PlainSave(300, value, 41 - limb_count(value)) + Bytes({0x4254FE64, 0x95DB2AC8}));
+  ExpectFinishes(kNumber, "Resuming probable prime test of 3*2^998+1 at bit 300 ");
+}
+
 TEST_F(SaveFile, ADamagedFileIsReportedAndDeleted) {
   kNumber.TestUpTo(300);
   const std::string good = Read(kNumber.save_name());
@@ -108,6 +117,7 @@ TEST_F(SaveFile, ADamagedFileIsReportedAndDeleted) {
       {"bit 0", PlainSave(0, 3)},
       {"bit past the end of N - 1", PlainSave(1001, 1)},
       {"value 0", PlainSave(300, 0)},
+      {"longer than any save of N", good + std::string(4 * 41 + 28 + 1 - good.size(), '\0')},
   };
   for (const auto& [damage, bytes] : kCases) {
     SCOPED_TRACE(damage);
@@ -208,6 +218,32 @@ TEST_F(SaveFile, OnAFullDiskOnlyTwoBackupFilesKeepsTheEarlierSave) {
     EXPECT_EQ(SavedBit(kNumber.save_name()), two_files ? 200u : 0u);
     EXPECT_THAT(SaveFiles(), SizeIs(two_files ? 1 : 0));
   }
+}
+
+TEST_F(SaveFile, ASaveThatCannotGetItsMemoryIsAFailedWriteThatKeepsTheEarlierSave) {
+  kNumber.TestUpTo(300);
+  const std::string earlier = Read(kNumber.save_name());
+  int times_failed = 0;
+  // Each allocation from the last squaring before a stop on, and so each of the save's, fails in turn.
+  for (std::int64_t n = 0;; ++n) {
+    Write(kNumber.save_name(), earlier);
+    world.screen.clear();
+    std::optional<FailingAllocation> failure;
+    world.in_squaring = [&](std::uint32_t bit) {
+      gStopRequested = bit + 2 >= 600;
+      if (bit + 1 == 600) failure.emplace(n);
+    };
+    EXPECT_EQ(kNumber.Test(), kTestStopped) << "allocation " << n;
+    gStopRequested = false;
+    if (!failure->stop()) break;
+    if (SavedBit(kNumber.save_name()) == 600) continue;
+
+    ++times_failed;
+    EXPECT_EQ(Read(kNumber.save_name()), earlier) << "allocation " << n;
+    EXPECT_THAT(world.screen, HasSubstr("Error writing intermediate file: " + kNumber.save_name() + '\n'))
+        << "allocation " << n;
+  }
+  EXPECT_GT(times_failed, 0);
 }
 
 TEST_F(SaveFile, SavesFallDueByTheClockAndSoonerAfterAFailure) {

@@ -87,6 +87,24 @@ TEST_F(Settings, AFileThatCannotBeReadIsNotReplaced) {
   EXPECT_THAT(world.screen, StartsWith("Error reading INI file: a.ini\n"));
 }
 
+TEST_F(Settings, AFileLongerThanAllSettingsFillIsReportedAndKept) {
+  // 45 keys of 4,119 bytes, such as "ResultsFileIterations=" and a path of 4,095 characters, with CR LF.
+  constexpr size_t kLongest = 185'355;
+  for (const size_t size : {kLongest, kLongest + 1}) {
+    const std::string text = "A=1\n" + std::string(size - 4, '\n');
+    Write(kFile, text);
+    ForgetSettingsFiles();
+    world.screen.clear();
+    EXPECT_EQ(SettingGetInt(kFile, "A", 5), size == kLongest ? 1 : 5) << size;
+    if (size == kLongest) continue;
+    SettingSetInt(kFile, "B", 1);
+    EXPECT_TRUE(Read(kFile) == text) << "the file was replaced";
+    EXPECT_THAT(world.screen,
+                StartsWith("Error reading INI file: a.ini, which is longer than the 185355 bytes "
+                           "that all settings fill\n"));
+  }
+}
+
 TEST_F(Settings, AChangeReachesTheFileBehindALink) {
   Write("shared.ini", "A=1\n");
   std::filesystem::create_symlink("shared.ini", kFile);

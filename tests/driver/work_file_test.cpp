@@ -1,9 +1,13 @@
 #include "driver/work_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <optional>
+#include <thread>
 
 #include "driver/control.h"
 #include "driver/harness.h"
@@ -11,6 +15,7 @@
 #include "driver/number.h"
 #include "fftcore/fft.h"
 #include "support/failing_allocation.h"
+#include "support/failing_open.h"
 
 namespace vok::test {
 namespace {
@@ -101,18 +106,43 @@ TEST_F(WorkFile, ALineLongerThanAnyOfTheFormatIsRefusedAndTheNextIsRead) {
   EXPECT_THAT(world.screen, StartsWith("Line 1 of in.txt (" + zeros.substr(0, 60) +
                                        ") cannot be tested: it is longer than 1000 characters.\n"));
   EXPECT_EQ(Read("out.txt"), kHeader + "3 408\n");
+
+  // The longest line and header that may be, with their CR LF ends.
+  std::filesystem::remove("results.txt");
+  const auto longest = [](std::string text) { return text.append(1000 - text.size(), ' ') + "\r\n"; };
+  Begin(longest(kHeader.substr(0, kHeader.size() - 1)) + longest("3 353") + "3 408\n");
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^353+1 3*2^408+1 ");
+}
+
+TEST_F(WorkFile, AByteOrderMarkBeforeTheSettingsAndBeforeTheHeaderIsPassedOver) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Begin(mark + kHeader + "3 353\n", mark);
+  TestWorkFile();
+  EXPECT_EQ(world.screen.find("cannot"), std::string::npos) << world.screen;
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
 }
 
 TEST_F(WorkFile, AFileCutShortWhileItIsReadYieldsNoPartOfALine) {
-  // Where stdio's first read ends, in the middle of "3 1850".
   struct stat folder {};
   ASSERT_EQ(stat(".", &folder), 0);
   const std::string start = kHeader + "3 353\n";
-  Begin(start + std::string(folder.st_blksize - 4 - start.size(), '\n') + "3 1850\n");
-  world.in_squaring = [](std::uint32_t) { std::filesystem::resize_file("in.txt", 0); };
-  TestWorkFile();
-  EXPECT_EQ(Tested(), "3*2^353+1 ");
-  EXPECT_EQ(Stored("WorkDone"), "1");
+  const size_t read = folder.st_blksize;  // by stdio's first read
+  const struct {
+    const char* cut;
+    size_t blank_lines, size;
+  } kCases[] = {
+      {"before the place read, in the middle of 3 1850", read - 4 - start.size(), 0},
+      {"beyond the place read, in 3 1850", read, start.size() + read + 3},
+  };
+  for (const auto& c : kCases) {
+    std::filesystem::remove("results.txt");
+    Begin(start + std::string(c.blank_lines, '\n') + "3 1850\n");
+    world.in_squaring = [&](std::uint32_t) { std::filesystem::resize_file("in.txt", c.size); };
+    TestWorkFile();
+    EXPECT_EQ(Tested(), "3*2^353+1 ") << c.cut;
+    EXPECT_EQ(Stored("WorkDone"), "1") << c.cut;
+  }
 }
 
 TEST_F(WorkFile, AStopIsSeenBetweenLinesThatCannotBeTested) {
@@ -148,6 +178,8 @@ TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
       {"1:Q:1:2\n3 353\n", "", "names no form", "0"},
       {"1:P:1:2:65\n3 353\n", "", "Primoral NewPgen files are not supported.", "0"},
       {"1:P:1:2\n3 353\n", "PgenOutputFile=./in.txt\n", "is the output file too", "0"},
+      {"1:P:1:2\n3 353\n", "PgenOutputFile=vok.ini\n", "its output file vok.ini is the settings file", "0"},
+      {"1:P:1:2\n3 353\n", "PgenOutputFile=./results.txt\n", "./results.txt is the results file", "0"},
       {"1:P:1:2\n3 353\n", "PgenOutputFile=no/out.txt\n", "no/out.txt cannot be opened for appending", "0"},
   };
   for (const auto& c : kCases) {
@@ -158,6 +190,98 @@ TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
     EXPECT_FALSE(std::filesystem::exists("out.txt")) << c.message;
     EXPECT_TRUE(gFailureReported) << c.message;
   }
+}
+
+/// Comes to the other end of every named pipe in the folder, again and again, so that an open that waits for
+/// one ends, and a test of code that waits fails instead of hanging.
+class PipeVisitor {
+ public:
+  PipeVisitor() { std::signal(SIGPIPE, SIG_IGN); }
+
+ private:
+  static void Visit(std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (!entry.is_fifo()) continue;
+        for (const int access : {O_RDONLY, O_WRONLY}) {
+          if (const int end = open(entry.path().c_str(), access | O_NONBLOCK); end >= 0) close(end);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  std::jthread visitor_{Visit};
+};
+
+TEST_F(WorkFile, ANameThatIsNotARegularFileIsRefusedAtOnce) {
+  const PipeVisitor visitor;
+  const struct {
+    std::vector<std::string> pipes;
+    std::string message;
+    bool tested;
+  } kCases[] = {
+      {{"in.txt"}, "Cannot test the input file in.txt: it cannot be opened.\n", false},
+      {{"out.txt"},
+       "Cannot test the input file in.txt: its output file out.txt cannot be opened for appending.\n",
+       false},
+      {{"results.txt", "prime.log"}, "Error opening the results file.\nUnable to open log file.\n", true},
+      {{Number{3, 2, 353, 1}.save_name()}, "Error reading VOK save file.\nStarting", true},
+      {{"vok.ini"}, "Error reading INI file: vok.ini\n", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pipes.front());
+    for (const char* file : {"out.txt", "results.txt"}) std::filesystem::remove(file);
+    Begin(kHeader + "3 353\n");
+    for (const std::string& name : c.pipes) {
+      std::filesystem::remove(name);
+      ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    }
+    Restart();
+    TestWorkFile();
+    EXPECT_THAT(world.screen, HasSubstr(c.message));
+    if (c.pipes.front() != "out.txt") {
+      EXPECT_EQ(Read("out.txt"), c.tested ? kHeader + "3 353\n" : "");
+    }
+    for (const std::string& name : c.pipes) {
+      EXPECT_TRUE(std::filesystem::is_fifo(name));
+      std::filesystem::remove(name);
+    }
+  }
+}
+
+TEST_F(WorkFile, AnInputFileThatExistsButFailsToOpenIsTriedAgainAtTheNextStart) {
+  Begin(kHeader + "3 353\n");
+  {
+    const FailingOpen failure("in.txt", 0, EIO);
+    TestWorkFile();
+  }
+  EXPECT_EQ(world.screen, "Cannot test the input file in.txt: it cannot be opened.\n");
+  EXPECT_EQ(Stored("WorkDone"), "0");
+
+  Restart();
+  TestWorkFile();
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
+}
+
+TEST_F(WorkFile, AnOutputFileThatFailsToOpenAfterAKillNeverGetsAPrimeTwice) {
+  // The run before was killed after it had written the prime, and before it moved the position.
+  int times_stopped = 0;
+  for (std::int64_t n = 0;; ++n) {
+    Write("out.txt", kHeader + "3 353\n");
+    Begin(kHeader + "3 353\n");
+    {
+      FailingOpen failure("out.txt", n, EIO);
+      TestWorkFile();
+      if (!failure.stop()) break;
+    }
+    EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n") << "open " << n;
+    if (world.screen.find("(3 353) is a probable prime and will be tested again.") != std::string::npos) {
+      ++times_stopped;
+      EXPECT_EQ(Stored("PgenLine"), "unset") << "open " << n;
+    }
+  }
+  EXPECT_GT(times_stopped, 0);
 }
 
 TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLineAndKeepsItsSave) {
@@ -203,7 +327,7 @@ TEST_F(WorkFile, ASettingsFileThatCannotBeWrittenStopsTheWorkAndSavesTheFinalVal
 
 TEST_F(WorkFile, WhateverARunLeftInTheOutputFileIsContinuedSoundly) {
   const std::pair<std::string, std::string> kCases[] = {
-      {"", "3 408\n"},
+      {"", kHeader + "3 408\n"},
       {"3 408\n", "3 408\n"},
       {"other header\n5 1", "other header\n5 1\n3 408\n"},
       {kHeader + "3 408\r\n", kHeader + "3 408\r\n"},

@@ -15,10 +15,11 @@ namespace vok::test {
 
 using namespace std::chrono_literals;
 
-Process::Process(std::vector<std::string> arguments, const std::function<void()>& prepare) {
+Process::Process(std::vector<std::string> arguments, const std::function<void()>& prepare,
+                 const std::string& program) {
   static int processes = 0;
   stem_ = "process" + std::to_string(++processes);
-  arguments.insert(arguments.begin(), VOK_PROGRAM);
+  arguments.insert(arguments.begin(), program);
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);

@@ -13,7 +13,8 @@ namespace vok::test {
 class Process {
  public:
   /// `prepare` runs in the child, after its output has been sent to files of its own.
-  explicit Process(std::vector<std::string> arguments = {}, const std::function<void()>& prepare = {});
+  explicit Process(std::vector<std::string> arguments = {}, const std::function<void()>& prepare = {},
+                   const std::string& program = VOK_PROGRAM);
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
   ~Process();

@@ -86,6 +86,25 @@ TEST_F(Program, AnythingNotReadTestedOrWrittenGivesExitCodeOne) {
   }
 }
 
+TEST_F(Program, MemoryThatRunsOutAnywhereEndsItWithAMessageAndExitCodeOne) {
+  int times_out_of_memory = 0;
+  for (int n = 0;; ++n) {
+    const std::string variable = "VOK_FAILING_ALLOCATION=" + std::to_string(n);
+    Process vok(
+        {"97"}, [&] { putenv(const_cast<char*>(variable.c_str())); }, VOK_FAILING_START_PROGRAM);
+    const int exit_code = vok.Wait();
+    if (vok.screen().ends_with("The allocation was not reached.\n")) break;
+    if (exit_code == 0) {
+      EXPECT_EQ(vok.output(), "1\n") << "allocation " << n;
+    } else {
+      ++times_out_of_memory;
+      EXPECT_EQ(exit_code, 1) << "allocation " << n;
+      EXPECT_THAT(vok.screen(), HasSubstr("out of memory (error 1005)")) << "allocation " << n;
+    }
+  }
+  EXPECT_GT(times_out_of_memory, 0);
+}
+
 TEST_F(Program, EachStopSignalSavesAndTheNextRunResumes) {
   SetWork(kLongWork);
   std::string first_word = "Starting";

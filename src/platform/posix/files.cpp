@@ -10,6 +10,22 @@
 
 namespace vok {
 
+std::FILE* OpenRegularFile(const std::string& name, Access access) {
+  const int flags = access == Access::kRead ? O_RDONLY : O_WRONLY | O_CREAT | O_APPEND;
+  const int descriptor = open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  struct stat status {};
+  const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  std::FILE* const file = regular && fcntl(descriptor, F_SETFL, flags) == 0
+                              ? fdopen(descriptor, access == Access::kRead ? "r" : "a")
+                              : nullptr;
+  if (!file) {
+    close(descriptor);
+    if (!regular) errno = EINVAL;
+  }
+  return file;
+}
+
 std::FILE* CreateNewFile(const std::string& name, bool) {
   std::remove(name.c_str());
   // Whatever stands at the name now was put there after the removal, and is not written into.
@@ -37,18 +53,26 @@ bool RenameOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool IsCutShort(std::FILE* file) {
+std::int64_t FileSize(std::FILE* file) {
   struct stat status {};
-  const off_t position = ftello(file);
-  return position >= 0 && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
-         status.st_size < position;
+  return fstat(fileno(file), &status) == 0 ? status.st_size : -1;
+}
+
+bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
+  const std::int64_t position = ftello(file), size = FileSize(file);
+  return position >= 0 && size >= 0 && (size < position || size < size_at_open);
 }
 
 bool CutFile(const std::string& name, std::int64_t size) { return truncate(name.c_str(), size) == 0; }
 
-bool IsSameFile(const std::string& existing, const std::string& other) {
+bool IsSameFile(const std::string& one, const std::string& other) {
   std::error_code failure;
-  return std::filesystem::equivalent(existing, other, failure);
+  if (std::filesystem::equivalent(one, other, failure)) return true;
+  // Names of a file that is not there yet are compared as paths.
+  const auto path = [&](const std::string& name) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, failure), failure);
+  };
+  return !std::filesystem::exists(one, failure) && path(one) == path(other);
 }
 
 std::string FollowLinks(const std::string& name) {

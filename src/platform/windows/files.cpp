@@ -5,7 +5,46 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+
 namespace vok {
+namespace {
+
+/// The stream of an open handle, which it then owns; null if there is none, and the handle is closed.
+std::FILE* StreamOf(HANDLE handle, int flags, const char* mode) {
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* const file = _fdopen(descriptor, mode);
+  if (!file) _close(descriptor);
+  return file;
+}
+
+}  // namespace
+
+std::FILE* OpenRegularFile(const std::string& name, Access access) {
+  const bool read = access == Access::kRead;
+  // The sharing is that of the runtime's own open, so that others may read and write the file meanwhile.
+  const HANDLE handle =
+      CreateFileA(name.c_str(), read ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, read ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const bool missing =
+        error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+    errno = missing ? ENOENT : EACCES;
+    return nullptr;
+  }
+  // A folder cannot be opened so; a device such as CON or NUL, or a pipe, is of another type.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    errno = EINVAL;
+    return nullptr;
+  }
+  return read ? StreamOf(handle, _O_RDONLY | _O_BINARY, "rb") : StreamOf(handle, _O_APPEND | _O_TEXT, "a");
+}
 
 std::FILE* CreateNewFile(const std::string& name, bool text) {
   DeleteFileA(name.c_str());
@@ -13,15 +52,7 @@ std::FILE* CreateNewFile(const std::string& name, bool text) {
   const HANDLE handle =
       CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  const int descriptor =
-      _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | (text ? _O_TEXT : _O_BINARY));
-  if (descriptor < 0) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* const file = _fdopen(descriptor, text ? "w" : "wb");
-  if (!file) _close(descriptor);
-  return file;
+  return StreamOf(handle, _O_WRONLY | (text ? _O_TEXT : _O_BINARY), text ? "w" : "wb");
 }
 
 bool CommitFile(std::FILE* file) { return std::fflush(file) == 0 && _commit(_fileno(file)) == 0; }
@@ -42,10 +73,11 @@ bool RenameOver(const std::string& from, const std::string& to) {
   return false;
 }
 
-bool IsCutShort(std::FILE* file) {
-  const __int64 position = _ftelli64(file);
-  const __int64 size = _filelengthi64(_fileno(file));
-  return position >= 0 && size >= 0 && size < position;
+std::int64_t FileSize(std::FILE* file) { return _filelengthi64(_fileno(file)); }
+
+bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
+  const std::int64_t position = _ftelli64(file), size = FileSize(file);
+  return position >= 0 && size >= 0 && (size < position || size < size_at_open);
 }
 
 bool CutFile(const std::string& name, std::int64_t size) {
@@ -55,13 +87,13 @@ bool CutFile(const std::string& name, std::int64_t size) {
   return _close(file) == 0 && cut;
 }
 
-bool IsSameFile(const std::string& existing, const std::string& other) {
+bool IsSameFile(const std::string& one, const std::string& other) {
   const auto full_name = [](const std::string& name) -> std::string {
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
     return length == 0 || length >= MAX_PATH ? name : full;
   };
-  return lstrcmpiA(full_name(existing).c_str(), full_name(other).c_str()) == 0;
+  return lstrcmpiA(full_name(one).c_str(), full_name(other).c_str()) == 0;
 }
 
 std::string FollowLinks(const std::string& name) { return name; }

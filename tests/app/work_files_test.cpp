@@ -1,0 +1,202 @@
+// The Windows program's worker on candidate and output files that fail, shrink or are not files at all. It
+// must say and do what the Linux program does.
+#include <windows.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/paths.h"
+#include "app/shell.h"
+#include "driver/run_settings.h"
+#include "driver/screen.h"
+#include "driver/text.h"
+#include "platform/files.h"
+
+namespace vok::test {
+namespace {
+
+constexpr const char* kHeader = "1000:M:1:2:2\r\n";  // 3*2^n-1 is prime for n = 458 and 470, not 471
+constexpr const char* kHalted = "Execution halted.\nChoose Test/Continue to restart.\n";
+constexpr const char* kDone = "Choose Test / Input Data to test more numbers.\n";
+
+/// Runs the shell's own worker, as the program's start does, in the test's folder.
+class WorkFiles : public Shell {
+ protected:
+  WorkFiles() : before_(CurrentFolder()) { EnterFolder(folder.path()); }
+  ~WorkFiles() override { EnterFolder(before_); }
+
+  void WriteWork(const std::string& settings = "") const {
+    folder.Write("in.txt", std::string(kHeader) + "3 458\r\n3 471\r\n3 470\r\n");
+    folder.WriteSettings(settings + "WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+  }
+
+  /// Reads the settings, as the program's start does, and starts the worker.
+  void Start() {
+    PrintToScreen(std::string(kStartMark) + '\n');
+    // Written anew by the test since the last start.
+    ForgetSettingsFiles();
+    SetupFileNames(kNoInstance);
+    LoadSettings();
+    Send(WM_COMMAND, ID_CONTINUE);
+  }
+
+  /// The lines that the start and the worker have put on the screen, once the worker has ended.
+  std::string WaitForTheEnd() {
+    WaitUntil("the worker's end", [] { return !gWorkerRunning; });
+    for (int count = 1; count < kScreenLineCount && gScreenLines[count]; ++count) {
+      if (gScreenLines[count] == std::string_view(kStartMark)) return LastLines(count - 1);
+    }
+    return "(more than a screen)";
+  }
+
+  std::string Work() {
+    Start();
+    return WaitForTheEnd();
+  }
+
+ private:
+  static constexpr const char* kStartMark = "(start)";
+  const std::string before_;
+};
+
+TEST_F(WorkFiles, AnInputFileThatCannotBeOpenedForNowIsTriedAgainAtTheNextStart) {
+  WriteWork();
+  // Another program that has the file open without sharing it, such as an editor or a virus scanner.
+  const HANDLE holder =
+      CreateFileA("in.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Work(), "Cannot test the input file in.txt: it cannot be opened.\n" + std::string(kHalted));
+  EXPECT_EQ(folder.Setting("WorkDone"), "0");
+
+  CloseHandle(holder);
+  Work();
+  EXPECT_EQ(folder.Setting("WorkDone"), "1");
+  EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 458\r\n3 470\r\n");
+}
+
+TEST_F(WorkFiles, AFileCutShortBeyondThePlaceReadYieldsNoPartOfALine) {
+  // The blank lines put the last ones beyond what the first read takes in.
+  folder.Write("in.txt", "1000:P:1:2\n3 150000\n" + std::string(9000, '\n') + "3 2208\n3 2209\n");
+  folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+  Start();
+  folder.WaitForText("results.txt", "Bit 1000 /");
+  const std::string text = folder.Read("in.txt");
+  ASSERT_TRUE(CutFile("in.txt", static_cast<std::int64_t>(text.find("3 2208") + 3)));
+  const std::string screen = WaitForTheEnd();
+  EXPECT_FALSE(Contains(folder.Read("results.txt"), "3*2^2+1")) << screen;
+  EXPECT_EQ(folder.Read("out.txt"), "1000:P:1:2\r\n");
+  EXPECT_TRUE(screen.ends_with(kDone)) << screen;
+}
+
+TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
+  for (const auto& [output, what] : {std::pair{"vok.ini", "settings"},
+                                     {"results.txt", "results"},
+                                     {"RESULTS.TXT", "results"},
+                                     {".\\Vok.ini", "settings"},
+                                     {"vok.ini.", "settings"}}) {  // Windows drops a final dot
+    SCOPED_TRACE(output);
+    WriteWork("PgenOutputFile=" + std::string(output) + '\n');
+    folder.Write("results.txt", "");
+    EXPECT_EQ(Work(), Format("Cannot test the input file in.txt: its output file %s is the %s file.\n",
+                             output, what) +
+                          kHalted);
+    EXPECT_EQ(folder.Read("results.txt"), "");
+    EXPECT_FALSE(Contains(folder.Read("vok.ini"), "3 458"));
+    EXPECT_EQ(folder.Setting("WorkDone"), "0");
+  }
+}
+
+TEST_F(WorkFiles, AnEmptyOutputFileGetsItsHeaderFirst) {
+  WriteWork();
+  // As a kill between its creation and its header leaves it.
+  folder.Write("out.txt", "");
+  Work();
+  EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 458\r\n3 470\r\n");
+}
+
+/// Instances of a named pipe that nobody ever writes into: a reader waits for good.
+class SilentPipe {
+ public:
+  static constexpr const char* kName = R"(\\.\pipe\vok test)";
+
+  SilentPipe() {
+    // One for each open: a connection takes up an instance.
+    for (HANDLE& instance : instances_) {
+      instance = CreateNamedPipeA(kName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 4096,
+                                  4096, 0, nullptr);
+    }
+  }
+  SilentPipe(const SilentPipe&) = delete;
+  ~SilentPipe() {
+    for (const HANDLE instance : instances_) CloseHandle(instance);
+  }
+
+ private:
+  std::array<HANDLE, 8> instances_;
+};
+
+/// The name of the save file of k*2^n-1, which the driver makes from N - 1 modulo a prime.
+std::string SaveNameOf(std::uint64_t k, int n) {
+  constexpr std::uint64_t kModulus = 19'999'981;
+  std::uint64_t value = k;
+  for (int i = 0; i < n; ++i) value = value * 2 % kModulus;
+  char name[16];
+  std::snprintf(name, sizeof name, "z%07llu", (value + kModulus - 2) % kModulus % 10'000'000);
+  return name;
+}
+
+TEST_F(WorkFiles, ANameThatIsNotARegularFileIsRefusedAndNothingWaits) {
+  const SilentPipe pipe;
+  const std::string pipe_name = SilentPipe::kName;
+  const struct {
+    std::string settings;
+    std::vector<std::string> folders;
+    std::string message;
+    bool tested;
+  } kCases[] = {
+      {"PgenInputFile=in\n", {"in"}, "Cannot test the input file in: it cannot be opened.\n", false},
+      {"PgenInputFile=NUL\n", {}, "Cannot test the input file NUL: it cannot be opened.\n", false},
+      {"PgenInputFile=CON\n", {}, "Cannot test the input file CON: it cannot be opened.\n", false},
+      {"PgenInputFile=COM1\n", {}, "Cannot test the input file COM1: it cannot be opened.\n", false},
+      {"PgenInputFile=" + pipe_name + '\n',
+       {},
+       "Cannot test the input file " + pipe_name + ": it cannot be opened.\n",
+       false},
+      {"", {"out.txt"}, "its output file out.txt cannot be opened for appending.\n", false},
+      {"PgenOutputFile=NUL\n", {}, "its output file NUL cannot be opened for appending.\n", false},
+      {"PgenOutputFile=" + pipe_name + '\n',
+       {},
+       "its output file " + pipe_name + " cannot be opened for appending.\n",
+       false},
+      {"", {"results.txt", "prime.log"}, "Error opening the results file.\nUnable to open log file.\n", true},
+      {"results.txt=NUL\nprime.log=" + pipe_name + '\n',
+       {},
+       "Error opening the results file.\nUnable to open log file.\n",
+       true},
+      {"", {SaveNameOf(3, 458)}, "Error reading VOK save file.\nStarting", true},
+      {"", {"vok.ini"}, "Error reading INI file: vok.ini\n", false},
+  };
+  for (const auto& [settings, folders, message, tested] : kCases) {
+    SCOPED_TRACE(settings + (folders.empty() ? "" : "folder " + folders.front()));
+    for (const char* file : {"vok.ini", "out.txt", "results.txt", "prime.log"})
+      std::filesystem::remove_all(file);
+    WriteWork(settings);
+    for (const std::string& name : folders) {
+      std::filesystem::remove_all(name);
+      ASSERT_TRUE(CreateDirectoryA(name.c_str(), nullptr));
+    }
+    const std::string screen = Work();
+    EXPECT_TRUE(Contains(screen, message)) << screen;
+    if (tested) {
+      EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 458\r\n3 470\r\n");
+    } else {
+      EXPECT_FALSE(Contains(folder.Read("out.txt"), "3 458"));
+      EXPECT_NE(folder.Setting("WorkDone"), "1");
+    }
+    for (const std::string& name : folders) std::filesystem::remove_all(name);
+  }
+}
+
+}  // namespace
+}  // namespace vok::test

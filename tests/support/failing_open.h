@@ -1,0 +1,22 @@
+// Simulates a disk or a system that fails to open a file, as with EIO. The program opens its files through
+// the C library's open, which failing_open.cpp replaces in every test that links it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vok::test {
+
+/// While it lives, one open of the name fails with `error`: the n-th, counted from 0.
+class FailingOpen {
+ public:
+  FailingOpen(const std::string& name, int64_t n, int error);
+  FailingOpen(const FailingOpen&) = delete;
+  FailingOpen& operator=(const FailingOpen&) = delete;
+  ~FailingOpen() { stop(); }
+
+  /// Lets all further opens succeed, and tells whether the n-th was reached.
+  bool stop();
+};
+
+}  // namespace vok::test
