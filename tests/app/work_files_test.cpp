@@ -105,6 +105,14 @@ TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
     EXPECT_FALSE(Contains(folder.Read("vok.ini"), "3 458"));
     EXPECT_EQ(folder.Setting("WorkDone"), "0");
   }
+  // Another name of the results file is the results file all the same.
+  WriteWork("PgenOutputFile=link.txt\n");
+  folder.Write("results.txt", "");
+  ASSERT_TRUE(CreateHardLinkA((folder.path() + "\\link.txt").c_str(),
+                              (folder.path() + "\\results.txt").c_str(), nullptr));
+  EXPECT_EQ(Work(), "Cannot test the input file in.txt: its output file link.txt is the results file.\n" +
+                        std::string(kHalted));
+  EXPECT_EQ(folder.Read("results.txt"), "");
 }
 
 TEST_F(WorkFiles, AnEmptyOutputFileGetsItsHeaderFirst) {

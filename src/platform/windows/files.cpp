@@ -5,7 +5,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <array>
 #include <cerrno>
+#include <optional>
 
 namespace vok {
 namespace {
@@ -87,7 +89,25 @@ bool CutFile(const std::string& name, std::int64_t size) {
   return _close(file) == 0 && cut;
 }
 
+/// What tells a file apart whatever its name: its volume and its index there. Links share it.
+using FileIdentity = std::array<DWORD, 3>;
+
+std::optional<FileIdentity> IdentityOf(const std::string& name) {
+  // No access is asked, so that neither a file in use nor a folder refuses the question.
+  const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(handle, &information);
+  CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                      information.nFileIndexLow};
+}
+
 bool IsSameFile(const std::string& one, const std::string& other) {
+  const std::optional<FileIdentity> identity = IdentityOf(one);
+  if (identity && identity == IdentityOf(other)) return true;
   const auto full_name = [](const std::string& name) -> std::string {
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
