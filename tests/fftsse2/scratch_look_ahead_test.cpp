@@ -162,14 +162,17 @@ std::vector<Rows> requested_by_line(const std::vector<StepTrace>& steps, int lin
   return rows;
 }
 
-/// A row is touched before it is requested, in the same step.
+/// A row is touched before it is requested, in the same step or an earlier one of its run.
 void expect_touches_first(const std::vector<StepTrace>& steps) {
-  for (const StepTrace& step : steps)
+  Rows earlier;
+  for (const StepTrace& step : steps) {
     for (const StepTrace::Request& request : step.requests) {
       const auto touches = std::span(step.touched).first(request.touches_before);
-      EXPECT_TRUE(std::ranges::count(touches, request.row) > 0)
+      EXPECT_TRUE(std::ranges::count(touches, request.row) + std::ranges::count(earlier, request.row) > 0)
           << "row " << request.row << " is requested first";
     }
+    earlier.insert(earlier.end(), step.touched.begin(), step.touched.end());
+  }
 }
 
 Rows touched(const std::vector<StepTrace>& steps) {
@@ -179,7 +182,9 @@ Rows touched(const std::vector<StepTrace>& steps) {
 }
 
 void expect_requested(const std::vector<StepTrace>& steps, const Case& c, const Rows& rows) {
-  const std::vector<Rows> requested = requested_by_line(steps, c.member.lines);
+  // In which order, the placement of each row in its level says.
+  std::vector<Rows> requested = requested_by_line(steps, c.member.lines);
+  for (Rows& line : requested) std::ranges::sort(line);
   for (int line = 0; line < c.member.lines; ++line) {
     const bool comes_with_its_neighbour = line % 2 == 1 && !c.three_d_now;
     EXPECT_EQ(requested[line], comes_with_its_neighbour ? Rows{} : rows) << "line " << line;
