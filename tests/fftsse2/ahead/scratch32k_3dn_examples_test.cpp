@@ -4,11 +4,20 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "fftsse2/ahead/scratch32k_3dn.h"
 
-namespace vok::test::ahead::scratch32k_3dn {
+namespace vok::test::ahead {
+
+void PrintTo(Moment when, std::ostream* out) {
+  *out << (when == Moment::start ? "start" : when == Moment::after_work ? "after_work" : "free");
+}
+
+void PrintTo(Hint hint, std::ostream* out) { *out << (hint == Hint::touch ? "touch" : "prefetch"); }
+
+namespace scratch32k_3dn {
 namespace {
 
 /// One level (or levels run together) of the walk through a group of the 1024-row minus member: rows
@@ -97,45 +106,47 @@ TEST(Scratch32k3dnAhead, The1024RowsLookAheadNowhereButInTheLevelsOfTheWalk) {
     EXPECT_TRUE(walked || last) << name(expect.pass) << " level " << expect.level << " " << name(expect.hint)
                                 << " rows " << expect.first;
   }
-  // The last forward level prefetches the lines of each row quad it writes, but rows 0 to 3.
-  std::multiset<int> written;
-  for (const Expect& expect : all) {
-    if (expect.pass != Pass::forward || expect.level != kLastForward) continue;
-    EXPECT_EQ(expect.first, 4 * expect.block) << "quad " << expect.block;
-    EXPECT_EQ(expect.end, 4 * expect.block + 4) << "quad " << expect.block;
-    for (int row : rows_of(expect)) written.insert(row);
-  }
-  EXPECT_EQ(written.size(), 1020u);
-  EXPECT_EQ(written.count(3), 0u);
-  EXPECT_EQ(std::set<int>(written.begin(), written.end()).size(), 1020u);
 }
 
-// What every group must cover: the inverse and forward levels together look ahead over every row at least
-// once, a forward group's levels over rows rows - F to rows - 1, and its last level over the rows it
-// writes, from row 4 on in the minus members. Each look-ahead step is one touch and one prefetch.
+// What every group must cover: its look-ahead steps, in the inverse levels and in the forward levels but the
+// last, reach every row at least once, the inverse ones starting at row 0; each is one touch and one
+// prefetch. The last forward level makes no touches and prefetches, once each, the row quads it writes,
+// from row 4 on in the minus members.
 TEST(Scratch32k3dnAhead, EveryGroupLooksAheadOverEveryRow) {
   for (const Member& member : members()) {
     if (!member.looks_ahead) continue;
     SCOPED_TRACE(member.routine);
     const std::vector<Expect> all = expected(member);
-    std::set<int> seen;
-    for (Pass pass : {Pass::inverse, Pass::forward})
-      for (int row : rows_given(all, pass, Hint::prefetch)) seen.insert(row);
-    EXPECT_EQ(seen.size(), member.rows);
-    EXPECT_EQ(*seen.begin(), 0);
-    EXPECT_EQ(*seen.rbegin(), member.rows - 1);
+    int last = 0;
+    for (const Expect& expect : all)
+      if (expect.pass == Pass::forward) last = std::max(last, expect.level);
+    std::set<int> stepped;
+    std::multiset<int> written;
     for (const Expect& expect : all) {
       EXPECT_GE(expect.first, 0);
       EXPECT_LE(expect.end, member.rows);
       EXPECT_FALSE(expect.pass == Pass::inverse && expect.level == 1) << "rows from " << expect.first;
+      if (expect.pass == Pass::forward && expect.level == last) {
+        EXPECT_EQ(expect.hint, Hint::prefetch) << "rows from " << expect.first;
+        EXPECT_EQ(expect.first, 4 * expect.block) << "quad " << expect.block;
+        EXPECT_EQ(expect.end, 4 * expect.block + 4) << "quad " << expect.block;
+        for (int row : rows_of(expect)) written.insert(row);
+      } else if (expect.hint == Hint::prefetch) {
+        for (int row : rows_of(expect)) stepped.insert(row);
+      }
     }
-    // The inverse look-ahead starts at row 0, and no row is touched where its step makes no prefetch.
+    EXPECT_EQ(stepped.size(), member.rows);
+    EXPECT_EQ(*stepped.rbegin(), member.rows - 1);
+    const int unwritten = member.minus ? 4 : 0;
+    EXPECT_EQ(written.size(), member.rows - unwritten);
+    EXPECT_EQ(std::set<int>(written.begin(), written.end()).size(), member.rows - unwritten);
+    EXPECT_EQ(*written.begin(), unwritten);
     EXPECT_EQ(rows_given(all, Pass::inverse, Hint::touch).count(0), 1u);
     for (Pass pass : {Pass::inverse, Pass::forward}) {
       const std::multiset<int> touched = rows_given(all, pass, Hint::touch);
       const std::multiset<int> prefetched = rows_given(all, pass, Hint::prefetch);
       EXPECT_TRUE(std::includes(prefetched.begin(), prefetched.end(), touched.begin(), touched.end()))
-          << name(pass);
+          << name(pass) << ": a row touched with no prefetch";
     }
   }
 }
@@ -155,4 +166,5 @@ TEST(Scratch32k3dnAhead, MembersWithTheShortRowTailLookNowhere) {
 }
 
 }  // namespace
-}  // namespace vok::test::ahead::scratch32k_3dn
+}  // namespace scratch32k_3dn
+}  // namespace vok::test::ahead
