@@ -85,8 +85,9 @@ inline const Counts& counts_of(const Member& member) {
   throw std::invalid_argument("no member " + member.routine);
 }
 
-/// Forward levels in all: the odd level or top level counts as one. Every member ends with radix-4 levels
-/// at distances 16, 4 and 1; 320 rows and more add one at 64, and 640 rows and more a radix-2 level.
+/// Forward levels in all, the first (odd, top or real radix-8) level included. Every member ends with
+/// radix-4 levels at distances 16, 4 and 1 after its first level; from 320 rows on one more level comes
+/// between them, and from 640 rows on a radix-2 level as well.
 constexpr int forward_levels(int rows) { return rows < 320 ? 4 : rows < 640 ? 5 : 6; }
 
 inline void both(std::vector<Expect>& all, Expect touch, Moment prefetch_when) {
