@@ -92,7 +92,7 @@ TEST(Scratch32kAhead, EachPassStepsOverItsRunOnceAndTheLastLevelPrefetchesTheRes
       for (int row = e.first; row < e.end; row += e.every) {
         const auto place = std::make_tuple(e.pass, e.level, e.block, e.step, row);
         if (e.hint == Hint::touch) {
-          EXPECT_NE(e.when, Moment::after_work) << "row " << row;
+          EXPECT_TRUE(e.when != Moment::after_work) << "row " << row << " touched after the work";
           ++touches[place];
         } else if (in_last_level(e)) {
           ++last[row];
@@ -132,7 +132,8 @@ TEST(Scratch32kAhead, FusedLoopsTouchABurstAtTheStartOfEachStep) {
         if (e.pass == pass && e.step != kFree && e.when != Moment::after_work) {
           EXPECT_EQ(e.block, 0);
           if (e.hint == Hint::touch) {
-            EXPECT_EQ(e.when, Moment::start) << "step " << e.step;
+            EXPECT_TRUE(e.when == Moment::start) << "step " << e.step << " touches rows " << e.first << " to "
+                                                 << e.end - 1 << " at moment " << int(e.when);
           }
           (e.hint == Hint::touch ? touches : prefetches)[e.step] += (e.end - e.first) / e.every;
         }
