@@ -2,8 +2,8 @@
 // prefetch the rows of the next column group in pass 1, written from their look-ahead rules alone: the rows
 // of each level, and where those rules name it, the span, class or residue and the moment.
 //
-// One group of a 320-row member whose next forward pass runs fused after its normalisation (the numbers are
-// rows of the next group; each row is touched, then prefetched):
+// One group of a 320-row member whose next forward pass runs fused after its normalisation. The numbers are
+// rows: each is touched (a read of the group in hand in that row), then prefetched (the next group's lines):
 //
 //   inverse   I1    I2              I3                I4 + I5, class r = 0..31
 //             -     0 .. 38         39 .. 74          75 .. 170
@@ -34,7 +34,7 @@ namespace detail {
 
 using List = std::vector<Expect>;
 
-/// Rows first to end − 1 stepped at one place: each touched (at `touched`), then prefetched in its course.
+/// Rows first to end - 1 stepped at one place: each touched (at `touched`), then prefetched in its course.
 inline void step_rows(List& out, Pass pass, int level, int block, int step, Moment touched, int first,
                       int end, const char* note) {
   out.push_back({pass, level, block, step, touched, Hint::touch, first, end, 1, note});
