@@ -38,7 +38,7 @@ struct Recorder {
   /// A hint with the place where a plan's step gave it: the step, the set whose work it came with, and
   /// whether it came after that work.
   struct Placed {
-    Hint hint;
+    Hint hint{};
     int step = -1, block = -1, row = -1;  ///< the set's block in its step, and its first row
     bool after_work = false;
   };

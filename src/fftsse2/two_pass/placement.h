@@ -83,11 +83,55 @@ constexpr PlacedRun last_of_residue(PlacedRun run) {
 /// The levels that go together in stripes with 16384 doubles in 320 and 384 rows: a residue's rows are
 /// touched where it starts, and each is requested after the level that it waits for.
 constexpr void add_fused_runs(int rows, int step, std::vector<PlacedRun>& runs) {
-  if (step == 0) {  // forward, 320 rows: the outer level and the next two run by residues of 16
+  if (rows == 320 && step == 0) {  // forward: the outer level and the next two run by residues of 16
     runs.push_back(touches_only(burst_by_residue(0, 170, 7, 16)));
     runs.push_back(requests_only(by_residue(0, 1, 170, 4, 16, 7), true));
     for (int i = 1; i <= 3; ++i)
       runs.push_back(last_of_residue(requests_only(by_residue(i, 1, 173 + i, 1, 16, 7), true)));
+    return;
+  }
+  if (rows == 192 && step == 0) {  // forward: the outer level and the next two run by residues of 16
+    PlacedRun next = touches_only(by_residue(0, 1, 118, 2, 16, 2));
+    next.block = 2, next.late = true, next.touches_after_work = true, next.placed_shares = 15;
+    runs.push_back(touches_only({.step = 0, .first = 116, .per_share = 2, .block = 2}));
+    runs.push_back(next);  // a residue touches the rows of the next one as it ends
+    runs.push_back(requests_only(by_residue(1, 1, 116, 2, 16, 2), true));
+    return;
+  }
+  if (rows == 192) {  // inverse: levels 2 and 3 and the outer one run by residues of 8
+    runs.push_back(touches_only(burst_by_residue(step, 46, 12, 8)));
+    runs.push_back(requests_only(by_residue(step + 3, 1, 46, 4, 8, 12), true));
+    runs.push_back(requests_only(by_residue(step + 4, 1, 50, 8, 8, 12), true));
+    return;
+  }
+  if (rows == 224 && step == 0) {  // forward: the outer level and the next two run by residues of 16
+    runs.push_back(touches_only(burst_by_residue(0, 72, 6, 16)));
+    runs.push_back(requests_only(by_residue(0, 1, 72, 4, 16, 6), true));
+    runs.push_back(requests_only(by_residue(3, 1, 76, 2, 16, 6), true));
+    return;
+  }
+  if (rows == 224) {  // inverse: levels 2 and 3 and the outer one run by residues of 8
+    runs.push_back(touches_only(burst_by_residue(step, 56, 14, 8)));
+    runs.push_back(requests_only(by_residue(step + 3, 1, 56, 6, 8, 14), true));
+    runs.push_back(requests_only(by_residue(step + 4, 1, 62, 8, 8, 14), true));
+    return;
+  }
+  if (rows == 256 && step == 0) {  // forward: the outer level and the next two run by residues of 16
+    runs.push_back(touches_only(burst_by_residue(0, 128, 4, 16)));
+    runs.push_back(requests_only(by_residue(1, 2, 128, 4, 16, 4), true));
+    return;
+  }
+  if (rows == 256) {  // inverse: levels 2 and 3 and the outer one run by residues of 8
+    runs.push_back(touches_only(burst_by_residue(step, 64, 16, 8)));
+    runs.push_back(requests_only(by_residue(step + 2, 2, 64, 8, 8, 16), true));
+    runs.push_back(requests_only(by_residue(step + 4, 1, 72, 8, 8, 16), true));
+    return;
+  }
+  if (rows == 512) {  // a fourth row waits for the complex blocks of level 3
+    runs.push_back(touches_only(burst_by_residue(step, 128, 4, 32)));
+    runs.push_back(requests_only(by_residue(step, 1, 128, 1, 32, 4), true));
+    runs.push_back(last_of_residue(requests_only(by_residue(step + 1, 1, 129, 1, 32, 4), true)));
+    runs.push_back(last_of_residue(requests_only(by_residue(step + 2, 1, 130, 2, 32, 4), true)));
     return;
   }
   const int first = rows == 320 ? 75 : 91;
@@ -123,7 +167,7 @@ constexpr std::vector<PlacedRun> placed_runs(const ScratchLookAhead& ahead, Sign
                  .requests_after_work = placement.requests_after_work,
                  .touch_mask = run.touch_mask};
     if (!one_level(steps, step, run.steps)) {
-      if (placement.fused_stripes && minus && (rows == 320 || rows == 384)) {
+      if (placement.fused_stripes && minus && rows != 448) {
         add_fused_runs(rows, step, placed);
         step += run.steps;
         continue;

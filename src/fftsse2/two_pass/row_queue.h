@@ -34,12 +34,13 @@ struct PlacedRun {
   int first = 0;            ///< of share 0
   int per_share = 0;        ///< rows
   int shares = 1;
-  int share_stride = 0;  ///< from the first row of one share to that of the next
-  int block = 1;         ///< rows issued together
-  int skip_sets = 0;     ///< the first sets of the run carry nothing
-  bool late = false;     ///< each block goes to the last set of its part of the share, not the first
+  int share_stride = 0;   ///< from the first row of one share to that of the next
+  int block = 1;          ///< rows issued together
+  int skip_sets = 0;      ///< the first sets of the run carry nothing
+  bool late = false;      ///< each block goes to the last set of its part of the share, not the first
+  int placed_shares = 0;  ///< the shares that carry rows, from share 0; 0: all
   bool touches = true, requests = true;
-  bool requests_after_work = false;
+  bool touches_after_work = false, requests_after_work = false;
   int touch_mask = 0;  ///< a block whose first row has one of these bits in its number is not touched
 };
 
@@ -79,7 +80,7 @@ constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector
   for (int i = run.step; i < run.step + run.steps; ++i)
     for_each_set(steps[i], [&](int row) { sets.push_back({number++, row % run.shares}); });
   sets.erase(sets.begin(), sets.begin() + std::min<std::size_t>(run.skip_sets, sets.size()));
-  for (int share = 0; share < run.shares; ++share) {
+  for (int share = 0; share < (run.placed_shares == 0 ? run.shares : run.placed_shares); ++share) {
     std::vector<int> own;
     for (const Set& set : sets)
       if (set.share == share) own.push_back(set.number);
@@ -89,9 +90,10 @@ constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector
                               : j * run.block * calls / run.per_share;
       const int first = run.first + share * run.share_stride + j * run.block;
       const bool touches = run.touches && (first & run.touch_mask) == 0;
-      if (run.requests_after_work) {
-        if (touches) entries.push_back({own[at], false, true, false, first, run.block});
-        if (run.requests) entries.push_back({own[at], true, false, true, first, run.block});
+      if (run.requests_after_work || run.touches_after_work) {
+        if (touches) entries.push_back({own[at], run.touches_after_work, true, false, first, run.block});
+        if (run.requests)
+          entries.push_back({own[at], run.requests_after_work, false, true, first, run.block});
       } else {
         entries.push_back({own[at], false, touches, run.requests, first, run.block});
       }

@@ -1,5 +1,5 @@
-// tests/fftsse2/ahead/place.h
-// Where a Part puts a row's page touch or prefetch in pass 1 of a scratch routine, in the Part's own terms.
+// Where a family's levels put a row's page touch or prefetch in pass 1 of a scratch routine, in their own
+// terms.
 #pragma once
 #include <string>
 #include <vector>
@@ -16,29 +16,29 @@ enum class Moment {
   after_work,
   free
 };                                // within its step: before the step's work, after it, or not fixed
-inline constexpr int kFree = -1;  // a level, block/span or step that the Part leaves free
+inline constexpr int kFree = -1;  // a level, block/span or step that the levels leave free
 
 /// A run of rows (first, first + every, ..., below end) given one hint at one place.
 struct Expect {
   Pass pass;
-  int level;  // as the Part numbers the levels of that pass (I1 = 1, I2 = 2, ...; F1 = 1, ...); fused levels:
-              // the first's number, and say so in `note`
-  int block;  // the Part's block, span or class index within the level, from 0; kFree where free
-  int step;   // the Part's step within the block (e.g. R of a fused loop, q of F5); kFree where free
+  int level;  // as the family numbers the levels of that pass (I1 = 1, I2 = 2, ...; F1 = 1, ...); fused
+              // levels: the first's number, and say so in `note`
+  int block;  // the block, span or class index within the level, from 0; kFree where free
+  int step;   // the step within the block (e.g. R of a fused loop, q of F5); kFree where free
   Moment when;
   Hint hint;
   int first, end, every = 1;  // rows
-  const char* note = "";      // the Part's words that fix this, briefly (no Part numbers!)
+  const char* note = "";      // the words of the rule that fix this, briefly
 };
 
-/// A member by what distinguishes its look-ahead: its sign and its rows (and, if the Part distinguishes it,
+/// A member by what distinguishes its look-ahead: its sign and its rows (and, if the rules distinguish it,
 /// its lines).
 struct Member {
   std::string routine;  // e.g. "fft_sse2_minus_6291456_p12_l4_c1024"
   bool minus;
   int rows;
   int lines;
-  bool looks_ahead;  // false for members that the Part says do not look ahead at all
+  bool looks_ahead;  // false for members that the rules say do not look ahead at all
 };
 
 }  // namespace vok::test::ahead
