@@ -14,8 +14,8 @@
 // The places are those of the level tables:
 // - level: the level as the tables number it (inverse 4, forward 7); where a body's levels are not numbered,
 //   they are counted in their order from 1 (inverse 1 is the level that reads the number, forward 1 the
-//   level after the gather copy). A residue sweep or class that runs several levels for one line pair before
-//   the next gives its first level's number.
+//   first level of the forward pass). A residue sweep or class that runs several levels for one line pair
+//   before the next gives its first level's number.
 // - block: the class γ, the residue sweep, or the block b or j of the level, as the tables number them.
 // - step: s of the inverse node (j, s), r of the node or row set (b, r), or the line pair q where piece q of
 //   a row (its 128 bytes at the look-ahead offset + 128q) is prefetched while line pair q is worked on.
