@@ -5,16 +5,17 @@
 // its forward part a last run, and the last forward level prefetches every row from row 4 up once more,
 // block b while it writes rows 4b to 4b + 3.
 //
-//   row        0        22  25  28       43  46       57       70       83       96
-//   inverse    |inverse 4|cl 0|cl 1| .. |cl 7|                                    class γ: 22+3γ .. 24+3γ
-//   forward                               |class 0  |class 1  |class 2  |class 3  |  class γ: 44+13γ ..
-//   56+13γ last level     |b=1|b=2| .......................................... |b=23|   block b: 4b .. 4b+3
+//   row          0   4              22                    44  46                                    96
+//   inverse      |  inverse 4       |  classes 0 to 7 ........|                 3 rows a class, from 22
+//   forward                                               |  classes 0 to 3 ........................|
+//                                                                             13 rows a class, from 44
+//   last level       |  blocks b = 1 to 23, rows 4b to 4b + 3 ......................................|
 //
 // The places are those of the level tables:
 // - level: the level as the tables number it (inverse 4, forward 7); where a body's levels are not numbered,
 //   they are counted in their order from 1 (inverse 1 is the level that reads the number, forward 1 the
-//   level after the gather copy). A residue sweep or class that runs several levels for one line pair before
-//   the next gives its first level's number.
+//   first level of the forward pass). A residue sweep or class that runs several levels for one line pair
+//   before the next gives its first level's number.
 // - block: the class γ, the residue sweep, or the block b or j of the level, as the tables number them.
 // - step: s of the inverse node (j, s), r of the node or row set (b, r), or the line pair q where piece q of
 //   a row (its 128 bytes at the look-ahead offset + 128q) is prefetched while line pair q is worked on.

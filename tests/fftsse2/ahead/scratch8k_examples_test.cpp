@@ -98,15 +98,26 @@ constexpr Runs kMemberTable[] = {
     {"fft_sse2_plus_2097152_p11_l2", false},
 };
 
-std::set<int> keys(const std::map<int, int>& count) {
-  std::set<int> all;
-  for (const auto& [row, n] : count) all.insert(row);
-  return all;
+/// Each row of `count` once.
+std::map<int, int> once(std::map<int, int> count) {
+  for (auto& [row, n] : count) n = 1;
+  return count;
 }
 
-std::set<int> span(int first, int last) { return keys(rows(first, last)); }
+/// The rows whose counts differ, as "row 26: 1, not 2; ...", or nothing.
+std::string differences(const std::map<int, int>& got, const std::map<int, int>& want) {
+  std::map<int, std::pair<int, int>> both;
+  for (const auto& [row, n] : got) both[row].first = n;
+  for (const auto& [row, n] : want) both[row].second = n;
+  std::string text;
+  for (const auto& [row, n] : both)
+    if (n.first != n.second)
+      text += "row " + std::to_string(row) + ": " + std::to_string(n.first) + ", not " +
+              std::to_string(n.second) + "; ";
+  return text;
+}
 
-TEST(Scratch8kAhead, EachPartCoversTheRunsOfTheMemberTable) {
+TEST(Scratch8kAhead, InverseAndForwardRunsMatchTheMemberTable) {
   ASSERT_EQ(scratch8k::members().size(), std::size(kMemberTable));
   for (const Runs& runs : kMemberTable) {
     SCOPED_TRACE(runs.routine);
@@ -117,14 +128,16 @@ TEST(Scratch8kAhead, EachPartCoversTheRunsOfTheMemberTable) {
       EXPECT_TRUE(all.empty());
       continue;
     }
-    const std::set<int> inverse = span(runs.inverse_first, runs.inverse_last);
-    const std::set<int> forward = span(runs.forward_first, runs.forward_last);
-    EXPECT_EQ(keys(visits(all, Pass::inverse, Hint::touch, any_level)), inverse);
-    EXPECT_EQ(keys(visits(all, Pass::inverse, Hint::prefetch, any_level)), inverse);
-    EXPECT_EQ(keys(visits(all, Pass::forward, Hint::touch, any_level)), forward);
-    EXPECT_EQ(keys(visits(all, Pass::forward, Hint::prefetch, before_last)), forward);
-    EXPECT_EQ(visits(all, Pass::forward, Hint::prefetch, last_only), rows(m.minus ? 4 : 0, m.rows - 1));
-    EXPECT_EQ(visits(all, Pass::forward, Hint::touch, last_only), (std::map<int, int>{}));
+    const std::map<int, int> inverse = rows(runs.inverse_first, runs.inverse_last);
+    const std::map<int, int> forward = rows(runs.forward_first, runs.forward_last);
+    EXPECT_EQ(differences(once(visits(all, Pass::inverse, Hint::touch, any_level)), inverse), "");
+    EXPECT_EQ(differences(once(visits(all, Pass::inverse, Hint::prefetch, any_level)), inverse), "");
+    EXPECT_EQ(differences(once(visits(all, Pass::forward, Hint::touch, any_level)), forward), "");
+    EXPECT_EQ(differences(once(visits(all, Pass::forward, Hint::prefetch, before_last)), forward), "");
+    EXPECT_EQ(
+        differences(visits(all, Pass::forward, Hint::prefetch, last_only), rows(m.minus ? 4 : 0, m.rows - 1)),
+        "");
+    EXPECT_EQ(differences(visits(all, Pass::forward, Hint::touch, last_only), {}), "");
   }
 }
 
@@ -138,11 +151,15 @@ TEST(Scratch8kAhead, RadixFiveRowsAreTouchedAndPrefetchedAsOftenAsItsScheduleSay
                         Case{"fft_sse2_minus_1310720_p11_l4_c256", 101, 59, 160}}) {
     SCOPED_TRACE(c.routine);
     const std::vector<Expect> all = expected(member(c.routine));
-    EXPECT_EQ(visits(all, Pass::inverse, Hint::touch, any_level), rows(0, c.inverse_last));
-    EXPECT_EQ(visits(all, Pass::inverse, Hint::prefetch, any_level), rows(0, c.inverse_last));
-    EXPECT_EQ(visits(all, Pass::forward, Hint::touch, any_level), rows(c.untouched_last + 1, c.rows - 1));
-    EXPECT_EQ(visits(all, Pass::forward, Hint::prefetch, any_level),
-              add(rows(4, c.untouched_last), rows(c.untouched_last + 1, c.rows - 1, 2)));
+    EXPECT_EQ(differences(visits(all, Pass::inverse, Hint::touch, any_level), rows(0, c.inverse_last)), "");
+    EXPECT_EQ(differences(visits(all, Pass::inverse, Hint::prefetch, any_level), rows(0, c.inverse_last)),
+              "");
+    EXPECT_EQ(differences(visits(all, Pass::forward, Hint::touch, any_level),
+                          rows(c.untouched_last + 1, c.rows - 1)),
+              "");
+    EXPECT_EQ(differences(visits(all, Pass::forward, Hint::prefetch, any_level),
+                          add(rows(4, c.untouched_last), rows(c.untouched_last + 1, c.rows - 1, 2))),
+              "");
   }
 }
 
@@ -151,11 +168,11 @@ TEST(Scratch8kAhead, OnlyRows22To25OfTheRadixSevenInverseAreRequestedTwice) {
     SCOPED_TRACE(routine);
     std::map<int, int> want = rows(0, 61);
     for (int row = 22; row <= 25; ++row) want[row] = 2;
-    EXPECT_EQ(visits(expected(member(routine)), Pass::inverse, Hint::prefetch, any_level), want);
+    EXPECT_EQ(differences(visits(expected(member(routine)), Pass::inverse, Hint::prefetch, any_level), want),
+              "");
   }
-  EXPECT_EQ(visits(expected(member("fft_sse2_minus_1835008_p11_l2_c256")), Pass::inverse, Hint::prefetch,
-                   any_level),
-            rows(0, 167));
+  const std::vector<Expect> wide = expected(member("fft_sse2_minus_1835008_p11_l2_c256"));
+  EXPECT_EQ(differences(visits(wide, Pass::inverse, Hint::prefetch, any_level), rows(0, 167)), "");
 }
 
 TEST(Scratch8kAhead, PlusInverseAndForwardTogetherCoverEveryRowOnce) {
@@ -166,9 +183,55 @@ TEST(Scratch8kAhead, PlusInverseAndForwardTogetherCoverEveryRowOnce) {
     const Member& m = member(routine);
     const std::vector<Expect> all = expected(m);
     for (Hint hint : {Hint::touch, Hint::prefetch})
-      EXPECT_EQ(
-          add(visits(all, Pass::inverse, hint, any_level), visits(all, Pass::forward, hint, before_last)),
-          rows(0, m.rows - 1));
+      EXPECT_EQ(differences(add(visits(all, Pass::inverse, hint, any_level),
+                                visits(all, Pass::forward, hint, before_last)),
+                            rows(0, m.rows - 1)),
+                "");
+  }
+}
+
+/// The rows that get the hint at each block (class) of one level, with their line-pair steps folded.
+std::map<int, std::set<int>> rows_by_block(const std::vector<Expect>& all, Pass pass, int level, Hint hint) {
+  std::map<int, std::set<int>> by_block;
+  for (const Expect& e : all)
+    if (e.pass == pass && e.level == level && e.hint == hint)
+      for (int row = e.first; row < e.end; row += e.every) by_block[e.block].insert(row);
+  return by_block;
+}
+
+TEST(Scratch8kAhead, RadixThreeMinusClassesShareTheirRowsAsTheTableSays) {
+  struct Case {
+    const char* routine;
+    Pass pass;
+    int level;
+    Hint hint;
+    int blocks, first_block;  // the level's blocks (classes, or the blocks of a node level) and the first one
+    int first_row, per_block;  // block first_block + k owns rows first_row + per_block * k on ...
+    int from, to;              // ... of which the level takes these, counted from the block's first row
+  };
+  constexpr Case kCases[] = {
+      {"fft_sse2_minus_786432_p11_l8_c257", Pass::inverse, 4, Hint::touch, 11, 1, 0, 2, 0, 2},
+      {"fft_sse2_minus_786432_p11_l8_c257", Pass::inverse, 5, Hint::touch, 8, 0, 22, 3, 0, 3},
+      {"fft_sse2_minus_786432_p11_l8_c257", Pass::inverse, 6, Hint::prefetch, 8, 0, 22, 3, 0, 2},
+      {"fft_sse2_minus_786432_p11_l8_c257", Pass::inverse, 7, Hint::prefetch, 8, 0, 22, 3, 2, 3},
+      {"fft_sse2_minus_786432_p11_l4_c256", Pass::forward, 1, Hint::touch, 4, 0, 44, 13, 0, 13},
+      {"fft_sse2_minus_786432_p11_l4_c256", Pass::forward, 1, Hint::prefetch, 4, 0, 44, 13, 0, 4},
+      {"fft_sse2_minus_786432_p11_l4_c256", Pass::forward, 3, Hint::prefetch, 4, 0, 44, 13, 4, 8},
+      {"fft_sse2_minus_786432_p11_l4_c256", Pass::forward, 5, Hint::prefetch, 4, 0, 44, 13, 8, 13},
+      {"fft_sse2_minus_1572864_p11_l2_c256", Pass::inverse, 4, Hint::prefetch, 23, 1, 0, 2, 0, 2},
+      {"fft_sse2_minus_1572864_p11_l2_c256", Pass::inverse, 5, Hint::touch, 8, 0, 46, 12, 0, 12},
+      {"fft_sse2_minus_1572864_p11_l2_c256", Pass::inverse, 8, Hint::prefetch, 8, 0, 46, 12, 0, 4},
+      {"fft_sse2_minus_1572864_p11_l2_c256", Pass::inverse, 9, Hint::prefetch, 8, 0, 46, 12, 4, 12},
+      {"fft_sse2_minus_1572864_p11_l2_c256", Pass::forward, 1, Hint::touch, 16, 0, 116, 2, 0, 2},
+      {"fft_sse2_minus_1572864_p11_l2_c256", Pass::forward, 3, Hint::prefetch, 16, 0, 116, 2, 0, 2},
+      {"fft_sse2_minus_1572864_p11_l2_c256", Pass::forward, 7, Hint::touch, 11, 1, 148, 4, 0, 4},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.routine) + " level " + std::to_string(c.level));
+    std::map<int, std::set<int>> want;
+    for (int k = 0; k < c.blocks; ++k)
+      for (int i = c.from; i < c.to; ++i) want[c.first_block + k].insert(c.first_row + c.per_block * k + i);
+    EXPECT_EQ(rows_by_block(expected(member(c.routine)), c.pass, c.level, c.hint), want);
   }
 }
 
