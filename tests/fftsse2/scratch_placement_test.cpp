@@ -156,6 +156,15 @@ class Terms {
     return block;
   }
 
+  /// The set's place in its level of the plan, counted in sets.
+  int set_in_level(const Visit& visit) const {
+    const sse2::Steps& steps = steps_[visit.pass == Direction::forward];
+    int sets = visit.block * steps[visit.step].distance + set_in_block(visit);
+    for (int i = visit.step - 1; i >= 0 && steps[i].level == steps[visit.step].level; --i)
+      sets += steps[i].blocks * steps[i].distance;
+    return sets;
+  }
+
   /// The set's place in its block, counted in sets.
   int set_in_block(const Visit& visit) const {
     const sse2::Step& step = steps_[visit.pass == Direction::forward][visit.step];
@@ -207,9 +216,21 @@ Place last_level_place(const Terms& terms, const Visit& visit, bool by_line) {
   return {terms.last_level(visit.pass), visit.row / 4, by_line ? line : visit.pair, Moment::free};
 }
 
+/// The 4K rows name an iteration of a loop as its block: a residue of the levels that go together, or a row
+/// set of a level that runs row set by row set; its touches come at its start, and its line pair p is the
+/// step of a prefetch. The plus members are held by level.
 Place place_4k(const Terms& terms, const Visit& visit) {
-  if (terms.is_last_level(visit)) return {terms.last_level(visit.pass), visit.row / 4, kFree};
-  return {terms.level_of(visit, Numbering::each_level)};
+  if (terms.is_last_level(visit)) return last_level_place(terms, visit, true);
+  const sse2::Member& code = terms.code();
+  Place place{terms.level_of(visit, Numbering::each_level)};
+  if (code.sign == fft_sign::plus) return place;
+  const bool forward = visit.pass == Direction::forward;
+  const bool row_sets = !forward && place.level == 2 && code.rows >= 80;
+  const int residues = forward ? 4 : code.rows >= 80 ? 8 : 2;
+  place.block = row_sets ? terms.set_in_level(visit) : visit.set_row % residues;
+  place.step = visit.hint == HintKind::touch ? 0 : visit.pair;
+  if (visit.hint == HintKind::touch) place.when = Moment::start;
+  return place;
 }
 
 bool radix3(const sse2::Member& code) { return code.sign == fft_sign::minus && code.rows % 3 == 0; }
@@ -308,7 +329,7 @@ Place place_32k(const Terms& terms, const Visit& visit) {
   const Numbering numbering =
       code.rows % 3 == 0 ? Numbering::each_kind_of_the_first_join : Numbering::each_level;
   Place place{terms.level_of(visit, numbering)};
-  if (code.sign == fft_sign::plus || code.rows == 896 || code.rows == 448) return place;
+  if (code.sign == fft_sign::plus) return place;
   const int level = place.level;
   const bool forward = visit.pass == Direction::forward;
   const bool grouped = forward ? level == 1 : level == 4;

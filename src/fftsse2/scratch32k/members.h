@@ -7,11 +7,10 @@ namespace vok::sse2::scratch32k {
 
 using enum fft_sign;
 
-/// Span 0 of a level carries no rows, and the levels that go together give each residue its burst. Those of
-/// 896 rows keep their own order.
+/// Span 0 of a level carries no rows, and the levels that go together give each residue its burst.
 constexpr Member member(Sign sign, int rows, int lines, int tail) {
-  const Member member = scratch_member(sign, rows, 32768, lines, tail);
-  return rows == 896 ? member : placed(member, {.first_blocks_empty = true, .bursts_by_residue = true});
+  return placed(scratch_member(sign, rows, 32768, lines, tail),
+                {.first_blocks_empty = true, .bursts_by_residue = true});
 }
 
 template <Sign sign, int rows, int lines, int tail = usual_tail(lines)>
