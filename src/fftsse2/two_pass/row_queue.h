@@ -72,18 +72,16 @@ constexpr int first_set(const Steps& steps, int step) {
 
 constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector<AheadEntry>& entries) {
   if (run.per_share == 0) return;
-  struct Set {
-    int number, share;
-  };
-  std::vector<Set> sets;
-  int number = first_set(steps, run.step);
+  // The sets of each share, in their order.
+  std::vector<std::vector<int>> shares(run.shares);
+  int number = first_set(steps, run.step), skipped = 0;
   for (int i = run.step; i < run.step + run.steps; ++i)
-    for_each_set(steps[i], [&](int row) { sets.push_back({number++, row % run.shares}); });
-  sets.erase(sets.begin(), sets.begin() + std::min<std::size_t>(run.skip_sets, sets.size()));
+    for_each_set(steps[i], [&](int row) {
+      if (skipped++ >= run.skip_sets) shares[row % run.shares].push_back(number);
+      ++number;
+    });
   for (int share = 0; share < (run.placed_shares == 0 ? run.shares : run.placed_shares); ++share) {
-    std::vector<int> own;
-    for (const Set& set : sets)
-      if (set.share == share) own.push_back(set.number);
+    const std::vector<int>& own = shares[share];
     const int calls = int(own.size()), blocks = run.per_share / run.block;
     for (int j = 0; j < blocks; ++j) {
       const int at = run.late ? ((j + 1) * run.block * calls + run.per_share - 1) / run.per_share - 1
