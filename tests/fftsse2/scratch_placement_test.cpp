@@ -246,11 +246,14 @@ Place place_8k(const Terms& terms, const Visit& visit) {
   const Numbering numbering = odd_rows(code) ? Numbering::each_step : Numbering::each_level;
   if (terms.is_last_level(visit)) return last_level_place(terms, visit, false);
   Place place{terms.level_of(visit, numbering)};
-  if (!radix3(code) || code.rows == 48) return place;
+  if (!radix3(code)) return place;
+  // The classes start at inverse 3 with 48 rows, at inverse 5 otherwise; forward at forward 1.
   const bool forward = visit.pass == Direction::forward;
-  const bool by_class = forward ? place.level <= 5 : place.level >= 5;
+  const int last_forward_class_level = code.rows == 48 ? 3 : 5;
+  const bool by_class =
+      forward ? place.level <= last_forward_class_level : place.level >= (code.rows == 48 ? 3 : 5);
   if (by_class) {
-    const int classes = forward ? (code.rows == 96 ? 4 : 16) : 8;
+    const int classes = forward ? (code.rows == 192 ? 16 : 4) : (code.rows == 48 ? 2 : 8);
     place.block = visit.set_row % classes;
     if (visit.hint == HintKind::prefetch) place.step = visit.pair;
     if (visit.hint == HintKind::touch) place.when = terms.moment(visit);
