@@ -41,6 +41,7 @@ struct Recorder {
     Hint hint{};
     int step = -1, block = -1, row = -1;  ///< the set's block in its step, and its first row
     bool after_work = false;
+    int lines_done = 0;  ///< the lines of the set that the scatter has written before it
   };
 
   /// The same, each with its place; hints before the first step are left out.
@@ -54,10 +55,13 @@ struct Recorder {
     for (std::size_t i = 0; i < all.size(); ++i) {
       for (; step < starts.size() && starts[step] <= i; ++step) place = {.step = int(step)};
       for (; mark < marks.size() && marks[mark].at <= i; ++mark) {
-        if (marks[mark].ends) {
+        if (marks[mark].line_ends) {
+          ++place.lines_done;
+        } else if (marks[mark].ends) {
           place.after_work = true;
         } else {
           place.block = marks[mark].block, place.row = marks[mark].row, place.after_work = false;
+          place.lines_done = 0;
         }
       }
       if (place.step < 0) continue;
@@ -83,6 +87,7 @@ struct Recorder {
     std::size_t at;  ///< the hints before it
     bool ends;
     int block, row;
+    bool line_ends = false;
   };
 
   static inline std::vector<Hint> hints;
@@ -98,6 +103,7 @@ struct MarkingSteps : Hints {
     Recorder::set_marks.push_back({Recorder::hints.size(), false, block, row});
   }
   static void set_ends() { Recorder::set_marks.push_back({Recorder::hints.size(), true, -1, -1}); }
+  static void line_ends() { Recorder::set_marks.push_back({Recorder::hints.size(), false, -1, -1, true}); }
 };
 
 struct RecordedPrefetch : sse2::Policies<sse2::PrefetchSums, MarkingSteps<sse2::PrefetchHints<Recorder>>> {};

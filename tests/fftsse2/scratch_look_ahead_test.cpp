@@ -229,12 +229,12 @@ TEST(Sse2Scratch, EachLevelTouchesAndRequestsTheRowsOfItsOwn) {
       EXPECT_EQ(touched(outer), Rows{});
       expect_requested(outer, c, forward && looks_ahead ? range(minus ? 4 : 0, member.rows) : Rows{});
       if (forward && c.three_d_now) {
-        // With each line that it writes, the scatter requests a line pair: in two rows with the first line of
-        // the pair, and in the other two with the second. Each line writes four next lines as well.
+        // After each line that it writes, the scatter requests a line pair: in two rows with the first line
+        // of the pair, and in the other two with the second. Each line writes four next lines before.
         for (const StepTrace::Request& request : steps.back().requests) {
           const int set = (request.row - (minus ? 4 : 0)) / 4,
                     line = request.line / 2 * 2 + request.row % 4 / 2;
-          EXPECT_EQ(request.own_lines_before, 4 * (set * member.lines + line)) << "row " << request.row;
+          EXPECT_EQ(request.own_lines_before, 4 * (set * member.lines + line + 1)) << "row " << request.row;
         }
       }
       // These do not depend on the look-ahead.

@@ -43,6 +43,7 @@ struct Visit {
   int step;  ///< in the plan
   int block, set_row;
   bool after_work;
+  int lines_done;  ///< of the scatter's set
 };
 
 /// The same in the family's terms; kFree where the terms do not tell it.
@@ -73,7 +74,9 @@ std::vector<Visit> visits_of(const NarrowMember& narrow, Direction pass, Recorde
     const std::ptrdiff_t lines =
         std::ptrdiff_t(placed.hint.target - sse2::address_of(narrow.number)) / sse2::kLineBytes;
     const int row = int(lines / member.row_stride()), line = int(lines % member.row_stride() - kGroup.at);
-    const Visit at{pass, HintKind::touch, row, -1, placed.step, placed.block, placed.row, placed.after_work};
+    const Visit at{pass,       HintKind::touch,   row,
+                   -1,         placed.step,       placed.block,
+                   placed.row, placed.after_work, placed.lines_done};
     if (placed.hint.kind == Recorder::Kind::touch) {
       visits.push_back(at);
     } else if (placed.hint.kind == kind && line >= kGroup.next && line < kGroup.next + member.lines &&
@@ -210,10 +213,17 @@ struct Family {
 // Each family's terms. Where a family's levels leave a place open, or its terms are not translated here, the
 // place stays kFree and only the level is held.
 
-/// The last forward level names a row's block of four rows and the line or line pair that brings it.
+/// The last forward level names a row's block of four rows and the line or line pair that brings it; it
+/// requests the rows of a line after writing it.
+int scatter_line(const Visit& visit) { return visit.pair * 2 + (visit.row % 4) / 2; }
+
+Moment scatter_moment(const Visit& visit) {
+  return visit.lines_done == scatter_line(visit) + 1 ? Moment::after_work : Moment::start;
+}
+
 Place last_level_place(const Terms& terms, const Visit& visit, bool by_line) {
-  const int line = visit.pair * 2 + (visit.row % 4) / 2;
-  return {terms.last_level(visit.pass), visit.row / 4, by_line ? line : visit.pair, Moment::free};
+  return {terms.last_level(visit.pass), visit.row / 4, by_line ? scatter_line(visit) : visit.pair,
+          scatter_moment(visit)};
 }
 
 /// The 4K rows name an iteration of a loop as its block: a residue of the levels that go together, or a row
@@ -267,7 +277,8 @@ Place place_16k_lower(const Terms& terms, const Visit& visit) {
   const sse2::Member& code = terms.code();
   if (code.rows < 192) return place_8k(terms, visit);
   // From 192 rows on the levels of the family of 4M on, with residues of 8 inverse and of 16 forward.
-  if (terms.is_last_level(visit)) return {terms.last_level(visit.pass), 0, visit.row / 4};
+  if (terms.is_last_level(visit))
+    return {terms.last_level(visit.pass), 0, visit.row / 4, scatter_moment(visit)};
   Place place{terms.level_of(visit, Numbering::each_level), kFree, kFree, terms.moment(visit)};
   if (code.sign == fft_sign::plus) return {place.level};
   const bool forward = visit.pass == Direction::forward;
@@ -291,7 +302,7 @@ Place place_16k_upper(const Terms& terms, const Visit& visit) {
   // The last level names its quads as steps of block 0, or with 448 rows as blocks.
   if (terms.is_last_level(visit))
     return code.rows == 448 ? Place{terms.last_level(visit.pass), visit.row / 4}
-                            : Place{terms.last_level(visit.pass), 0, visit.row / 4};
+                            : Place{terms.last_level(visit.pass), 0, visit.row / 4, scatter_moment(visit)};
   // Those of 320 rows run the outer forward level with the next two.
   const Numbering numbering = code.rows == 320 ? Numbering::three_levels_first : Numbering::each_level;
   Place place{terms.level_of(visit, numbering)};
