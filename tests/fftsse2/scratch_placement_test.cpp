@@ -306,16 +306,17 @@ Place place_16k_upper(const Terms& terms, const Visit& visit) {
   // Those of 320 rows run the outer forward level with the next two.
   const Numbering numbering = code.rows == 320 ? Numbering::three_levels_first : Numbering::each_level;
   Place place{terms.level_of(visit, numbering)};
-  if (code.sign == fft_sign::plus || code.rows == 448) return place;
+  if (code.rows == 448) return place;
   const bool forward = visit.pass == Direction::forward;
   place.when = terms.moment(visit);
-  if (code.rows == 256 && (forward ? place.level <= 2 : place.level >= 3)) {
+  const bool minus = code.sign == fft_sign::minus;
+  if (minus && code.rows == 256 && (forward ? place.level <= 2 : place.level >= 3)) {
     // The residue is the block, and the step is the unit's row.
     place.block = visit.set_row % (forward ? 16 : 8);
     if (visit.hint == HintKind::prefetch) place.step = visit.set_row;
-  } else if (!forward && place.level >= 4) {
+  } else if (minus && !forward && place.level >= 4) {
     place.block = 0, place.step = visit.set_row % 32;
-  } else if (forward && code.rows == 320 && place.level == 1) {
+  } else if (minus && forward && code.rows == 320 && place.level == 1) {
     place.block = visit.set_row % 16;
     if (visit.hint == HintKind::prefetch) place.step = terms.steps_into_group(visit, 1, numbering) + 1;
   } else {
@@ -326,10 +327,6 @@ Place place_16k_upper(const Terms& terms, const Visit& visit) {
       if (e.pass == visit.pass && e.level == place.level && e.block == place.block)
         steps = std::max(steps, e.step + 1);
     if (steps > 0) place.step = terms.set_in_block(visit) * steps / terms.sets_in_block(visit);
-    if (forward && code.rows == 384 && place.level <= 2) {
-      // F1 and F2 are shares of their blocks.
-      place.step = terms.set_in_block(visit) * steps / terms.sets_in_block(visit);
-    }
   }
   return place;
 }
