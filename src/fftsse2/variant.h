@@ -35,8 +35,12 @@ struct NoHints {
   /// For the next iteration of the same loop.
   static void prefetch_line(Address) {}
   static void next_source_line(Address) {}
-  /// Where each step of a plan begins: nothing for the processor, and a mark for the tests' recorder.
+  /// Where each step of a plan begins, and each of its sets begins and ends its work (the scatter's line by
+  /// line as well): nothing for the processor, and marks for the tests' recorder.
   static void step_begins() {}
+  static void set_begins(int /*block*/, int /*row*/) {}
+  static void set_ends() {}
+  static void line_ends() {}
 };
 
 /// For processors that fetch 128 bytes at a time.

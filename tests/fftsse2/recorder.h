@@ -31,7 +31,44 @@ struct Recorder {
   /// The hints since the last call, in their order.
   static std::vector<Hint> take() {
     step_starts.clear();
+    set_marks.clear();
     return std::exchange(hints, {});
+  }
+
+  /// A hint with the place where a plan's step gave it: the step, the set whose work it came with, and
+  /// whether it came after that work.
+  struct Placed {
+    Hint hint{};
+    int step = -1, block = -1, row = -1;  ///< the set's block in its step, and its first row
+    bool after_work = false;
+    int lines_done = 0;  ///< the lines of the set that the scatter has written before it
+  };
+
+  /// The same, each with its place; hints before the first step are left out.
+  static std::vector<Placed> take_placed() {
+    const std::vector<std::size_t> starts = step_starts;
+    const std::vector<SetMark> marks = set_marks;
+    const std::vector<Hint> all = take();
+    std::vector<Placed> placed;
+    std::size_t step = 0, mark = 0;
+    Placed place;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      for (; step < starts.size() && starts[step] <= i; ++step) place = {.step = int(step)};
+      for (; mark < marks.size() && marks[mark].at <= i; ++mark) {
+        if (marks[mark].line_ends) {
+          ++place.lines_done;
+        } else if (marks[mark].ends) {
+          place.after_work = true;
+        } else {
+          place.block = marks[mark].block, place.row = marks[mark].row, place.after_work = false;
+          place.lines_done = 0;
+        }
+      }
+      if (place.step < 0) continue;
+      place.hint = all[i];
+      placed.push_back(place);
+    }
+    return placed;
   }
 
   /// The same, cut where each step of a plan began; hints before the first step are left out.
@@ -45,14 +82,28 @@ struct Recorder {
     return steps;
   }
 
+  /// Where a set of a step begins or ends its work.
+  struct SetMark {
+    std::size_t at;  ///< the hints before it
+    bool ends;
+    int block, row;
+    bool line_ends = false;
+  };
+
   static inline std::vector<Hint> hints;
   static inline std::vector<std::size_t> step_starts;
+  static inline std::vector<SetMark> set_marks;
 };
 
-/// Hints whose steps the recorder tells apart.
+/// Hints whose steps, and the sets of each, the recorder tells apart.
 template <class Hints>
 struct MarkingSteps : Hints {
   static void step_begins() { Recorder::step_starts.push_back(Recorder::hints.size()); }
+  static void set_begins(int block, int row) {
+    Recorder::set_marks.push_back({Recorder::hints.size(), false, block, row});
+  }
+  static void set_ends() { Recorder::set_marks.push_back({Recorder::hints.size(), true, -1, -1}); }
+  static void line_ends() { Recorder::set_marks.push_back({Recorder::hints.size(), false, -1, -1, true}); }
 };
 
 struct RecordedPrefetch : sse2::Policies<sse2::PrefetchSums, MarkingSteps<sse2::PrefetchHints<Recorder>>> {};

@@ -31,9 +31,9 @@ testing::AssertionResult same_parts(const VariantParts& found, const VariantPart
   return testing::AssertionSuccess();
 }
 
-/// A loop of pass 1 that takes several rows in one pass touches them all, a burst, before it requests any.
-/// Where the minus routines do so, by their row count; the plus routines take one row at a time, and so do
-/// the minus ones in the forward levels of 384 and 512 rows.
+/// A loop of pass 1 that takes several rows in one pass touches them all, a burst, at the start of one set
+/// and before it requests any. Where the minus routines do so, by their row count; the plus routines take one
+/// row at a time, and so do the minus ones in the forward levels of 384 and 512 rows.
 struct Bursts {
   int first, last, burst;
 };
@@ -62,14 +62,18 @@ Runs touch_runs(const NarrowMember& narrow, bool forward) {
   forward ? pass1.pass1_forward_levels(group, pass1.words(group)) : pass1.pass1_inverse_levels(group);
   Runs runs;
   bool in_run = false;
-  for (const Recorder::Hint& hint : Recorder::take()) {
-    const bool touch = hint.kind == Recorder::Kind::touch;
-    if (touch && in_run) ++runs.back().second;
-    if (touch && !in_run) {
-      const std::ptrdiff_t lines = (hint.target - address_of(narrow.number)) / kLineBytes;
+  Recorder::Placed last;
+  for (const Recorder::Placed& placed : Recorder::take_placed()) {
+    const bool touch = placed.hint.kind == Recorder::Kind::touch;
+    const bool same_set = placed.step == last.step && placed.block == last.block && placed.row == last.row;
+    if (touch && in_run && same_set) {
+      ++runs.back().second;
+    } else if (touch) {
+      const std::ptrdiff_t lines = (placed.hint.target - address_of(narrow.number)) / kLineBytes;
       runs.emplace_back(lines / narrow.member.row_stride(), 1);
     }
     in_run = touch;
+    last = placed;
   }
   return runs;
 }

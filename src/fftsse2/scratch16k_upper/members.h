@@ -8,7 +8,10 @@ namespace vok::sse2::scratch16k_upper {
 using enum fft_sign;
 
 constexpr Member member(Sign sign, int rows, int lines) {
-  Member member = with_sparse_touches(scratch_member(sign, rows, 16384, lines));
+  // A level's real block carries no rows, a row is requested after the work of its step, and the levels
+  // that go together request each row after the one that it waits for.
+  Member member = placed(with_sparse_touches(scratch_member(sign, rows, 16384, lines)),
+                         {.first_blocks_empty = true, .requests_after_work = true, .fused_stripes = true});
   member.scratch_ahead.past_lone_group = true;
   return member;
 }

@@ -7,8 +7,14 @@ namespace vok::sse2::scratch32k {
 
 using enum fft_sign;
 
+/// Span 0 of a level carries no rows, and the levels that go together give each residue its burst.
+constexpr Member member(Sign sign, int rows, int lines, int tail) {
+  return placed(scratch_member(sign, rows, 32768, lines, tail),
+                {.first_blocks_empty = true, .bursts_by_residue = true});
+}
+
 template <Sign sign, int rows, int lines, int tail = usual_tail(lines)>
-inline constexpr auto kRoutine = kTwoPass<PrefetchVariant, scratch_member(sign, rows, 32768, lines, tail)>;
+inline constexpr auto kRoutine = kTwoPass<PrefetchVariant, member(sign, rows, lines, tail)>;
 
 inline constexpr auto fft_sse2_minus_10485760_p13_l8_c1024 = kRoutine<minus, 320, 8>;
 inline constexpr auto fft_sse2_minus_10485760_p13_l2 = kRoutine<minus, 320, 2>;

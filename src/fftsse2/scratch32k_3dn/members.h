@@ -10,8 +10,13 @@ using enum fft_sign;
 /// Pass 1 doubles every sum that comes with its difference; pass 2 is that of the other 3DNow routines.
 struct Pass1Variant : Policies<DoubledSums, ThreeDNowHints<>> {};
 
+/// Each block but a level's first carries its rows, the levels that go together give each residue its burst,
+/// and a row is requested after the work of its block. Those of 896 rows keep their own order.
 constexpr Member sse2_scratch_32k_3dn_fft(Sign sign, int rows, int lines, int tail) {
-  return with_sparse_touches(scratch_member(sign, rows, 32768, lines, tail));
+  const Member member = with_sparse_touches(scratch_member(sign, rows, 32768, lines, tail));
+  const Placement placement{
+      .first_blocks_empty = true, .bursts_by_residue = true, .requests_after_work = true};
+  return placed(member, rows == 896 ? Placement{.requests_after_work = true} : placement);
 }
 
 template <Sign sign, int rows, int lines, int tail = usual_tail(lines)>

@@ -7,10 +7,15 @@ namespace vok::sse2::scratch4k {
 
 using enum fft_sign;
 
+/// The levels that go together run by residues of their rows, each residue with its burst.
+constexpr Member member(Sign sign, int rows, int lines, int tail) {
+  return placed(scratch_member(sign, rows, 4096, lines, tail), {.bursts_by_residue = true});
+}
+
 template <Sign sign, int rows, int lines, int tail>
-inline constexpr auto kPrefetching = kTwoPass<PrefetchVariant, scratch_member(sign, rows, 4096, lines, tail)>;
+inline constexpr auto kPrefetching = kTwoPass<PrefetchVariant, member(sign, rows, lines, tail)>;
 template <Sign sign, int rows, int lines, int tail>
-inline constexpr auto kThreeDNow = kTwoPass<ThreeDNowVariant, scratch_member(sign, rows, 4096, lines, tail)>;
+inline constexpr auto kThreeDNow = kTwoPass<ThreeDNowVariant, member(sign, rows, lines, tail)>;
 
 inline constexpr auto fft_sse2_minus_163840_p10_l4 = kPrefetching<minus, 40, 4, 0>;
 inline constexpr auto fft_sse2_minus_196608_p10_l8_c256 = kPrefetching<minus, 48, 8, 512>;

@@ -90,7 +90,7 @@ inline const twiddle_entry* first_twiddle(const Step& step) {
 
 template <class V, class K>
 [[gnu::flatten, gnu::noinline]] void sweep_columns(const Step& step, GroupRows from, GroupRows to, int lines,
-                                                   SetAhead ahead, RowQueue<typename V::Hints>& queue) {
+                                                   SetAhead ahead, AheadCursor<typename V::Hints>& cursor) {
   using Hints = typename V::Hints;
   const int distance = step.distance;
   const SetFinder<K::rows> inputs(from, distance), outputs(to, distance);
@@ -99,17 +99,20 @@ template <class V, class K>
     const int first = step.first_row + block * K::rows * distance;
     for (int row = first; row < first + distance; ++row, w += K::twiddles_per_set) {
       Line *in = from.row(row), *out = to.row(row);
-      queue.advance();
+      Hints::set_begins(block, row);
+      cursor.set_begins();
       if constexpr (!K::scatters) request_ahead<Hints>(outputs.at(out), lines, ahead);
       const auto line_loop = [&]<bool next_lines>() {
         for (std::ptrdiff_t line = 0; line < lines; ++line) {
           const auto x = inputs.at(in + line), y = outputs.at(out + line);
-          if constexpr (K::scatters) {
-            request_next_lines<Hints, K::next_line_rows>(x, 1);
-            if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);
-          }
+          if constexpr (K::scatters) request_next_lines<Hints, K::next_line_rows>(x, 1);
           request_next_lines<Hints, next_lines ? (1u << K::rows) - 1 : K::next_line_rows>(y, 1);
           K::template run<typename V::Sums>(x, y, w);
+          // The scatter requests the next group in the rows of a line once it has written it.
+          if constexpr (K::scatters) {
+            Hints::line_ends();
+            if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);
+          }
         }
       };
       // Only the radix-8 inverse is asked for next lines by some members, and not by others.
@@ -118,14 +121,16 @@ template <class V, class K>
       } else {
         line_loop.template operator()<false>();
       }
+      Hints::set_ends();
+      cursor.set_ends();
     }
   }
 }
 
 template <class V>
 void run_step(const Step& step, const GroupRows& from, const GroupRows& to, int lines, SetAhead ahead,
-              RowQueue<typename V::Hints>& queue) {
-  std::visit([&]<class K>(K) { sweep_columns<V, K>(step, from, to, lines, ahead, queue); }, step.kernel);
+              AheadCursor<typename V::Hints>& cursor) {
+  std::visit([&]<class K>(K) { sweep_columns<V, K>(step, from, to, lines, ahead, cursor); }, step.kernel);
 }
 
 }  // namespace vok::sse2

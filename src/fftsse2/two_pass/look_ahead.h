@@ -32,12 +32,30 @@ struct RowRun {
   constexpr int rows() const { return end - first; }
 };
 
+/// How a family places the rows of its runs among the sets of their steps, where its levels say more than
+/// the rows of each loop.
+struct Placement {
+  /// The real block that begins a level carries no rows; its other blocks carry them all.
+  bool first_blocks_empty = false;
+  /// A run over several levels stands for a loop over the residues of its rows: each residue gets one block
+  /// of rows, at the first of its sets.
+  bool bursts_by_residue = false;
+  /// A row is touched before the work of its set, and requested after it.
+  bool requests_after_work = false;
+  /// The rows of three times a power of two follow the depth-first order of their levels: those of a class of
+  /// residues are touched at its start, and requested later, in levels of their own.
+  bool radix3_classes = false;
+  /// The levels that go together in stripes request each row after the level that it waits for.
+  bool fused_stripes = false;
+};
+
 /// The runs of a direction follow its steps inside the scratch buffer: the inverse levels after the first and
 /// the forward levels before the last. The scatter then requests the next group once more, in the rows of its
 /// complex blocks.
 struct ScratchLookAhead {
   static constexpr int kMaxRuns = 8;
   RowRun inverse[kMaxRuns], forward[kMaxRuns];
+  Placement placement{};
   /// A group that waits for the final carry alone requests the group behind it, and not itself.
   bool past_lone_group = false;
   /// The inverse level of radix 8 requests the next line of its scratch rows, as those of radix 4 do.

@@ -5,6 +5,7 @@
 
 #include "fftsse2/two_pass/column_sweep.h"
 #include "fftsse2/two_pass/member.h"
+#include "fftsse2/two_pass/placement.h"
 
 namespace vok::sse2 {
 
@@ -20,8 +21,7 @@ class Pass1 {
       : member_(member),
         plan_(make_plan(member.sign, member.rows, in_place() ? Walk::columns : Walk::scratch_columns)),
         dest_(dest),
-        run_sets_{sets_of_runs(member.scratch_ahead.inverse, plan_.inverse),
-                  sets_of_runs(member.scratch_ahead.forward, plan_.forward)} {}
+        entries_{entries_of(false), entries_of(true)} {}
 
   /// Where the words of a group lie between its inverse and its forward levels.
   GroupRows words(const Group& group) const {
@@ -36,24 +36,23 @@ class Pass1 {
   /// which is 2 to 3% faster than copying them into the scratch buffer first.
   void pass1_forward_levels(const Group& group, const GroupRows& from) const {
     const GroupRows work = words(group), rows = rows_of(dest_, group);
-    Queues queues = queues_for(group, true);
+    Cursor cursor = cursor_for(group, true);
     for (const Step& step : plan_.forward) {
       const bool last = step.level == 0;
       Hints::step_begins();
       run_step<V>(step, step.level == kOuterLevel ? from : work, last ? rows : work, member_.lines,
-                  set_ahead(group, true, step), queues.of(step));
+                  set_ahead(group, true, step), cursor);
     }
   }
 
   /// From the rows of the destination to `words(group)`.
   void pass1_inverse_levels(const Group& group) const {
     const GroupRows work = words(group), rows = rows_of(dest_, group);
-    Queues queues = queues_for(group, false);
+    Cursor cursor = cursor_for(group, false);
     for (const Step& step : plan_.inverse) {
       const bool first = step.level == 0;
       Hints::step_begins();
-      run_step<V>(step, first ? rows : work, work, member_.lines, set_ahead(group, false, step),
-                  queues.of(step));
+      run_step<V>(step, first ? rows : work, work, member_.lines, set_ahead(group, false, step), cursor);
     }
   }
 
@@ -66,16 +65,22 @@ class Pass1 {
 
  private:
   using Hints = typename V::Hints;
-  using Queues = RunQueues<Hints>;
+  using Cursor = AheadCursor<Hints>;
 
   bool in_place() const { return member_.storage == Storage::in_place; }
   const Steps& steps(bool forward) const { return forward ? plan_.forward : plan_.inverse; }
 
-  Queues queues_for(const Group& group, bool forward) const {
+  std::vector<AheadEntry> entries_of(bool forward) const {
     const ScratchLookAhead& ahead = member_.scratch_ahead;
-    if (!ahead.any()) return {};
+    if (in_place() || !ahead.any()) return {};
+    return sse2::entries_of(placed_runs(ahead, member_.sign, member_.rows, steps(forward), forward),
+                            steps(forward));
+  }
+
+  Cursor cursor_for(const Group& group, bool forward) const {
+    if (entries_[forward].empty()) return {};
     const GroupAhead rows{lines_of(dest_) + group.at, member_.row_stride(), member_.lines, group.next};
-    return {forward ? ahead.forward : ahead.inverse, run_sets_[forward].data(), rows};
+    return {entries_[forward], rows};
   }
 
   SetAhead set_ahead(const Group& group, bool forward, const Step& step) const {
@@ -109,7 +114,7 @@ class Pass1 {
   const Member& member_;
   const Plan plan_;
   const fft_number dest_;
-  const RunSets run_sets_[2];  ///< inverse, forward
+  const std::vector<AheadEntry> entries_[2];  ///< inverse, forward
 };
 
 }  // namespace vok::sse2

@@ -1,7 +1,17 @@
-// Doles out the look-ahead of one loop of a scratch member, so that the requests do not come in one burst.
+// Where the look-ahead of a scratch member falls among the sets of its steps, and the cursor that issues it.
+//
+// A direction's steps run their sets one after the other, and each set is numbered in that order. The rows of
+// a run go to chosen sets, before or after their work:
+//
+//   step      |  3 (level 1, blocks 1 to 23)   |  4 (level 2, block 0)  | ...
+//   set       |  9   10   11   12   ...        |  55   56   57   ...    |
+//   rows      |  0    1    2    3   ...        |  46-57 58-69 ...       |   touched at the start of the set
+//
+// Results never depend on any of it.
 #pragma once
 
-#include <array>
+#include <algorithm>
+#include <vector>
 
 #include "fftsse2/plan.h"
 #include "fftsse2/two_pass/look_ahead.h"
@@ -17,100 +27,122 @@ struct GroupAhead {
   std::ptrdiff_t next;  ///< from this group to the next, in lines
 };
 
-template <class Hints>
-class RowQueue {
- public:
-  /// An empty queue.
-  RowQueue() = default;
-
-  /// All of the run is issued once `advance` has been called `calls` times.
-  RowQueue(const RowRun& run, const GroupAhead& group, int calls)
-      : run_(run), group_(group), row_(run.first), calls_(calls) {}
-
-  void advance() {
-    credit_ += run_.rows();
-    if (credit_ > 0) issue();
-  }
-
- private:
-  [[gnu::noinline]] void issue() {
-    do {
-      const Line* first = group_.first + row_ * group_.stride;
-      if ((row_ & run_.touch_mask) == 0)
-        for (int row = 0; row < run_.block; ++row)
-          Hints::page_touch(first + row * group_.stride + group_.lines - 2);
-      stream_step(first, run_.block);
-      credit_ -= run_.block * calls_;
-      row_ += run_.block;
-    } while (credit_ > 0);
-  }
-
-  /// Requests the next group in so many rows, from that of `first` on.
-  void stream_step(const Line* first, int rows) const {
-    for (int line = 0; line < group_.lines; line += 2)
-      for (int row = 0; row < rows; ++row)
-        Hints::line_pair(address_of(first) + (row * group_.stride + group_.next + line) * kLineBytes);
-  }
-
-  RowRun run_{};
-  GroupAhead group_{};
-  int row_ = 0;
-  // A call earns the rows of the run, and a row costs `calls_`.
-  int calls_ = 0, credit_ = 0;
+/// A run of rows at its place among the sets of a direction. Its rows come in shares, one for each residue of
+/// the sets' first rows modulo `shares`; a share's blocks are spread evenly over the sets of its residue.
+struct PlacedRun {
+  int step = 0, steps = 1;  ///< in the plan
+  int first = 0;            ///< of share 0
+  int per_share = 0;        ///< rows
+  int shares = 1;
+  int share_stride = 0;   ///< from the first row of one share to that of the next
+  int block = 1;          ///< rows issued together
+  int skip_sets = 0;      ///< the first sets of the run carry nothing
+  bool late = false;      ///< each block goes to the last set of its part of the share, not the first
+  int placed_shares = 0;  ///< the shares that carry rows, from share 0; 0: all
+  bool touches = true, requests = true;
+  bool touches_after_work = false, requests_after_work = false;
+  int touch_mask = 0;  ///< a block whose first row has one of these bits in its number is not touched
 };
 
-/// The look-ahead of a direction runs in its steps inside the scratch buffer: all of them but those of level
-/// 0, which gather or scatter the group.
-constexpr bool carries_runs(const Step& step) { return step.level != 0; }
+/// The hints of one set, before or after its work.
+struct AheadEntry {
+  int set;
+  bool after_work;
+  bool touches, requests;
+  int first, rows;
 
-/// For each run, the sets of the steps that it spreads over; -1 where the runs do not fit the steps.
-using RunSets = std::array<int, ScratchLookAhead::kMaxRuns>;
-
-constexpr RunSets sets_of_runs(const RowRun (&runs)[ScratchLookAhead::kMaxRuns], const Steps& steps) {
-  constexpr int kMax = ScratchLookAhead::kMaxRuns;
-  RunSets sets{};
-  int run = 0, left = runs[0].steps;
-  for (const Step& step : steps) {
-    if (!carries_runs(step)) continue;
-    if (left == 0) {
-      if (++run == kMax || runs[run].steps == 0) return {-1};
-      left = runs[run].steps;
-    }
-    sets[run] += step.blocks * step.distance;
-    --left;
+  constexpr bool operator<(const AheadEntry& other) const {
+    return set != other.set ? set < other.set : after_work < other.after_work;
   }
-  const bool all_taken = left == 0 && (run + 1 == kMax || runs[run + 1].steps == 0);
-  return all_taken ? sets : RunSets{-1};
+};
+
+/// The sets of a step, in the order in which the step runs them.
+template <class F>
+constexpr void for_each_set(const Step& step, F&& each) {
+  const int rows = std::visit([]<class K>(K) { return K::rows; }, step.kernel);
+  for (int block = 0; block < step.blocks; ++block)
+    for (int row = 0; row < step.distance; ++row) each(step.first_row + block * rows * step.distance + row);
 }
 
-/// Hands each step of a direction the queue of the run that it carries, in their order.
-template <class Hints>
-class RunQueues {
- public:
-  using Queue = RowQueue<Hints>;
+constexpr int first_set(const Steps& steps, int step) {
+  int sets = 0;
+  for (int i = 0; i < step; ++i) sets += steps[i].blocks * steps[i].distance;
+  return sets;
+}
 
-  /// Without runs, every step gets an empty queue.
-  RunQueues() = default;
-  RunQueues(const RowRun* runs, const int* sets, const GroupAhead& group)
-      : run_(runs), sets_(sets), group_(group) {}
-
-  Queue& of(const Step& step) {
-    if (run_ == nullptr || !carries_runs(step)) return idle_;
-    if (left_ == 0) {
-      queue_ = Queue(*run_, group_, *sets_);
-      left_ = run_->steps;
-      ++run_, ++sets_;
+constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector<AheadEntry>& entries) {
+  if (run.per_share == 0) return;
+  // The sets of each share, in their order.
+  std::vector<std::vector<int>> shares(run.shares);
+  int number = first_set(steps, run.step), skipped = 0;
+  for (int i = run.step; i < run.step + run.steps; ++i)
+    for_each_set(steps[i], [&](int row) {
+      if (skipped++ >= run.skip_sets) shares[row % run.shares].push_back(number);
+      ++number;
+    });
+  for (int share = 0; share < (run.placed_shares == 0 ? run.shares : run.placed_shares); ++share) {
+    const std::vector<int>& own = shares[share];
+    const int calls = int(own.size()), blocks = run.per_share / run.block;
+    for (int j = 0; j < blocks; ++j) {
+      const int at = run.late ? ((j + 1) * run.block * calls + run.per_share - 1) / run.per_share - 1
+                              : j * run.block * calls / run.per_share;
+      const int first = run.first + share * run.share_stride + j * run.block;
+      const bool touches = run.touches && (first & run.touch_mask) == 0;
+      if (run.requests_after_work || run.touches_after_work) {
+        if (touches) entries.push_back({own[at], run.touches_after_work, true, false, first, run.block});
+        if (run.requests)
+          entries.push_back({own[at], run.requests_after_work, false, true, first, run.block});
+      } else {
+        entries.push_back({own[at], false, touches, run.requests, first, run.block});
+      }
     }
-    --left_;
-    return queue_;
+  }
+}
+
+/// Every hint of a direction, in the order of its sets.
+inline std::vector<AheadEntry> entries_of(const std::vector<PlacedRun>& runs, const Steps& steps) {
+  std::vector<AheadEntry> entries;
+  for (const PlacedRun& run : runs) add_entries(run, steps, entries);
+  std::stable_sort(entries.begin(), entries.end());
+  return entries;
+}
+
+/// Issues the hints of each set of a direction as its steps come to them.
+template <class Hints>
+class AheadCursor {
+ public:
+  /// A cursor that issues nothing.
+  AheadCursor() = default;
+  AheadCursor(const std::vector<AheadEntry>& entries, const GroupAhead& group)
+      : next_(entries.data()), end_(entries.data() + entries.size()), group_(group) {}
+
+  void set_begins() {
+    ++set_;
+    while (next_ != end_ && next_->set == set_ && !next_->after_work) issue(*next_++);
+  }
+
+  void set_ends() {
+    while (next_ != end_ && next_->set == set_) issue(*next_++);
   }
 
  private:
-  const RowRun* run_ = nullptr;
-  const int* sets_ = nullptr;
+  /// The rows of an entry are touched in the group in hand, and then requested in the next group, one line
+  /// pair after the other.
+  [[gnu::noinline]] void issue(const AheadEntry& entry) const {
+    const Line* first = group_.first + entry.first * group_.stride;
+    if (entry.touches)
+      for (int row = 0; row < entry.rows; ++row)
+        Hints::page_touch(first + row * group_.stride + group_.lines - 2);
+    if (entry.requests)
+      for (int line = 0; line < group_.lines; line += 2)
+        for (int row = 0; row < entry.rows; ++row)
+          Hints::line_pair(address_of(first) + (row * group_.stride + group_.next + line) * kLineBytes);
+  }
+
+  const AheadEntry* next_ = nullptr;
+  const AheadEntry* end_ = nullptr;
   GroupAhead group_{};
-  int left_ = 0;
-  Queue queue_, idle_;
+  int set_ = -1;
 };
 
 }  // namespace vok::sse2

@@ -14,8 +14,8 @@
 
 #include <stdexcept>
 
+#include "fftsse2/plan.h"
 #include "fftsse2/two_pass/member.h"
-#include "fftsse2/two_pass/row_queue.h"
 
 namespace vok::sse2 {
 
@@ -41,7 +41,7 @@ constexpr ScratchLookAhead minus_look_ahead(int rows) {
     case  384: return {{{2, 0, 47}, {2, 47, 91}, {3, 91, 187, 3}},
                        {{1, 186, 250}, {1, 250, 266}, {1, 266, 298}, {2, 298, 338}, {2, 338, 384}}};
     case  448: return {{{1, 0, 2}, {1, 2, 57}, {1, 57, 65}, {1, 65, 117}, {3, 117, 277, 5}},
-                       {{1, 162, 290, 2}, {1, 290, 306}, {1, 306, 338}, {1, 338, 346}, {2, 346, 394}, {2, 394, 448}}};
+                       {{1, 162, 290, 2}, {1, 290, 306}, {1, 306, 338}, {1}, {2, 338, 394}, {2, 394, 448}}};
     case  512: return {{{1, 0, 1}, {1, 1, 64}, {1, 64, 68}, {1, 68, 128}, {3, 128, 256, 4}},
                        {{1, 256, 320}, {1, 320, 352}, {1, 352, 384}, {1, 384, 392}, {1, 392, 448}, {1, 448, 450},
                         {1, 450, 512}}};
@@ -97,11 +97,19 @@ constexpr ScratchLookAhead plus_look_ahead(int rows) {
   return ahead;
 }
 
+/// The look-ahead of a direction runs in its steps inside the scratch buffer: all of them but those of level
+/// 0, which gather or scatter the group.
+constexpr bool carries_runs(const Step& step) { return step.level != 0; }
+
 /// Each run fits its steps, and its blocks fit its rows.
 constexpr bool fits(const RowRun (&runs)[ScratchLookAhead::kMaxRuns], const Steps& steps) {
-  for (const RowRun& run : runs)
+  int carrying = 0, taken = 0;
+  for (const Step& step : steps) carrying += carries_runs(step);
+  for (const RowRun& run : runs) {
     if (run.rows() < 0 || run.rows() % run.block != 0) return false;
-  return sets_of_runs(runs, steps)[0] > 0;
+    taken += run.steps;
+  }
+  return taken == carrying;
 }
 
 constexpr ScratchLookAhead look_ahead_of(Sign sign, int rows) {
@@ -130,6 +138,12 @@ constexpr Member scratch_member(Sign sign, int rows, int row_doubles, int lines,
 
 constexpr Member scratch_member(Sign sign, int rows, int row_doubles, int lines) {
   return scratch_member(sign, rows, row_doubles, lines, usual_tail(lines));
+}
+
+/// A member of a family whose levels place its rows more closely than its runs say.
+constexpr Member placed(Member member, const Placement& placement) {
+  member.scratch_ahead.placement = placement;
+  return member;
 }
 
 /// In two families the plus routines of 384 rows touch only every fourth of the rows 96 to 143, which their

@@ -1,0 +1,44 @@
+// Where a family's levels put a row's page touch or prefetch in pass 1 of a scratch routine, in their own
+// terms.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vok::test::ahead {
+
+enum class Pass { inverse, forward };  // inverse pass 1 (after pass 2), then the next forward pass 1
+enum class Hint {
+  touch,
+  prefetch
+};  // a page touch of the row in the group in hand / the row's lines of the next group
+enum class Moment {
+  start,
+  after_work,
+  free
+};                                // within its step: before the step's work, after it, or not fixed
+inline constexpr int kFree = -1;  // a level, block/span or step that the levels leave free
+
+/// A run of rows (first, first + every, ..., below end) given one hint at one place.
+struct Expect {
+  Pass pass;
+  int level;  // as the family numbers the levels of that pass (I1 = 1, I2 = 2, ...; F1 = 1, ...); fused
+              // levels: the first's number, and say so in `note`
+  int block;  // the block, span or class index within the level, from 0; kFree where free
+  int step;   // the step within the block (e.g. R of a fused loop, q of F5); kFree where free
+  Moment when;
+  Hint hint;
+  int first, end, every = 1;  // rows
+  const char* note = "";      // the words of the rule that fix this, briefly
+};
+
+/// A member by what distinguishes its look-ahead: its sign and its rows (and, if the rules distinguish it,
+/// its lines).
+struct Member {
+  std::string routine;  // e.g. "fft_sse2_minus_6291456_p12_l4_c1024"
+  bool minus;
+  int rows;
+  int lines;
+  bool looks_ahead;  // false for members that the rules say do not look ahead at all
+};
+
+}  // namespace vok::test::ahead
