@@ -12,10 +12,12 @@
 //                                                                               R + 32 and R + 96
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <stdexcept>
 #include <vector>
 
 #include "fftsse2/two_pass/row_queue.h"
-#include "fftsse2/two_pass/scratch_member.h"
 
 namespace vok::sse2 {
 
@@ -182,5 +184,45 @@ constexpr std::vector<PlacedRun> placed_runs(const ScratchLookAhead& ahead, Sign
   }
   return placed;
 }
+
+constexpr std::vector<AheadEntry> placed_entries(Sign sign, int rows, const ScratchLookAhead& ahead,
+                                                 bool forward) {
+  const Plan plan = make_plan(sign, rows, Walk::scratch_columns);
+  const Steps& steps = forward ? plan.forward : plan.inverse;
+  return entries_of(placed_runs(ahead, sign, rows, steps, forward), steps);
+}
+
+/// The entries of a direction, worked out once, in room for the most that any member has.
+struct EntryList {
+  static constexpr int kRoom = 2048;
+  std::array<AheadEntry, kRoom> entries{};
+  int size = 0;
+};
+
+consteval EntryList entry_list(Sign sign, int rows, const ScratchLookAhead& ahead, bool forward) {
+  const std::vector<AheadEntry> entries = placed_entries(sign, rows, ahead, forward);
+  if (entries.size() > EntryList::kRoom) throw std::length_error("too many entries for the room");
+  EntryList list{.size = int(entries.size())};
+  std::ranges::copy(entries, list.entries.begin());
+  return list;
+}
+
+template <Sign sign, int rows, ScratchLookAhead ahead, bool forward>
+inline constexpr EntryList kEntryList = entry_list(sign, rows, ahead, forward);
+
+template <const EntryList& list>
+consteval auto fitted() {
+  std::array<AheadEntry, list.size> entries{};
+  std::copy_n(list.entries.begin(), list.size, entries.begin());
+  return entries;
+}
+
+/// The entries of each direction of the members with these rows and runs, as data.
+template <Sign sign, int rows, ScratchLookAhead ahead, bool forward>
+inline constexpr auto kPlacedEntries = fitted<kEntryList<sign, rows, ahead, forward>>();
+
+template <Sign sign, int rows, ScratchLookAhead ahead>
+inline constexpr PlacedAhead kPlacedAhead = {kPlacedEntries<sign, rows, ahead, false>,
+                                             kPlacedEntries<sign, rows, ahead, true>};
 
 }  // namespace vok::sse2
