@@ -1,6 +1,8 @@
 // Which lines pass 1 requests while it works on a column group, as data of a member.
 #pragma once
 
+#include <span>
+
 namespace vok::sse2 {
 
 /// In place, a step requests the next group in the rows it works on. The forward step of radix 2 on a real
@@ -62,6 +64,20 @@ struct ScratchLookAhead {
   bool radix8_next_lines = false;
 
   constexpr bool any() const { return inverse[0].steps != 0; }
+};
+
+/// The hints of one set of a step inside the scratch buffer, before or after its work.
+struct AheadEntry {
+  int set;  ///< counted over the steps of a direction
+  bool after_work;
+  bool touches, requests;
+  int first, rows;
+};
+
+/// Where the runs of a scratch member fall among its sets, in their order: worked out as the member is
+/// compiled, so that a routine finds them ready.
+struct PlacedAhead {
+  std::span<const AheadEntry> inverse, forward;
 };
 
 }  // namespace vok::sse2

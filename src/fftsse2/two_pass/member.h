@@ -16,6 +16,7 @@
 #include "fftsse2/pass2/pass2.h"
 #include "fftsse2/sign.h"
 #include "fftsse2/two_pass/look_ahead.h"
+#include "fftsse2/two_pass/placement.h"
 
 namespace vok::sse2 {
 
@@ -30,6 +31,7 @@ struct Member {
   Storage storage;
   InPlaceLookAhead in_place_ahead{};
   ScratchLookAhead scratch_ahead{};
+  const PlacedAhead* placed_ahead = nullptr;  ///< of a scratch member that looks ahead
 
   constexpr int length() const { return rows * chunks * kChunkLines * kLineDoubles; }
   constexpr int groups() const { return chunks * kChunkLines / lines; }
@@ -56,6 +58,21 @@ struct TwoPassRoutine : fft_routine {
   VariantParts pass1, pass2;
 };
 
+/// A member as its routine runs it: with the entries of a scratch member's runs placed at compile time.
+template <Member member>
+consteval Member with_placed_ahead() {
+  if constexpr (member.storage == Storage::scratch && member.scratch_ahead.any()) {
+    Member placed = member;
+    placed.placed_ahead = &kPlacedAhead<member.sign, member.rows, member.scratch_ahead>;
+    return placed;
+  } else {
+    return member;
+  }
+}
+
+template <Member member>
+inline constexpr Member kPlacedMember = with_placed_ahead<member>();
+
 template <class V, class Pass2Variant, Member member, fft_operation op>
 void two_pass_slot() {
   using Rows = Pass2<Pass2Variant, member.length() / member.rows>;
@@ -65,11 +82,11 @@ void two_pass_slot() {
 /// A family whose pass 1 has sums or hints of its own names the variant of its pass 2 as well.
 template <class V, Member member, class Pass2Variant = V>
 inline constexpr TwoPassRoutine kTwoPass = {
-    {two_pass_slot<V, Pass2Variant, member, FFT_OP_FFT_ONLY>,
-     two_pass_slot<V, Pass2Variant, member, FFT_OP_SQUARE>,
-     two_pass_slot<V, Pass2Variant, member, FFT_OP_MULTIPLY>,
-     two_pass_slot<V, Pass2Variant, member, FFT_OP_MULTIPLY_TRANSFORMED>},
-    member,
+    {two_pass_slot<V, Pass2Variant, kPlacedMember<member>, FFT_OP_FFT_ONLY>,
+     two_pass_slot<V, Pass2Variant, kPlacedMember<member>, FFT_OP_SQUARE>,
+     two_pass_slot<V, Pass2Variant, kPlacedMember<member>, FFT_OP_MULTIPLY>,
+     two_pass_slot<V, Pass2Variant, kPlacedMember<member>, FFT_OP_MULTIPLY_TRANSFORMED>},
+    kPlacedMember<member>,
     kPartsOf<V>,
     kPartsOf<Pass2Variant>};
 

@@ -5,7 +5,6 @@
 
 #include "fftsse2/two_pass/column_sweep.h"
 #include "fftsse2/two_pass/member.h"
-#include "fftsse2/two_pass/placement.h"
 
 namespace vok::sse2 {
 
@@ -20,8 +19,7 @@ class Pass1 {
   Pass1(const Member& member, fft_number dest)
       : member_(member),
         plan_(make_plan(member.sign, member.rows, in_place() ? Walk::columns : Walk::scratch_columns)),
-        dest_(dest),
-        entries_{entries_of(false), entries_of(true)} {}
+        dest_(dest) {}
 
   /// Where the words of a group lie between its inverse and its forward levels.
   GroupRows words(const Group& group) const {
@@ -70,17 +68,13 @@ class Pass1 {
   bool in_place() const { return member_.storage == Storage::in_place; }
   const Steps& steps(bool forward) const { return forward ? plan_.forward : plan_.inverse; }
 
-  std::vector<AheadEntry> entries_of(bool forward) const {
-    const ScratchLookAhead& ahead = member_.scratch_ahead;
-    if (in_place() || !ahead.any()) return {};
-    return sse2::entries_of(placed_runs(ahead, member_.sign, member_.rows, steps(forward), forward),
-                            steps(forward));
-  }
-
   Cursor cursor_for(const Group& group, bool forward) const {
-    if (entries_[forward].empty()) return {};
+    if (member_.placed_ahead == nullptr) return {};
+    const std::span<const AheadEntry> entries =
+        forward ? member_.placed_ahead->forward : member_.placed_ahead->inverse;
+    if (entries.empty()) return {};
     const GroupAhead rows{lines_of(dest_) + group.at, member_.row_stride(), member_.lines, group.next};
-    return {entries_[forward], rows};
+    return {entries, rows};
   }
 
   SetAhead set_ahead(const Group& group, bool forward, const Step& step) const {
@@ -114,7 +108,6 @@ class Pass1 {
   const Member& member_;
   const Plan plan_;
   const fft_number dest_;
-  const std::vector<AheadEntry> entries_[2];  ///< inverse, forward
 };
 
 }  // namespace vok::sse2

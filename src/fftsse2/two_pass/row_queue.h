@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "fftsse2/plan.h"
@@ -44,18 +45,6 @@ struct PlacedRun {
   int touch_mask = 0;  ///< a block whose first row has one of these bits in its number is not touched
 };
 
-/// The hints of one set, before or after its work.
-struct AheadEntry {
-  int set;
-  bool after_work;
-  bool touches, requests;
-  int first, rows;
-
-  constexpr bool operator<(const AheadEntry& other) const {
-    return set != other.set ? set < other.set : after_work < other.after_work;
-  }
-};
-
 /// The sets of a step, in the order in which the step runs them.
 template <class F>
 constexpr void for_each_set(const Step& step, F&& each) {
@@ -64,47 +53,68 @@ constexpr void for_each_set(const Step& step, F&& each) {
     for (int row = 0; row < step.distance; ++row) each(step.first_row + block * rows * step.distance + row);
 }
 
+/// The look-ahead of a direction runs in its steps inside the scratch buffer: all of them but those of level
+/// 0, which gather or scatter the group.
+constexpr bool carries_runs(const Step& step) { return step.level != 0; }
+
 constexpr int first_set(const Steps& steps, int step) {
   int sets = 0;
   for (int i = 0; i < step; ++i) sets += steps[i].blocks * steps[i].distance;
   return sets;
 }
 
-constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector<AheadEntry>& entries) {
-  if (run.per_share == 0) return;
-  // The sets of each share, in their order.
-  std::vector<std::vector<int>> shares(run.shares);
-  int number = first_set(steps, run.step), skipped = 0;
-  for (int i = run.step; i < run.step + run.steps; ++i)
-    for_each_set(steps[i], [&](int row) {
-      if (skipped++ >= run.skip_sets) shares[row % run.shares].push_back(number);
-      ++number;
-    });
-  for (int share = 0; share < (run.placed_shares == 0 ? run.shares : run.placed_shares); ++share) {
-    const std::vector<int>& own = shares[share];
-    const int calls = int(own.size()), blocks = run.per_share / run.block;
-    for (int j = 0; j < blocks; ++j) {
-      const int at = run.late ? ((j + 1) * run.block * calls + run.per_share - 1) / run.per_share - 1
-                              : j * run.block * calls / run.per_share;
-      const int first = run.first + share * run.share_stride + j * run.block;
-      const bool touches = run.touches && (first & run.touch_mask) == 0;
-      if (run.requests_after_work || run.touches_after_work) {
-        if (touches) entries.push_back({own[at], run.touches_after_work, true, false, first, run.block});
-        if (run.requests)
-          entries.push_back({own[at], run.requests_after_work, false, true, first, run.block});
-      } else {
-        entries.push_back({own[at], false, touches, run.requests, first, run.block});
-      }
-    }
+/// The set of its share that a block goes to, counted in the share's `sets`.
+constexpr int place_of(const PlacedRun& run, int block, int sets) {
+  return run.late ? ((block + 1) * run.block * sets + run.per_share - 1) / run.per_share - 1
+                  : block * run.block * sets / run.per_share;
+}
+
+constexpr void add_block(const PlacedRun& run, int set, int first, std::vector<AheadEntry>& entries) {
+  const bool touches = run.touches && (first & run.touch_mask) == 0;
+  if (run.requests_after_work || run.touches_after_work) {
+    if (touches) entries.push_back({set, run.touches_after_work, true, false, first, run.block});
+    if (run.requests) entries.push_back({set, run.requests_after_work, false, true, first, run.block});
+  } else {
+    entries.push_back({set, false, touches, run.requests, first, run.block});
   }
 }
 
-/// Every hint of a direction, in the order of its sets.
-inline std::vector<AheadEntry> entries_of(const std::vector<PlacedRun>& runs, const Steps& steps) {
+constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector<AheadEntry>& entries) {
+  if (run.per_share == 0) return;
+  const auto each_set = [&](auto&& visit) {
+    int number = first_set(steps, run.step), skipped = 0;
+    for (int i = run.step; i < run.step + run.steps; ++i)
+      for_each_set(steps[i], [&](int row) {
+        if (skipped++ >= run.skip_sets) visit(row % run.shares, number);
+        ++number;
+      });
+  };
+  // The sets of each share are counted first; a block's place among them follows from their number.
+  std::vector<int> sets(run.shares), seen(run.shares), next_block(run.shares);
+  each_set([&](int share, int) { ++sets[share]; });
+  const int placed_shares = run.placed_shares == 0 ? run.shares : run.placed_shares;
+  const int blocks = run.per_share / run.block;
+  each_set([&](int share, int set) {
+    if (share >= placed_shares) return;
+    const int index = seen[share]++;
+    for (int& block = next_block[share]; block < blocks && place_of(run, block, sets[share]) == index;
+         ++block)
+      add_block(run, set, run.first + share * run.share_stride + block * run.block, entries);
+  });
+}
+
+/// Every hint of a direction, in the order of its sets; those of one moment keep the order of their runs.
+constexpr std::vector<AheadEntry> entries_of(const std::vector<PlacedRun>& runs, const Steps& steps) {
   std::vector<AheadEntry> entries;
   for (const PlacedRun& run : runs) add_entries(run, steps, entries);
-  std::stable_sort(entries.begin(), entries.end());
-  return entries;
+  // A counting sort by set and moment, which keeps that order.
+  const auto moment = [](const AheadEntry& entry) { return 2 * entry.set + entry.after_work; };
+  std::vector<int> starts(2 * first_set(steps, steps.size()) + 1);
+  for (const AheadEntry& entry : entries) ++starts[moment(entry) + 1];
+  for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  std::vector<AheadEntry> sorted(entries.size());
+  for (const AheadEntry& entry : entries) sorted[starts[moment(entry)]++] = entry;
+  return sorted;
 }
 
 /// Issues the hints of each set of a direction as its steps come to them.
@@ -113,7 +123,7 @@ class AheadCursor {
  public:
   /// A cursor that issues nothing.
   AheadCursor() = default;
-  AheadCursor(const std::vector<AheadEntry>& entries, const GroupAhead& group)
+  AheadCursor(std::span<const AheadEntry> entries, const GroupAhead& group)
       : next_(entries.data()), end_(entries.data() + entries.size()), group_(group) {}
 
   void set_begins() {

@@ -16,6 +16,7 @@
 
 #include "fftsse2/plan.h"
 #include "fftsse2/two_pass/member.h"
+#include "fftsse2/two_pass/row_queue.h"
 
 namespace vok::sse2 {
 
@@ -96,10 +97,6 @@ constexpr ScratchLookAhead plus_look_ahead(int rows) {
   one_step_each(bounds.forward, ahead.forward);
   return ahead;
 }
-
-/// The look-ahead of a direction runs in its steps inside the scratch buffer: all of them but those of level
-/// 0, which gather or scatter the group.
-constexpr bool carries_runs(const Step& step) { return step.level != 0; }
 
 /// Each run fits its steps, and its blocks fit its rows.
 constexpr bool fits(const RowRun (&runs)[ScratchLookAhead::kMaxRuns], const Steps& steps) {
