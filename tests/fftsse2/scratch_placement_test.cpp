@@ -213,6 +213,9 @@ struct Family {
 // Each family's terms. Where a family's levels leave a place open, or its terms are not translated here, the
 // place stays kFree and only the level is held.
 
+/// A step that no expectation has, for a line pair requested while the set works on another.
+constexpr int kOtherPair = -2;
+
 /// The last forward level names a row's block of four rows and the line or line pair that brings it; it
 /// requests the rows of a line after writing it.
 int scatter_line(const Visit& visit) { return visit.pair * 2 + (visit.row % 4) / 2; }
@@ -221,14 +224,18 @@ Moment scatter_moment(const Visit& visit) {
   return visit.lines_done == scatter_line(visit) + 1 ? Moment::after_work : Moment::start;
 }
 
+/// Or the line pair that brings it, which must be the one it writes.
+int scatter_pair(const Visit& visit) {
+  return (visit.lines_done - 1) / 2 == visit.pair ? visit.pair : kOtherPair;
+}
+
 Place last_level_place(const Terms& terms, const Visit& visit, bool by_line) {
-  return {terms.last_level(visit.pass), visit.row / 4, by_line ? scatter_line(visit) : visit.pair,
+  return {terms.last_level(visit.pass), visit.row / 4, by_line ? scatter_line(visit) : scatter_pair(visit),
           scatter_moment(visit)};
 }
 
 /// A prefetch of line pair q that the levels tie to the work on line pair q: its step is q, if the set was
-/// working on that pair when it came; else a step that no expectation has.
-constexpr int kOtherPair = -2;
+/// working on that pair when it came; else kOtherPair.
 int pair_in_work(const Visit& visit) { return visit.lines_done / 2 == visit.pair ? visit.pair : kOtherPair; }
 
 /// The 4K rows name an iteration of a loop as its block: a residue of the levels that go together, or a row
