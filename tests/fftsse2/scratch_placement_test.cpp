@@ -43,7 +43,7 @@ struct Visit {
   int step;  ///< in the plan
   int block, set_row;
   bool after_work;
-  int lines_done;  ///< of the scatter's set
+  int lines_done;  ///< of the set, before the hint
 };
 
 /// The same in the family's terms; kFree where the terms do not tell it.
