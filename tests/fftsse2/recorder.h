@@ -41,7 +41,7 @@ struct Recorder {
     Hint hint{};
     int step = -1, block = -1, row = -1;  ///< the set's block in its step, and its first row
     bool after_work = false;
-    int lines_done = 0;  ///< the lines of the set that the scatter has written before it
+    int lines_done = 0;  ///< the lines of the set done before it
   };
 
   /// The same, each with its place; hints before the first step are left out.

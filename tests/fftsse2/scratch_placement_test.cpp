@@ -43,7 +43,7 @@ struct Visit {
   int step;  ///< in the plan
   int block, set_row;
   bool after_work;
-  int lines_done;  ///< of the scatter's set
+  int lines_done;  ///< of the set, before the hint
 };
 
 /// The same in the family's terms; kFree where the terms do not tell it.
@@ -213,6 +213,9 @@ struct Family {
 // Each family's terms. Where a family's levels leave a place open, or its terms are not translated here, the
 // place stays kFree and only the level is held.
 
+/// A step that no expectation has, for a line pair requested while the set works on another.
+constexpr int kOtherPair = -2;
+
 /// The last forward level names a row's block of four rows and the line or line pair that brings it; it
 /// requests the rows of a line after writing it.
 int scatter_line(const Visit& visit) { return visit.pair * 2 + (visit.row % 4) / 2; }
@@ -221,10 +224,19 @@ Moment scatter_moment(const Visit& visit) {
   return visit.lines_done == scatter_line(visit) + 1 ? Moment::after_work : Moment::start;
 }
 
+/// Or the line pair that brings it, which must be the one it writes.
+int scatter_pair(const Visit& visit) {
+  return (visit.lines_done - 1) / 2 == visit.pair ? visit.pair : kOtherPair;
+}
+
 Place last_level_place(const Terms& terms, const Visit& visit, bool by_line) {
-  return {terms.last_level(visit.pass), visit.row / 4, by_line ? scatter_line(visit) : visit.pair,
+  return {terms.last_level(visit.pass), visit.row / 4, by_line ? scatter_line(visit) : scatter_pair(visit),
           scatter_moment(visit)};
 }
+
+/// A prefetch of line pair q that the levels tie to the work on line pair q: its step is q, if the set was
+/// working on that pair when it came; else kOtherPair.
+int pair_in_work(const Visit& visit) { return visit.lines_done / 2 == visit.pair ? visit.pair : kOtherPair; }
 
 /// The 4K rows name an iteration of a loop as its block: a residue of the levels that go together, or a row
 /// set of a level that runs row set by row set; its touches come at its start, and its line pair p is the
@@ -238,7 +250,7 @@ Place place_4k(const Terms& terms, const Visit& visit) {
   const bool row_sets = !forward && place.level == 2 && code.rows >= 80;
   const int residues = forward ? 4 : code.rows >= 80 ? 8 : 2;
   place.block = row_sets ? terms.set_in_level(visit) : visit.set_row % residues;
-  place.step = visit.hint == HintKind::touch ? 0 : visit.pair;
+  place.step = visit.hint == HintKind::touch ? 0 : pair_in_work(visit);
   if (visit.hint == HintKind::touch) place.when = Moment::start;
   return place;
 }
@@ -265,7 +277,7 @@ Place place_8k(const Terms& terms, const Visit& visit) {
   if (by_class) {
     const int classes = forward ? (code.rows == 192 ? 16 : 4) : (code.rows == 48 ? 2 : 8);
     place.block = visit.set_row % classes;
-    if (visit.hint == HintKind::prefetch) place.step = visit.pair;
+    if (visit.hint == HintKind::prefetch) place.step = pair_in_work(visit);
     if (visit.hint == HintKind::touch) place.when = terms.moment(visit);
   } else {
     place.block = visit.block + 1, place.step = terms.set_in_block(visit), place.when = terms.moment(visit);
@@ -411,7 +423,9 @@ std::string describe(const Visit& visit, const Place& place) {
   std::ostringstream text;
   text << name_of(visit.pass) << " " << name_of(visit.hint) << " of row " << visit.row << " at level "
        << place.level << ", block " << place.block << ", step " << place.step << ", " << name_of(place.when)
-       << " (plan step " << visit.step << ", set of row " << visit.set_row << ")";
+       << " (plan step " << visit.step << ", set of row " << visit.set_row;
+  if (visit.pair >= 0) text << ", line pair " << visit.pair << " with " << visit.lines_done << " lines done";
+  text << ")";
   return text.str();
 }
 

@@ -10,8 +10,8 @@ namespace vok::sse2::scratch16k_lower {
 using enum fft_sign;
 
 template <Sign sign, int rows, int lines>
-inline constexpr auto kRoutine =
-    kTwoPass<PrefetchVariant, placed(scratch_member(sign, rows, 16384, lines), scratch8k::kPlacement)>;
+inline constexpr auto kRoutine = kTwoPass<PrefetchVariant, placed(scratch_member(sign, rows, 16384, lines),
+                                                                  scratch8k::placement_of(rows))>;
 
 inline constexpr auto fft_sse2_minus_655360_p12_l4_c1024 = kRoutine<minus, 40, 4>;
 inline constexpr auto fft_sse2_minus_786432_p12_l4_c1024 = kRoutine<minus, 48, 4>;

@@ -7,12 +7,15 @@ namespace vok::sse2::scratch8k {
 
 using enum fft_sign;
 
-/// The radix-3 rows go by classes of residues; the others leave the places inside their levels open.
-inline constexpr Placement kPlacement{.radix3_classes = true};
+/// The radix-3 rows go by classes of residues, and request a line pair of each row with each line pair of
+/// their work; the others leave the places inside their levels open.
+constexpr Placement placement_of(int rows) {
+  return {.radix3_classes = true, .pieces_by_line_pair = rows % 3 == 0};
+}
 
 template <Sign sign, int rows, int lines, int tail>
 inline constexpr auto kRoutine =
-    kTwoPass<PrefetchVariant, placed(scratch_member(sign, rows, 8192, lines, tail), kPlacement)>;
+    kTwoPass<PrefetchVariant, placed(scratch_member(sign, rows, 8192, lines, tail), placement_of(rows))>;
 
 inline constexpr auto fft_sse2_minus_655360_p11_l8_c256 = kRoutine<minus, 80, 8, 0>;
 inline constexpr auto fft_sse2_minus_655360_p11_l2 = kRoutine<minus, 80, 2, 256>;

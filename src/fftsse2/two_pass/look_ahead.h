@@ -49,6 +49,9 @@ struct Placement {
   bool radix3_classes = false;
   /// The levels that go together in stripes request each row after the level that it waits for.
   bool fused_stripes = false;
+  /// A set that requests rows before the end of its work requests line pair p of each while it works on its
+  /// own line pair p, not all of them at its start.
+  bool pieces_by_line_pair = false;
 };
 
 /// The runs of a direction follow its steps inside the scratch buffer: the inverse levels after the first and
@@ -72,6 +75,7 @@ struct AheadEntry {
   bool after_work;
   bool touches, requests;
   int first, rows;
+  bool by_line_pair = false;  ///< the requests follow the set's line pairs
 };
 
 /// Where the runs of a scratch member fall among its sets, in their order: worked out as the member is

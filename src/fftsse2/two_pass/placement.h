@@ -186,11 +186,13 @@ constexpr std::vector<PlacedRun> placed_runs(const ScratchLookAhead& ahead, Sign
                  .per_share = run.rows(),
                  .block = run.block,
                  .requests_after_work = placement.requests_after_work,
-                 .touch_mask = run.touch_mask};
+                 .touch_mask = run.touch_mask,
+                 .by_line_pair = placement.pieces_by_line_pair};
     if (!one_level(steps, step, run.steps)) {
       if (!loop.empty()) {
         for (PlacedRun row : loop) {
           row.step += step, row.requests_after_work = placement.requests_after_work;
+          row.by_line_pair = placement.pieces_by_line_pair;
           placed.push_back(row);
         }
         step += run.steps;

@@ -42,7 +42,8 @@ struct PlacedRun {
   int placed_shares = 0;  ///< the shares that carry rows, from share 0; 0: all
   bool touches = true, requests = true;
   bool touches_after_work = false, requests_after_work = false;
-  int touch_mask = 0;  ///< a block whose first row has one of these bits in its number is not touched
+  int touch_mask = 0;         ///< a block whose first row has one of these bits in its number is not touched
+  bool by_line_pair = false;  ///< requests before the work follow the set's line pairs
 };
 
 /// The sets of a step, in the order in which the step runs them.
@@ -75,7 +76,8 @@ constexpr void add_block(const PlacedRun& run, int set, int first, std::vector<A
     if (touches) entries.push_back({set, run.touches_after_work, true, false, first, run.block});
     if (run.requests) entries.push_back({set, run.requests_after_work, false, true, first, run.block});
   } else {
-    entries.push_back({set, false, touches, run.requests, first, run.block});
+    entries.push_back(
+        {set, false, touches, run.requests, first, run.block, run.by_line_pair && run.requests});
   }
 }
 
@@ -128,28 +130,49 @@ class AheadCursor {
 
   void set_begins() {
     ++set_;
+    pieces_ = next_;
     while (next_ != end_ && next_->set == set_ && !next_->after_work) issue(*next_++);
+    pieces_end_ = std::any_of(pieces_, next_, [](const AheadEntry& entry) { return entry.by_line_pair; })
+                      ? next_
+                      : pieces_;
+  }
+
+  /// Whether the set in hand requests rows line pair by line pair.
+  bool pieces_pending() const { return pieces_ != pieces_end_; }
+
+  /// As the set begins its own line pair `pair`.
+  [[gnu::noinline]] void line_pair(int pair) const {
+    for (const AheadEntry* entry = pieces_; entry != pieces_end_; ++entry)
+      if (entry->by_line_pair) request(*entry, 2 * pair, 2 * pair + 2);
   }
 
   void set_ends() {
+    pieces_ = pieces_end_ = nullptr;
     while (next_ != end_ && next_->set == set_) issue(*next_++);
   }
 
  private:
   /// The rows of an entry are touched in the group in hand, and then requested in the next group, one line
-  /// pair after the other.
+  /// pair after the other, or later with the set's line pairs.
   [[gnu::noinline]] void issue(const AheadEntry& entry) const {
     const Line* first = group_.first + entry.first * group_.stride;
     if (entry.touches)
       for (int row = 0; row < entry.rows; ++row)
         Hints::page_touch(first + row * group_.stride + group_.lines - 2);
-    if (entry.requests)
-      for (int line = 0; line < group_.lines; line += 2)
-        for (int row = 0; row < entry.rows; ++row)
-          Hints::line_pair(address_of(first) + (row * group_.stride + group_.next + line) * kLineBytes);
+    if (entry.requests && !entry.by_line_pair) request(entry, 0, group_.lines);
+  }
+
+  /// The lines from `line` to before `end` of the entry's rows in the next group.
+  void request(const AheadEntry& entry, int line, int end) const {
+    const Address first = address_of(group_.first + entry.first * group_.stride);
+    for (; line < end; line += 2)
+      for (int row = 0; row < entry.rows; ++row)
+        Hints::line_pair(first + (row * group_.stride + group_.next + line) * kLineBytes);
   }
 
   const AheadEntry* next_ = nullptr;
+  const AheadEntry* pieces_ = nullptr;  ///< the entries of the set in hand, where some go by line pairs
+  const AheadEntry* pieces_end_ = nullptr;
   const AheadEntry* end_ = nullptr;
   GroupAhead group_{};
   int set_ = -1;
