@@ -2,6 +2,7 @@
 // terms.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vok::test::ahead {
@@ -39,6 +40,22 @@ struct Member {
   int rows;
   int lines;
   bool looks_ahead;  // false for members that the rules say do not look ahead at all
+};
+
+/// Collects the expectations of one member, one run of rows at a time.
+class ExpectList {
+ public:
+  void touch(Pass pass, int level, int block, int step, Moment when, int first, int end, const char* note) {
+    list_.push_back({pass, level, block, step, when, Hint::touch, first, end, 1, note});
+  }
+  void prefetch(Pass pass, int level, int block, int step, Moment when, int first, int end,
+                const char* note) {
+    list_.push_back({pass, level, block, step, when, Hint::prefetch, first, end, 1, note});
+  }
+  std::vector<Expect> take() { return std::move(list_); }
+
+ private:
+  std::vector<Expect> list_;
 };
 
 }  // namespace vok::test::ahead

@@ -36,24 +36,13 @@ namespace vok::test::ahead::scratch16k_lower {
 
 namespace detail {
 
-class Sink {
+class Sink : public ExpectList {
  public:
-  void touch(Pass pass, int level, int block, int step, Moment when, int first, int end, const char* note) {
-    list_.push_back({pass, level, block, step, when, Hint::touch, first, end, 1, note});
-  }
-  void prefetch(Pass pass, int level, int block, int step, Moment when, int first, int end,
-                const char* note) {
-    list_.push_back({pass, level, block, step, when, Hint::prefetch, first, end, 1, note});
-  }
   /// A touch and the prefetches of the same rows at one place, the touch first.
   void both(Pass pass, int level, int block, int step, Moment when, int first, int end, const char* note) {
     touch(pass, level, block, step, when, first, end, note);
     prefetch(pass, level, block, step, Moment::free, first, end, note);
   }
-  std::vector<Expect> take() { return std::move(list_); }
-
- private:
-  std::vector<Expect> list_;
 };
 
 constexpr Pass I = Pass::inverse;

@@ -32,15 +32,8 @@ namespace vok::test::ahead::scratch16k_upper {
 
 namespace detail {
 
-class Sink {
+class Sink : public ExpectList {
  public:
-  void touch(Pass pass, int level, int block, int step, Moment when, int first, int end, const char* note) {
-    list_.push_back({pass, level, block, step, when, Hint::touch, first, end, 1, note});
-  }
-  void prefetch(Pass pass, int level, int block, int step, Moment when, int first, int end,
-                const char* note) {
-    list_.push_back({pass, level, block, step, when, Hint::prefetch, first, end, 1, note});
-  }
   /// One row for one step: touched at the step's start, prefetched over the step.
   void step_row(Pass pass, int level, int block, int step, int row) {
     touch(pass, level, block, step, Moment::start, row, row + 1, "the row at the start of its step");
@@ -62,10 +55,6 @@ class Sink {
       prefetch(Pass::forward, level, 0, q, Moment::after_work, 4 * q, 4 * q + 4,
                "per stripe: rows 4q, 4q+1 after its first line, 4q+2, 4q+3 after its second");
   }
-  std::vector<Expect> take() { return std::move(list_); }
-
- private:
-  std::vector<Expect> list_;
 };
 
 constexpr Pass I = Pass::inverse;
