@@ -291,7 +291,9 @@ Place place_16k_lower(const Terms& terms, const Visit& visit) {
   // From 192 rows on the levels of the family of 4M on, with residues of 8 inverse and of 16 forward.
   if (terms.is_last_level(visit))
     return {terms.last_level(visit.pass), 0, visit.row / 4, scatter_moment(visit)};
-  Place place{terms.level_of(visit, Numbering::each_level), kFree, kFree, terms.moment(visit)};
+  // A request among the lines of its set comes after some of its work.
+  const Moment when = visit.lines_done > 0 ? Moment::after_work : terms.moment(visit);
+  Place place{terms.level_of(visit, Numbering::each_level), kFree, kFree, when};
   if (code.sign == fft_sign::plus) return {place.level};
   const bool forward = visit.pass == Direction::forward;
   if (forward ? place.level > 2 : place.level < 3) {
@@ -415,8 +417,10 @@ bool agrees(int expected, int seen) { return expected == kFree || seen == kFree 
 bool agrees(const Expect& e, const Visit& visit, const Place& place) {
   const bool rows = visit.row >= e.first && visit.row < e.end && (visit.row - e.first) % e.every == 0;
   const bool when = e.when == Moment::free || place.when == Moment::free || e.when == place.when;
+  // Line pair λ of a row after the step's own line pair λ, or one of its lines, where the levels say so.
+  const bool lines = e.lines_done == kFree || visit.lines_done == 2 * visit.pair + e.lines_done;
   return e.pass == visit.pass && e.hint == visit.hint && rows && agrees(e.level, place.level) &&
-         agrees(e.block, place.block) && agrees(e.step, place.step) && when;
+         agrees(e.block, place.block) && agrees(e.step, place.step) && when && lines;
 }
 
 std::string describe(const Visit& visit, const Place& place) {

@@ -10,8 +10,9 @@ using enum fft_sign;
 /// The levels that go together run by residues of their rows, each residue with its burst. A minus loop
 /// requests a line pair of its rows with each line pair of its work.
 constexpr Member member(Sign sign, int rows, int lines, int tail) {
-  return placed(scratch_member(sign, rows, 4096, lines, tail),
-                {.bursts_by_residue = true, .pieces_by_line_pair = sign == Sign::minus});
+  return placed(
+      scratch_member(sign, rows, 4096, lines, tail),
+      {.bursts_by_residue = true, .pieces = sign == Sign::minus ? Pieces::before_pairs : Pieces::whole});
 }
 
 template <Sign sign, int rows, int lines, int tail>

@@ -10,7 +10,7 @@ using enum fft_sign;
 /// The radix-3 rows go by classes of residues, and request a line pair of each row with each line pair of
 /// their work; the others leave the places inside their levels open.
 constexpr Placement placement_of(int rows) {
-  return {.radix3_classes = true, .pieces_by_line_pair = rows % 3 == 0};
+  return {.radix3_classes = true, .pieces = rows % 3 == 0 ? Pieces::before_pairs : Pieces::whole};
 }
 
 template <Sign sign, int rows, int lines, int tail>

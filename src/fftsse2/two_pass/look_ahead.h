@@ -1,6 +1,7 @@
 // Which lines pass 1 requests while it works on a column group, as data of a member.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 namespace vok::sse2 {
@@ -34,6 +35,14 @@ struct RowRun {
   constexpr int rows() const { return end - first; }
 };
 
+/// How a set issues its requests of the next group among its own lines.
+enum class Pieces : std::uint8_t {
+  whole,         ///< every line pair at once, at the set's start or at its end
+  before_pairs,  ///< line pair p as the set begins its own line pair p
+  after_pairs,   ///< line pair p once the set has done its own line pair p
+  after_lines,   ///< line pair p of the first row after the set's line 2p, of the second after line 2p + 1
+};
+
 /// How a family places the rows of its runs among the sets of their steps, where its levels say more than
 /// the rows of each loop.
 struct Placement {
@@ -49,9 +58,8 @@ struct Placement {
   bool radix3_classes = false;
   /// The levels that go together in stripes request each row after the level that it waits for.
   bool fused_stripes = false;
-  /// A set that requests rows before the end of its work requests line pair p of each while it works on its
-  /// own line pair p, not all of them at its start.
-  bool pieces_by_line_pair = false;
+  /// How a set spreads its requests over its lines; the tables of grouped loops may say otherwise for a row.
+  Pieces pieces = Pieces::whole;
 };
 
 /// The runs of a direction follow its steps inside the scratch buffer: the inverse levels after the first and
@@ -75,7 +83,7 @@ struct AheadEntry {
   bool after_work;
   bool touches, requests;
   int first, rows;
-  bool by_line_pair = false;  ///< the requests follow the set's line pairs
+  Pieces pieces = Pieces::whole;  ///< of the requests; those that follow the lines come during the work
 };
 
 /// Where the runs of a scratch member fall among its sets, in their order: worked out as the member is

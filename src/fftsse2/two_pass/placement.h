@@ -53,6 +53,13 @@ constexpr PlacedRun late(PlacedRun run) {
   return run;
 }
 
+/// Blocks of two rows, the first requested after the first line of each line pair of its set, the second
+/// after the second.
+constexpr PlacedRun line_by_line(PlacedRun run) {
+  run.block = 2, run.pieces = Pieces::after_lines;
+  return run;
+}
+
 // The loops over several levels that go by residues, one table for each row count and direction. Each names
 // the rows of a residue, and the steps of the loop, counted from its first, that touch and request them:
 // touched where the residue starts, requested in the level that waits for them. A request comes after the
@@ -100,14 +107,16 @@ constexpr PlacedRun kStripesForward192[] = {
       return next;
     }(),
     requests_only(by_residue(1, 1, 116, 2, 16, 2))};
-/// 6 rows from 72 on: 4 requested after the outer level, 2 after the last block of level 3.
+/// 6 rows from 72 on: 4 requested in the outer level, a row after each line, 2 after the last block of
+/// level 3.
 constexpr PlacedRun kStripesForward224[] = {touches_only(burst_by_residue(0, 72, 6, 16)),
-                                            requests_only(by_residue(0, 1, 72, 4, 16, 6)),
+                                            line_by_line(requests_only(by_residue(0, 1, 72, 4, 16, 6))),
                                             requests_only(by_residue(3, 1, 76, 2, 16, 6))};
-/// 14 rows from 56 on: 6 requested after the complex blocks of level 3, 8 after the outer level.
+/// 14 rows from 56 on: 6 requested after the complex blocks of level 3, 8 in the outer level, a row after
+/// each line.
 constexpr PlacedRun kStripesInverse224[] = {touches_only(burst_by_residue(0, 56, 14, 8)),
                                             requests_only(by_residue(3, 1, 56, 6, 8, 14)),
-                                            requests_only(by_residue(4, 1, 62, 8, 8, 14))};
+                                            line_by_line(requests_only(by_residue(4, 1, 62, 8, 8, 14)))};
 /// 4 rows from 128 on, requested after level 3.
 constexpr PlacedRun kStripesForward256[] = {touches_only(burst_by_residue(0, 128, 4, 16)),
                                             requests_only(by_residue(1, 2, 128, 4, 16, 4))};
@@ -187,12 +196,12 @@ constexpr std::vector<PlacedRun> placed_runs(const ScratchLookAhead& ahead, Sign
                  .block = run.block,
                  .requests_after_work = placement.requests_after_work,
                  .touch_mask = run.touch_mask,
-                 .by_line_pair = placement.pieces_by_line_pair};
+                 .pieces = placement.pieces};
     if (!one_level(steps, step, run.steps)) {
       if (!loop.empty()) {
         for (PlacedRun row : loop) {
           row.step += step, row.requests_after_work = placement.requests_after_work;
-          row.by_line_pair = placement.pieces_by_line_pair;
+          if (row.pieces == Pieces::whole) row.pieces = placement.pieces;
           placed.push_back(row);
         }
         step += run.steps;

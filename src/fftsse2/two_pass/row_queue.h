@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "fftsse2/plan.h"
@@ -42,8 +43,8 @@ struct PlacedRun {
   int placed_shares = 0;  ///< the shares that carry rows, from share 0; 0: all
   bool touches = true, requests = true;
   bool touches_after_work = false, requests_after_work = false;
-  int touch_mask = 0;         ///< a block whose first row has one of these bits in its number is not touched
-  bool by_line_pair = false;  ///< requests before the work follow the set's line pairs
+  int touch_mask = 0;  ///< a block whose first row has one of these bits in its number is not touched
+  Pieces pieces = Pieces::whole;  ///< of the requests among the set's lines
 };
 
 /// The sets of a step, in the order in which the step runs them.
@@ -72,12 +73,17 @@ constexpr int place_of(const PlacedRun& run, int block, int sets) {
 
 constexpr void add_block(const PlacedRun& run, int set, int first, std::vector<AheadEntry>& entries) {
   const bool touches = run.touches && (first & run.touch_mask) == 0;
+  // Requests that follow the set's lines wait in the entries of its start; the line loop issues them.
+  const Pieces pieces = run.requests ? run.pieces : Pieces::whole;
+  if (pieces == Pieces::after_lines && run.block != 2)
+    throw std::logic_error("the two lines of a line pair request the two rows of a block");
   if (run.requests_after_work || run.touches_after_work) {
     if (touches) entries.push_back({set, run.touches_after_work, true, false, first, run.block});
-    if (run.requests) entries.push_back({set, run.requests_after_work, false, true, first, run.block});
+    if (run.requests)
+      entries.push_back(
+          {set, run.requests_after_work && pieces == Pieces::whole, false, true, first, run.block, pieces});
   } else {
-    entries.push_back(
-        {set, false, touches, run.requests, first, run.block, run.by_line_pair && run.requests});
+    entries.push_back({set, false, touches, run.requests, first, run.block, pieces});
   }
 }
 
@@ -132,18 +138,30 @@ class AheadCursor {
     ++set_;
     pieces_ = next_;
     while (next_ != end_ && next_->set == set_ && !next_->after_work) issue(*next_++);
-    pieces_end_ = std::any_of(pieces_, next_, [](const AheadEntry& entry) { return entry.by_line_pair; })
-                      ? next_
-                      : pieces_;
+    pieces_end_ =
+        std::any_of(pieces_, next_, [](const AheadEntry& entry) { return entry.pieces != Pieces::whole; })
+            ? next_
+            : pieces_;
   }
 
-  /// Whether the set in hand requests rows line pair by line pair.
+  /// Whether the set in hand requests rows among its lines.
   bool pieces_pending() const { return pieces_ != pieces_end_; }
 
-  /// As the set begins its own line pair `pair`.
-  [[gnu::noinline]] void line_pair(int pair) const {
+  /// As the set begins its own line `line`.
+  [[gnu::noinline]] void line_begins(int line) const {
+    if (line % 2 != 0) return;
     for (const AheadEntry* entry = pieces_; entry != pieces_end_; ++entry)
-      if (entry->by_line_pair) request(*entry, 2 * pair, 2 * pair + 2);
+      if (entry->pieces == Pieces::before_pairs) request(*entry, line, line + 2, 0, entry->rows);
+  }
+
+  /// Once the set has done its own line `line`.
+  [[gnu::noinline]] void line_ends(int line) const {
+    const int pair = line - line % 2;  // its first line
+    for (const AheadEntry* entry = pieces_; entry != pieces_end_; ++entry) {
+      if (entry->pieces == Pieces::after_pairs && line % 2 == 1)
+        request(*entry, pair, pair + 2, 0, entry->rows);
+      if (entry->pieces == Pieces::after_lines) request(*entry, pair, pair + 2, line % 2, line % 2 + 1);
+    }
   }
 
   void set_ends() {
@@ -153,25 +171,26 @@ class AheadCursor {
 
  private:
   /// The rows of an entry are touched in the group in hand, and then requested in the next group, one line
-  /// pair after the other, or later with the set's line pairs.
+  /// pair after the other, or later among the set's lines.
   [[gnu::noinline]] void issue(const AheadEntry& entry) const {
     const Line* first = group_.first + entry.first * group_.stride;
     if (entry.touches)
       for (int row = 0; row < entry.rows; ++row)
         Hints::page_touch(first + row * group_.stride + group_.lines - 2);
-    if (entry.requests && !entry.by_line_pair) request(entry, 0, group_.lines);
+    if (entry.requests && entry.pieces == Pieces::whole) request(entry, 0, group_.lines, 0, entry.rows);
   }
 
-  /// The lines from `line` to before `end` of the entry's rows in the next group.
-  void request(const AheadEntry& entry, int line, int end) const {
+  /// The lines from `line` to before `end` of the entry's rows from `row` to before `rows`, in the next
+  /// group.
+  void request(const AheadEntry& entry, int line, int end, int row, int rows) const {
     const Address first = address_of(group_.first + entry.first * group_.stride);
     for (; line < end; line += 2)
-      for (int row = 0; row < entry.rows; ++row)
-        Hints::line_pair(first + (row * group_.stride + group_.next + line) * kLineBytes);
+      for (int at = row; at < rows; ++at)
+        Hints::line_pair(first + (at * group_.stride + group_.next + line) * kLineBytes);
   }
 
   const AheadEntry* next_ = nullptr;
-  const AheadEntry* pieces_ = nullptr;  ///< the entries of the set in hand, where some go by line pairs
+  const AheadEntry* pieces_ = nullptr;  ///< the entries of the set in hand, where some follow its lines
   const AheadEntry* pieces_end_ = nullptr;
   const AheadEntry* end_ = nullptr;
   GroupAhead group_{};

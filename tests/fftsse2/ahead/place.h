@@ -30,6 +30,9 @@ struct Expect {
   Hint hint;
   int first, end, every = 1;  // rows
   const char* note = "";      // the words of the rule that fix this, briefly
+  // Where the levels tie a prefetch to the lines of its step: line pair λ of the row is prefetched once the
+  // step has done 2λ + lines_done of its own lines; kFree where they do not.
+  int lines_done = kFree;
 };
 
 /// A member by what distinguishes its look-ahead: its sign and its rows (and, if the rules distinguish it,
@@ -51,6 +54,12 @@ class ExpectList {
   void prefetch(Pass pass, int level, int block, int step, Moment when, int first, int end,
                 const char* note) {
     list_.push_back({pass, level, block, step, when, Hint::prefetch, first, end, 1, note});
+  }
+  /// A prefetch of line pair λ of each row once the step has done 2λ + `lines_done` of its lines.
+  void prefetch_after_lines(Pass pass, int level, int block, int step, int lines_done, int first, int end,
+                            const char* note) {
+    list_.push_back(
+        {pass, level, block, step, Moment::after_work, Hint::prefetch, first, end, 1, note, lines_done});
   }
   std::vector<Expect> take() { return std::move(list_); }
 

@@ -281,43 +281,51 @@ inline void rows192_plus(Sink& out) {
                  "per stripe: rows 4q, 4q+1 after its first line, 4q+2, 4q+3 after its second");
 }
 
-// 224 rows (3.5M), minus: every hint at a named point of the processing order.
+// 224 rows (3.5M), minus: every hint at a named point of the processing order. The levels run line pair by
+// line pair, and a prefetch of a row's line pair λ comes after the step's own line pair λ (2λ + 2 lines
+// done), or, where a row follows each line, after line 2λ (2λ + 1 done) or line 2λ + 1 (2λ + 2 done).
 inline void rows224_minus(Sink& out) {
   for (int b = 0; b < 28; ++b)
     for (int u = 0; u < 2; ++u) {
       const int t = 2 * b + u;
       out.touch(I, 2, b, u, Moment::start, t, t + 1, "I2: row 2b+u at the start of step (b, u)");
-      out.prefetch(I, 2, b, u, Moment::after_work, t, t + 1, "after line pair λ of the step");
+      out.prefetch_after_lines(I, 2, b, u, 2, t, t + 1, "after line pair λ of the step");
     }
   for (int rho = 0; rho < 8; ++rho) {
     const int t = 56 + 14 * rho;
     out.touch(I, 3, rho, kFree, Moment::start, t, t + 14,
               "I3 to I5 together per residue: rows 56+14ρ .. 69+14ρ at its start");
     for (int step = 0; step < 6; ++step)  // the radix-4 steps (β, v) = (0, 0), (0, 8), (1, 0), ...
-      out.prefetch(I, 4, rho, step, Moment::after_work, t + step, t + step + 1,
-                   "after each radix-4 step (β, v) of I4, step 2β + v/8");
+      out.prefetch_after_lines(I, 4, rho, step, 2, t + step, t + step + 1,
+                               "after each radix-4 step (β, v) of I4 over both lines of pair λ");
     for (int k0 = 0; k0 < 4; ++k0)
-      out.prefetch(I, 5, rho, k0, Moment::after_work, t + 6 + 2 * k0, t + 8 + 2 * k0,
-                   "I5 k0: one row after each of its two lines");
+      for (int line = 0; line < 2; ++line)
+        out.prefetch_after_lines(I, 5, rho, k0, line + 1, t + 6 + 2 * k0 + line, t + 7 + 2 * k0 + line,
+                                 "I5 k0 over line 2λ, then 2λ+1, each line followed by the next row");
   }
   for (int j = 0; j < 16; ++j) {
     const int t = 72 + 6 * j;
     out.touch(F, 1, j, kFree, Moment::start, t, t + 6,
               "F1 to F3 together per j: rows 72+6j .. 77+6j at its start");
-    out.prefetch(F, 1, j, j, Moment::after_work, t, t + 2, "F1 r0 = j: one row after each line");
-    out.prefetch(F, 1, j, j + 16, Moment::after_work, t + 2, t + 4, "F1 r0 = j+16: one row after each line");
-    out.prefetch(F, 2, j, j + 96, Moment::after_work, t + 4, t + 5, "F2 m = 3..6, t = j+96: after it");
-    out.prefetch(F, 2, j, j + 112, Moment::after_work, t + 5, t + 6, "F2 m = 3..6, t = j+112: after it");
+    for (int line = 0; line < 2; ++line) {
+      out.prefetch_after_lines(F, 1, j, j, line + 1, t + line, t + line + 1,
+                               "F1 r0 = j over line 2λ, then 2λ+1, each line followed by the next row");
+      out.prefetch_after_lines(F, 1, j, j + 16, line + 1, t + 2 + line, t + 3 + line,
+                               "F1 r0 = j+16 over line 2λ, then 2λ+1, each followed by the next row");
+    }
+    out.prefetch_after_lines(F, 2, j, j + 96, 2, t + 4, t + 5, "F2 m = 3..6, t = j+96: after both lines");
+    out.prefetch_after_lines(F, 2, j, j + 112, 2, t + 5, t + 6, "F2 m = 3..6, t = j+112: after both lines");
   }
   for (int b = 0; b < 14; ++b)
     for (int r = 0; r < 4; ++r) {
       const int t = 168 + 4 * b + r;
       out.touch(F, 4, b, r, Moment::start, t, t + 1, "F4: row 168+4b+r at the start of step (b, r)");
-      out.prefetch(F, 4, b, r, Moment::after_work, t, t + 1, "after line pair λ of the step");
+      out.prefetch_after_lines(F, 4, b, r, 2, t, t + 1, "after line pair λ of the step");
     }
-  for (int q = 1; q < 56; ++q)
-    out.prefetch(F, 5, 0, q, Moment::after_work, 4 * q, 4 * q + 4,
-                 "rows 4q, 4q+1 after line 2λ of the quad, 4q+2, 4q+3 after line 2λ+1");
+  for (int q = 1; q < 56; ++q) {
+    out.prefetch_after_lines(F, 5, 0, q, 1, 4 * q, 4 * q + 2, "rows 4q, 4q+1 after line 2λ of the quad");
+    out.prefetch_after_lines(F, 5, 0, q, 2, 4 * q + 2, 4 * q + 4, "rows 4q+2, 4q+3 after line 2λ+1");
+  }
 }
 
 }  // namespace detail
