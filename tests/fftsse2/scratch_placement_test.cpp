@@ -50,6 +50,8 @@ struct Visit {
 struct Place {
   int level, block = kFree, step = kFree;
   Moment when = Moment::free;
+  /// The lines of its step done before it, where the step has more than one set, and how many sets it has.
+  int lines_done = kFree, step_sets = 1;
 };
 
 std::string name_of(HintKind hint) { return hint == HintKind::touch ? "touch" : "prefetch"; }
@@ -192,6 +194,11 @@ class Terms {
 
   Moment moment(const Visit& visit) const { return visit.after_work ? Moment::after_work : Moment::start; }
 
+  /// The same, where a set requests rows among its lines: after some of its work.
+  Moment moment_among_lines(const Visit& visit) const {
+    return visit.lines_done > 0 ? Moment::after_work : moment(visit);
+  }
+
   const ahead::Member& member() const { return member_; }
   const sse2::Member& code() const { return code_; }
 
@@ -285,16 +292,33 @@ Place place_8k(const Terms& terms, const Visit& visit) {
   return place;
 }
 
+/// A level's block of the plan, cut into equal steps, as many as the expectations give it, each of one set or
+/// more.
+void in_equal_steps(const Terms& terms, const Visit& visit, Place& place) {
+  place.block = terms.block_in_level(visit);
+  int steps = 0;
+  for (const Expect& e : terms.expected())
+    if (e.pass == visit.pass && e.level == place.level && e.block == place.block)
+      steps = std::max(steps, e.step + 1);
+  if (steps == 0) return;
+  const int set = terms.set_in_block(visit), sets = terms.sets_in_block(visit);
+  place.step = set * steps / sets;
+  const auto first_set = [&](int step) { return (step * sets + steps - 1) / steps; };
+  place.step_sets = first_set(place.step + 1) - first_set(place.step);
+  place.lines_done = (set - first_set(place.step)) * terms.code().lines + visit.lines_done;
+}
+
 Place place_16k_lower(const Terms& terms, const Visit& visit) {
   const sse2::Member& code = terms.code();
   if (code.rows < 192) return place_8k(terms, visit);
   // From 192 rows on the levels of the family of 4M on, with residues of 8 inverse and of 16 forward.
   if (terms.is_last_level(visit))
     return {terms.last_level(visit.pass), 0, visit.row / 4, scatter_moment(visit)};
-  // A request among the lines of its set comes after some of its work.
-  const Moment when = visit.lines_done > 0 ? Moment::after_work : terms.moment(visit);
-  Place place{terms.level_of(visit, Numbering::each_level), kFree, kFree, when};
-  if (code.sign == fft_sign::plus) return {place.level};
+  Place place{terms.level_of(visit, Numbering::each_level), kFree, kFree, terms.moment_among_lines(visit)};
+  if (code.sign == fft_sign::plus) {
+    in_equal_steps(terms, visit, place);
+    return place;
+  }
   const bool forward = visit.pass == Direction::forward;
   if (forward ? place.level > 2 : place.level < 3) {
     place.block = terms.block_in_level(visit), place.step = terms.set_in_block(visit);
@@ -322,7 +346,7 @@ Place place_16k_upper(const Terms& terms, const Visit& visit) {
   Place place{terms.level_of(visit, numbering)};
   if (code.rows == 448) return place;
   const bool forward = visit.pass == Direction::forward;
-  place.when = terms.moment(visit);
+  place.when = terms.moment_among_lines(visit);
   const bool minus = code.sign == fft_sign::minus;
   if (minus && code.rows == 256 && (forward ? place.level <= 2 : place.level >= 3)) {
     // The residue is the block, and the step is the unit's row.
@@ -334,13 +358,7 @@ Place place_16k_upper(const Terms& terms, const Visit& visit) {
     place.block = visit.set_row % 16;
     if (visit.hint == HintKind::prefetch) place.step = terms.steps_into_group(visit, 1, numbering) + 1;
   } else {
-    place.block = terms.block_in_level(visit);
-    // Each block is cut into equal steps, as many as the expectations give it.
-    int steps = 0;
-    for (const Expect& e : terms.expected())
-      if (e.pass == visit.pass && e.level == place.level && e.block == place.block)
-        steps = std::max(steps, e.step + 1);
-    if (steps > 0) place.step = terms.set_in_block(visit) * steps / terms.sets_in_block(visit);
+    in_equal_steps(terms, visit, place);
   }
   return place;
 }
@@ -417,8 +435,12 @@ bool agrees(int expected, int seen) { return expected == kFree || seen == kFree 
 bool agrees(const Expect& e, const Visit& visit, const Place& place) {
   const bool rows = visit.row >= e.first && visit.row < e.end && (visit.row - e.first) % e.every == 0;
   const bool when = e.when == Moment::free || place.when == Moment::free || e.when == place.when;
-  // Line pair λ of a row after the step's own line pair λ, or one of its lines, where the levels say so.
-  const bool lines = e.lines_done == kFree || visit.lines_done == 2 * visit.pair + e.lines_done;
+  // Line pair λ of a row after the step's own line pair λ, or one of its lines, or spread over all the lines
+  // of the step, where the levels say so.
+  const int done = place.lines_done == kFree ? visit.lines_done : place.lines_done;
+  const bool lines = e.lines_done == kFree ||
+                     (e.lines_done == ahead::kSpread ? done == (visit.pair + 1) * 2 * place.step_sets
+                                                     : done == 2 * visit.pair + e.lines_done);
   return e.pass == visit.pass && e.hint == visit.hint && rows && agrees(e.level, place.level) &&
          agrees(e.block, place.block) && agrees(e.step, place.step) && when && lines;
 }
@@ -429,6 +451,8 @@ std::string describe(const Visit& visit, const Place& place) {
        << place.level << ", block " << place.block << ", step " << place.step << ", " << name_of(place.when)
        << " (plan step " << visit.step << ", set of row " << visit.set_row;
   if (visit.pair >= 0) text << ", line pair " << visit.pair << " with " << visit.lines_done << " lines done";
+  if (place.step_sets > 1)
+    text << ", " << place.lines_done << " lines into a step of " << place.step_sets << " sets";
   text << ")";
   return text.str();
 }

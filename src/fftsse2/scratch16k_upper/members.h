@@ -9,13 +9,13 @@ using enum fft_sign;
 
 constexpr Member member(Sign sign, int rows, int lines) {
   // A level's real block carries no rows, a row is requested after the work of its step, and the levels
-  // that go together request each row after the one that it waits for. Those of 224 rows run their levels
-  // line pair by line pair, and request a line pair of a row once they have done it.
-  Member member = placed(with_sparse_touches(scratch_member(sign, rows, 16384, lines)),
-                         {.first_blocks_empty = true,
-                          .requests_after_work = true,
-                          .fused_stripes = true,
-                          .pieces = rows == 224 ? Pieces::after_pairs : Pieces::whole});
+  // that go together request each row after the one that it waits for. A row's line pairs are requested
+  // over the lines of its step, the last at its end: in one set, each once the set has done it.
+  Member member =
+      placed(with_sparse_touches(scratch_member(sign, rows, 16384, lines)), {.first_blocks_empty = true,
+                                                                             .requests_after_work = true,
+                                                                             .fused_stripes = true,
+                                                                             .pieces = Pieces::spread});
   member.scratch_ahead.past_lone_group = true;
   return member;
 }

@@ -39,7 +39,8 @@ struct RowRun {
 enum class Pieces : std::uint8_t {
   whole,         ///< every line pair at once, at the set's start or at its end
   before_pairs,  ///< line pair p as the set begins its own line pair p
-  after_pairs,   ///< line pair p once the set has done its own line pair p
+  spread,        ///< evenly over the lines of the sets that own the block, the last at their end; in one set,
+                 ///< line pair p once the set has done its own
   after_lines,   ///< line pair p of the first row after the set's line 2p, of the second after line 2p + 1
 };
 
@@ -84,6 +85,7 @@ struct AheadEntry {
   bool touches, requests;
   int first, rows;
   Pieces pieces = Pieces::whole;  ///< of the requests; those that follow the lines come during the work
+  int part = 0, parts = 1;        ///< of a spread: this set among the sets that own the block
 };
 
 /// Where the runs of a scratch member fall among its sets, in their order: worked out as the member is

@@ -71,19 +71,21 @@ constexpr int place_of(const PlacedRun& run, int block, int sets) {
                   : block * run.block * sets / run.per_share;
 }
 
-constexpr void add_block(const PlacedRun& run, int set, int first, std::vector<AheadEntry>& entries) {
+/// The entries of a block at the first of the `parts` sets that own it. Requests that follow the lines wait
+/// in the entries of a set's start, and the line loop issues them.
+constexpr void add_block(const PlacedRun& run, int set, int first, int parts,
+                         std::vector<AheadEntry>& entries) {
   const bool touches = run.touches && (first & run.touch_mask) == 0;
-  // Requests that follow the set's lines wait in the entries of its start; the line loop issues them.
   const Pieces pieces = run.requests ? run.pieces : Pieces::whole;
   if (pieces == Pieces::after_lines && run.block != 2)
     throw std::logic_error("the two lines of a line pair request the two rows of a block");
   if (run.requests_after_work || run.touches_after_work) {
     if (touches) entries.push_back({set, run.touches_after_work, true, false, first, run.block});
     if (run.requests)
-      entries.push_back(
-          {set, run.requests_after_work && pieces == Pieces::whole, false, true, first, run.block, pieces});
+      entries.push_back({set, run.requests_after_work && pieces == Pieces::whole, false, true, first,
+                         run.block, pieces, 0, parts});
   } else {
-    entries.push_back({set, false, touches, run.requests, first, run.block, pieces});
+    entries.push_back({set, false, touches, run.requests, first, run.block, pieces, 0, parts});
   }
 }
 
@@ -97,17 +99,30 @@ constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector
         ++number;
       });
   };
-  // The sets of each share are counted first; a block's place among them follows from their number.
+  // The sets of each share are counted first; a block's place among them follows from their number. A block
+  // that is spread over its sets owns those up to the next block's, or to the end of the share.
   std::vector<int> sets(run.shares), seen(run.shares), next_block(run.shares);
+  std::vector<std::vector<AheadEntry>> spreading(run.shares);  // the sets still to come of a share's blocks
   each_set([&](int share, int) { ++sets[share]; });
   const int placed_shares = run.placed_shares == 0 ? run.shares : run.placed_shares;
   const int blocks = run.per_share / run.block;
   each_set([&](int share, int set) {
     if (share >= placed_shares) return;
     const int index = seen[share]++;
+    for (AheadEntry& entry : spreading[share])
+      if (++entry.part < entry.parts) entry.set = set, entries.push_back(entry);
+    std::erase_if(spreading[share], [](const AheadEntry& entry) { return entry.part + 1 >= entry.parts; });
     for (int& block = next_block[share]; block < blocks && place_of(run, block, sets[share]) == index;
-         ++block)
-      add_block(run, set, run.first + share * run.share_stride + block * run.block, entries);
+         ++block) {
+      const int next = block + 1 < blocks ? place_of(run, block + 1, sets[share]) : sets[share];
+      const int parts = run.pieces == Pieces::spread && !run.late ? std::max(1, next - index) : 1;
+      add_block(run, set, run.first + share * run.share_stride + block * run.block, parts, entries);
+      if (parts > 1) {
+        AheadEntry rest = entries.back();
+        rest.touches = false;
+        spreading[share].push_back(rest);
+      }
+    }
   });
 }
 
@@ -156,10 +171,13 @@ class AheadCursor {
 
   /// Once the set has done its own line `line`.
   [[gnu::noinline]] void line_ends(int line) const {
-    const int pair = line - line % 2;  // its first line
     for (const AheadEntry* entry = pieces_; entry != pieces_end_; ++entry) {
-      if (entry->pieces == Pieces::after_pairs && line % 2 == 1)
-        request(*entry, pair, pair + 2, 0, entry->rows);
+      if (entry->pieces == Pieces::spread) {
+        // The line pairs of the block's rows fall evenly on the lines of all its sets.
+        const int every = 2 * entry->parts, done = entry->part * group_.lines + line + 1;
+        if (done % every == 0) request(*entry, 2 * (done / every - 1), 2 * (done / every), 0, entry->rows);
+      }
+      const int pair = line - line % 2;  // its first line
       if (entry->pieces == Pieces::after_lines) request(*entry, pair, pair + 2, line % 2, line % 2 + 1);
     }
   }

@@ -18,6 +18,9 @@ enum class Moment {
   free
 };                                // within its step: before the step's work, after it, or not fixed
 inline constexpr int kFree = -1;  // a level, block/span or step that the levels leave free
+// The lines of a step after which a prefetch comes: line pair λ of its rows spread evenly over the lines of
+// the step, the last at its end.
+inline constexpr int kSpread = -2;
 
 /// A run of rows (first, first + every, ..., below end) given one hint at one place.
 struct Expect {
@@ -31,7 +34,7 @@ struct Expect {
   int first, end, every = 1;  // rows
   const char* note = "";      // the words of the rule that fix this, briefly
   // Where the levels tie a prefetch to the lines of its step: line pair λ of the row is prefetched once the
-  // step has done 2λ + lines_done of its own lines; kFree where they do not.
+  // step has done 2λ + lines_done of its own lines, or where kSpread puts it; kFree where they do not.
   int lines_done = kFree;
 };
 
@@ -55,7 +58,8 @@ class ExpectList {
                 const char* note) {
     list_.push_back({pass, level, block, step, when, Hint::prefetch, first, end, 1, note});
   }
-  /// A prefetch of line pair λ of each row once the step has done 2λ + `lines_done` of its lines.
+  /// A prefetch of line pair λ of each row once the step has done 2λ + `lines_done` of its lines (or
+  /// kSpread).
   void prefetch_after_lines(Pass pass, int level, int block, int step, int lines_done, int first, int end,
                             const char* note) {
     list_.push_back(

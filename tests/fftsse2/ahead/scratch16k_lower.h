@@ -219,7 +219,7 @@ inline void rows192_minus(Sink& out) {
       const int t = 2 * (b - 1) + step;
       out.touch(I, 2, b, step, Moment::start, t, t + 1,
                 "I2 block b >= 1: row 2(b-1)+step at the step's start");
-      out.prefetch(I, 2, b, step, Moment::free, t, t + 1, "the same row, all blocks, over the step");
+      out.prefetch_after_lines(I, 2, b, step, kSpread, t, t + 1, "the same row, all blocks, over the step");
     }
   for (int rho = 0; rho < 8; ++rho) {
     const int t = 46 + 12 * rho;
@@ -227,11 +227,11 @@ inline void rows192_minus(Sink& out) {
               "I3 to I5 together per residue: rows 46+12ρ .. 57+12ρ at the residue's start");
     const int units[] = {64, 72, 128, 136};
     for (int u = 0; u < 4; ++u)
-      out.prefetch(I, 4, rho, rho + units[u], Moment::after_work, t + u, t + u + 1,
-                   "per stripe: row t+u after the I4 unit of r = ρ+64, ρ+72, ρ+128, ρ+136");
+      out.prefetch_after_lines(I, 4, rho, rho + units[u], 2, t + u, t + u + 1,
+                               "per stripe: row t+u after the I4 unit of r = ρ+64, ρ+72, ρ+128, ρ+136");
     for (int k = 0; k < 8; ++k)
-      out.prefetch(I, 5, rho, rho + 8 * k, Moment::after_work, t + 4 + k, t + 5 + k,
-                   "per stripe: row t+4+k after the I5 unit of r = ρ+8k");
+      out.prefetch_after_lines(I, 5, rho, rho + 8 * k, 2, t + 4 + k, t + 5 + k,
+                               "per stripe: row t+4+k after the I5 unit of r = ρ+8k");
   }
   out.touch(F, 1, 0, kFree, Moment::start, 116, 118,
             "F1 to F3 together: rows 116, 117 at the start of the pass");
@@ -239,31 +239,33 @@ inline void rows192_minus(Sink& out) {
     if (r0 < 15)
       out.touch(F, 1, r0, kFree, Moment::after_work, 118 + 2 * r0, 120 + 2 * r0,
                 "rows 118+2r0, 119+2r0 at the end of residue r0");
-    out.prefetch(F, 2, r0, r0, Moment::after_work, 116 + 2 * r0, 117 + 2 * r0,
-                 "per stripe: row 116+2r0 after the F2 unit k = r0");
-    out.prefetch(F, 2, r0, r0 + 16, Moment::after_work, 117 + 2 * r0, 118 + 2 * r0,
-                 "per stripe: row 117+2r0 after the F2 unit k = r0+16");
+    out.prefetch_after_lines(F, 2, r0, r0, 2, 116 + 2 * r0, 117 + 2 * r0,
+                             "per stripe: row 116+2r0 after the F2 unit k = r0");
+    out.prefetch_after_lines(F, 2, r0, r0 + 16, 2, 117 + 2 * r0, 118 + 2 * r0,
+                             "per stripe: row 117+2r0 after the F2 unit k = r0+16");
   }
   for (int m = 1; m < 12; ++m)
     for (int g = 0; g < 4; ++g) {
       const int t = 148 + 4 * (m - 1) + g;
       out.touch(F, 4, m, g, Moment::start, t, t + 1, "F4 block m >= 1: row 148+4(m-1)+g at the step's start");
-      out.prefetch(F, 4, m, g, Moment::free, t, t + 1, "the same row over the step");
+      out.prefetch_after_lines(F, 4, m, g, kSpread, t, t + 1, "the same row over the step");
     }
-  for (int q = 1; q < 48; ++q)
-    out.prefetch(F, 5, 0, q, Moment::after_work, 4 * q, 4 * q + 4,
-                 "per stripe: rows 4q, 4q+1 after its first line, 4q+2, 4q+3 after its second");
+  for (int q = 1; q < 48; ++q) {
+    out.prefetch_after_lines(F, 5, 0, q, 1, 4 * q, 4 * q + 2,
+                             "per stripe: rows 4q, 4q+1 after its first line");
+    out.prefetch_after_lines(F, 5, 0, q, 2, 4 * q + 2, 4 * q + 4, "rows 4q+2, 4q+3 after its second line");
+  }
 }
 
 // 192 rows (3M), plus: one row per step of every level but the first inverse one.
 inline void rows192_plus(Sink& out) {
   auto step_row = [&out](Pass pass, int level, int block, int step, int row) {
     out.touch(pass, level, block, step, Moment::start, row, row + 1, "the row at the step's start");
-    out.prefetch(pass, level, block, step, Moment::free, row, row + 1, "the same row over the step");
+    out.prefetch_after_lines(pass, level, block, step, kSpread, row, row + 1, "the same row over the step");
   };
   for (int b = 0; b < 24; ++b) {
     out.touch(I, 2, b, 0, Moment::start, b, b + 1, "I2 block b: row b at the block's start");
-    out.prefetch(I, 2, b, kFree, Moment::free, b, b + 1, "the same row, all blocks, over the block");
+    out.prefetch_after_lines(I, 2, b, kFree, kSpread, b, b + 1, "the same row, all blocks, over the block");
   }
   for (int m = 0; m < 6; ++m)
     for (int step = 0; step < 4; ++step) step_row(I, 3, m, step, 24 + 4 * m + step);
@@ -276,9 +278,11 @@ inline void rows192_plus(Sink& out) {
     for (int step = 0; step < 8; ++step) step_row(F, 3, m, step, 144 + 8 * m + step);
   for (int m = 0; m < 12; ++m)
     for (int step = 0; step < 2; ++step) step_row(F, 4, m, step, 168 + 2 * m + step);
-  for (int q = 0; q < 48; ++q)
-    out.prefetch(F, 5, 0, q, Moment::after_work, 4 * q, 4 * q + 4,
-                 "per stripe: rows 4q, 4q+1 after its first line, 4q+2, 4q+3 after its second");
+  for (int q = 0; q < 48; ++q) {
+    out.prefetch_after_lines(F, 5, 0, q, 1, 4 * q, 4 * q + 2,
+                             "per stripe: rows 4q, 4q+1 after its first line");
+    out.prefetch_after_lines(F, 5, 0, q, 2, 4 * q + 2, 4 * q + 4, "rows 4q+2, 4q+3 after its second line");
+  }
 }
 
 // 224 rows (3.5M), minus: every hint at a named point of the processing order. The levels run line pair by

@@ -18,9 +18,10 @@
 // rules cut a level into steps (or equal shares), a step has the block that holds it and its index within
 // that block; a block that is one step has step 0 for the touch at its start. Moment::start is before the
 // step's first butterfly; Moment::after_work is after (some of) the step's work, at the point the note
-// names ("block i after stripe i"), never before its first butterfly; Moment::free is anywhere in the step
-// ("spread evenly over its lines, the last at its end"), touch before prefetch. One Expect stands for all
-// the row's 128-byte blocks.
+// names ("block i after stripe i"), never before its first butterfly; Moment::free is anywhere in the step,
+// touch before prefetch. One Expect stands for all the row's 128-byte blocks: block λ after stripe λ of its
+// unit is 2λ + 2 lines done, and a row's blocks "spread evenly over the lines of the step, the last at its
+// end" are kSpread.
 #pragma once
 
 #include <string>
@@ -37,12 +38,14 @@ class Sink : public ExpectList {
   /// One row for one step: touched at the step's start, prefetched over the step.
   void step_row(Pass pass, int level, int block, int step, int row) {
     touch(pass, level, block, step, Moment::start, row, row + 1, "the row at the start of its step");
-    prefetch(pass, level, block, step, Moment::free, row, row + 1, "the same row, spread over the step");
+    prefetch_after_lines(pass, level, block, step, kSpread, row, row + 1,
+                         "the same row, spread over the step");
   }
   /// One row for a whole block: touched at the block's start, prefetched over the block.
   void block_row(Pass pass, int level, int block, int row) {
     touch(pass, level, block, 0, Moment::start, row, row + 1, "the row at the block's start");
-    prefetch(pass, level, block, kFree, Moment::free, row, row + 1, "the same row, spread over the block");
+    prefetch_after_lines(pass, level, block, kFree, kSpread, row, row + 1,
+                         "the same row, spread over the block");
   }
   /// A level cut into `steps` equal steps over `blocks` blocks, step s priming row first + s.
   void shares(Pass pass, int level, int blocks, int steps, int first) {
@@ -51,9 +54,12 @@ class Sink : public ExpectList {
   }
   /// The last level: per stripe, rows 4q, 4q+1 after the stripe's first line, 4q+2, 4q+3 after its second.
   void quads(int level, int from, int count) {
-    for (int q = from; q < count; ++q)
-      prefetch(Pass::forward, level, 0, q, Moment::after_work, 4 * q, 4 * q + 4,
-               "per stripe: rows 4q, 4q+1 after its first line, 4q+2, 4q+3 after its second");
+    for (int q = from; q < count; ++q) {
+      prefetch_after_lines(Pass::forward, level, 0, q, 1, 4 * q, 4 * q + 2,
+                           "per stripe: rows 4q, 4q+1 after its first line");
+      prefetch_after_lines(Pass::forward, level, 0, q, 2, 4 * q + 2, 4 * q + 4,
+                           "per stripe: rows 4q+2, 4q+3 after its second line");
+    }
   }
 };
 
@@ -65,32 +71,32 @@ inline void rows256_minus(Sink& out) {
   for (int m = 0; m < 32; ++m)
     for (int o = 0; o < 2; ++o) {
       out.touch(I, 2, m, o, Moment::start, 2 * m + o, 2 * m + o + 1, "I2 r = 8m+o: row 2m+o at its start");
-      out.prefetch(I, 2, m, o, Moment::after_work, 2 * m + o, 2 * m + o + 1, "block i after stripe i");
+      out.prefetch_after_lines(I, 2, m, o, 2, 2 * m + o, 2 * m + o + 1, "block i after stripe i");
     }
   for (int s = 0; s < 8; ++s) {
     const int t = 64 + 16 * s;
     out.touch(I, 3, s, kFree, Moment::start, t, t + 16, "I3 to I5 together per s: rows 64+16s .. 79+16s");
     const int i4[] = {0, 8, 64, 72, 128, 136, 192, 200};  // r - s of the I4 butterflies, in order
     for (int u = 0; u < 8; ++u)
-      out.prefetch(I, 4, s, s + i4[u], Moment::after_work, t + u, t + u + 1,
-                   "per stripe: after the I4 butterflies of r (blocks 0, then 1..3)");
+      out.prefetch_after_lines(I, 4, s, s + i4[u], 2, t + u, t + u + 1,
+                               "per stripe: after the I4 butterflies of r (blocks 0, then 1..3)");
     for (int k = 0; k < 8; ++k)
-      out.prefetch(I, 5, s, s + 8 * k, Moment::after_work, t + 8 + k, t + 9 + k,
-                   "per stripe: after I5 for r = s+8k");
+      out.prefetch_after_lines(I, 5, s, s + 8 * k, 2, t + 8 + k, t + 9 + k,
+                               "per stripe: after I5 for r = s+8k");
   }
   for (int r0 = 0; r0 < 16; ++r0) {
     const int t = 128 + 4 * r0;
     out.touch(F, 1, r0, kFree, Moment::start, t, t + 4, "F1 to F3 together per r0: rows 128+4r0 .. 131+4r0");
     const int f2[] = {0, 16, 128, 144};  // r - r0 of the F2 units, blocks 0 and 1
     for (int u = 0; u < 4; ++u)
-      out.prefetch(F, 2, r0, r0 + f2[u], Moment::after_work, t + u, t + u + 1,
-                   "per stripe: after the F2 unit of r");
+      out.prefetch_after_lines(F, 2, r0, r0 + f2[u], 2, t + u, t + u + 1,
+                               "per stripe: after the F2 unit of r");
   }
   for (int b = 0; b < 16; ++b)
     for (int o = 0; o < 4; ++o) {
       const int t = 192 + 4 * b + o;
       out.touch(F, 4, b, o, Moment::start, t, t + 1, "F4 unit r = 16β+o: row 192+4β+o at its start");
-      out.prefetch(F, 4, b, o, Moment::after_work, t, t + 1, "block i after stripe i");
+      out.prefetch_after_lines(F, 4, b, o, 2, t, t + 1, "block i after stripe i");
     }
   out.quads(5, 1, 64);
 }
@@ -104,18 +110,18 @@ inline void rows320_minus(Sink& out) {
     const int t = 75 + 3 * R;
     out.touch(I, 4, 0, R, Moment::start, t, t + 3,
               "I4 and I5 together per R: rows 75+3R .. 77+3R at the start");
-    out.prefetch(I, 4, 0, R, Moment::after_work, t, t + 1, "per stripe: row t after the I4 butterflies");
-    out.prefetch(I, 5, 0, R, Moment::after_work, t + 1, t + 2, "per stripe: row t+1 after I5 for R' = R");
-    out.prefetch(I, 5, 0, R, Moment::after_work, t + 2, t + 3, "per stripe: row t+2 after I5 for R' = R+32");
+    out.prefetch_after_lines(I, 4, 0, R, 2, t, t + 1, "per stripe: row t after the I4 butterflies");
+    out.prefetch_after_lines(I, 5, 0, R, 2, t + 1, t + 2, "per stripe: row t+1 after I5 for R' = R");
+    out.prefetch_after_lines(I, 5, 0, R, 2, t + 2, t + 3, "per stripe: row t+2 after I5 for R' = R+32");
   }
   for (int r0 = 0; r0 < 16; ++r0) {
     const int t = 170 + 7 * r0;
     out.touch(F, 1, r0, kFree, Moment::start, t, t + 7,
               "F1's five steps together per R0: rows 170+7R0 .. +6");
-    out.prefetch(F, 1, r0, 1, Moment::after_work, t, t + 4, "per stripe: row t+κ after step 1 for κ");
-    out.prefetch(F, 1, r0, 2, Moment::after_work, t + 4, t + 5, "row t+4 after step 2");
-    out.prefetch(F, 1, r0, 3, Moment::after_work, t + 5, t + 6, "row t+5 after step 3");
-    out.prefetch(F, 1, r0, 4, Moment::after_work, t + 6, t + 7, "row t+6 after step 4, none after step 5");
+    out.prefetch_after_lines(F, 1, r0, 1, 2, t, t + 4, "per stripe: row t+κ after step 1 for κ");
+    out.prefetch_after_lines(F, 1, r0, 2, 2, t + 4, t + 5, "row t+4 after step 2");
+    out.prefetch_after_lines(F, 1, r0, 3, 2, t + 5, t + 6, "row t+5 after step 3");
+    out.prefetch_after_lines(F, 1, r0, 4, 2, t + 6, t + 7, "row t+6 after step 4, none after step 5");
   }
   for (int b = 1; b < 20; ++b)
     for (int step = 0; step < 2; ++step) out.step_row(F, 2, b, step, 282 + 2 * (b - 1) + step);
@@ -131,11 +137,10 @@ inline void rows384_minus(Sink& out) {
     const int t = 91 + 3 * R;
     out.touch(I, 4, 0, R, Moment::start, t, t + 3,
               "I4 and I5 together per R: rows 91+3R .. 93+3R at the start");
-    out.prefetch(I, 4, 0, R, Moment::after_work, t, t + 1, "per stripe: row t after the I4 butterflies");
-    out.prefetch(I, 5, 0, R, Moment::after_work, t + 1, t + 2,
-                 "per stripe: row t+1 after the I5 units of r = R and R+32");
-    out.prefetch(I, 5, 0, R, Moment::after_work, t + 2, t + 3,
-                 "per stripe: row t+2 after those of R+64, R+96");
+    out.prefetch_after_lines(I, 4, 0, R, 2, t, t + 1, "per stripe: row t after the I4 butterflies");
+    out.prefetch_after_lines(I, 5, 0, R, 2, t + 1, t + 2,
+                             "per stripe: row t+1 after the I5 units of r = R and R+32");
+    out.prefetch_after_lines(I, 5, 0, R, 2, t + 2, t + 3, "per stripe: row t+2 after those of R+64, R+96");
   }
   out.shares(F, 1, 1, 64, 186);
   out.shares(F, 2, 1, 16, 250);                                    // F2 rows 0 .. 127, as block 0
@@ -155,7 +160,7 @@ inline void rows384_plus(Sink& out) {
     if (s % 4 == 0)
       out.touch(I, 4, s / 16, s % 16, Moment::start, 96 + s, 97 + s,
                 "I4: row 96+s at the start of steps s = 0, 4, 8, ... only");
-    out.prefetch(I, 4, s / 16, s % 16, Moment::free, 96 + s, 97 + s, "row 96+s over step s");
+    out.prefetch_after_lines(I, 4, s / 16, s % 16, kSpread, 96 + s, 97 + s, "row 96+s over step s");
   }
   out.shares(I, 5, 1, 64, 144);
   out.shares(F, 1, 1, 32, 208);
@@ -195,11 +200,11 @@ inline void rows512_minus(Sink& out) {
   for (int R = 0; R < 32; ++R) {
     const int t = 128 + 4 * R;
     out.touch(I, 4, 0, R, Moment::start, t, t + 4, "I4 with I5 per R: rows 128+4R .. 131+4R at the start");
-    out.prefetch(I, 4, 0, R, Moment::after_work, t, t + 1,
-                 "per stripe: row t after the I4 butterflies of block 0");
-    out.prefetch(I, 4, 0, R, Moment::after_work, t + 1, t + 2, "row t+1 after those of blocks 1..3");
-    out.prefetch(I, 5, 0, R, Moment::after_work, t + 2, t + 3, "row t+2 after I5 for r = R and R+32");
-    out.prefetch(I, 5, 0, R, Moment::after_work, t + 3, t + 4, "row t+3 after I5 for r = R+64 and R+96");
+    out.prefetch_after_lines(I, 4, 0, R, 2, t, t + 1,
+                             "per stripe: row t after the I4 butterflies of block 0");
+    out.prefetch_after_lines(I, 4, 0, R, 2, t + 1, t + 2, "row t+1 after those of blocks 1..3");
+    out.prefetch_after_lines(I, 5, 0, R, 2, t + 2, t + 3, "row t+2 after I5 for r = R and R+32");
+    out.prefetch_after_lines(I, 5, 0, R, 2, t + 3, t + 4, "row t+3 after I5 for r = R+64 and R+96");
   }
   out.shares(F, 1, 1, 64, 256);
   out.shares(F, 2, 2, 64, 320);
