@@ -165,9 +165,9 @@ constexpr Step kSteps[] = {
     {true, 320, Pass::inverse, 4, 0, 0, Moment::start, Hint::touch, 77},
     {true, 320, Pass::forward, 1, 0, 1, Moment::after_work, Hint::prefetch, 173},
     {true, 320, Pass::forward, 1, 0, 4, Moment::after_work, Hint::prefetch, 176},
-    // 384 rows, plus: I4 step 4 touches row 100, step 5 prefetches row 101 without a touch.
+    // 384 rows, plus: I4 step 4 touches row 100, step 5 prefetches row 101, over the step, without a touch.
     {false, 384, Pass::inverse, 4, 0, 4, Moment::start, Hint::touch, 100},
-    {false, 384, Pass::inverse, 4, 0, 5, Moment::free, Hint::prefetch, 101},
+    {false, 384, Pass::inverse, 4, 0, 5, Moment::after_work, Hint::prefetch, 101},
     // 512 rows: R = 1 touches 132 .. 135; F4 step 63 is block 31, step 1, row 511.
     {true, 512, Pass::inverse, 4, 0, 1, Moment::start, Hint::touch, 135},
     {true, 512, Pass::forward, 4, 31, 1, Moment::start, Hint::touch, 511},
