@@ -165,7 +165,11 @@ inline Loops inverse_loops(const Counts& counts) {
     return loops;
   }
   // The radix-7 loops of the 448-row members issue two prefetches after every line, which is two rows for
-  // each base row whatever the lines (two lines of 2, or eight of 8): four at each set {i, i + 32}.
+  // each base row whatever the lines (two lines of 2, or eight of 8): four at each set {i, i + 32}. Read as
+  // two rows after every line it would ask 16 rows per base row of the 8-line member, more than its I.
+  // The odd loops' other words place prefetches inside a step and fix no count: radix 7 elsewhere "two
+  // after every base row of a unit" (one row's lines per base row), radix 5 "after the two lines of each
+  // base row", radix 3 "between butterflies"; the step's rows stay those of its share.
   const int per = rows == 448 ? 4 : 0;
   loops.push_back(steps(4, 32, per, "the last levels together: 32 steps, one for each residue modulo 32"));
   return loops;
@@ -209,6 +213,9 @@ inline Loops forward_loops(const Counts& counts) {
             block(2, 1, 256, "the complex branches, one block"),
             blocks(3, rows, 64, true, "radix-4 at distance 16: 64-row blocks"),
             blocks(4, rows, 16, true, "radix-4 at distance 4: 16-row blocks")};
+  // The level right after a lone odd level counts its real-branch block too: it is turned by an in-line
+  // radix-4 of each row slot, not by the special butterfly, and only so does the 448-row F fit the walk's
+  // rates (with that block left out, 384 rows would give the radix-3 level 80 rows, not 64).
   if (rows == 448)
     return {{1, Share::base_rows, 0, 64, 0, 2, "the radix-7 level alone: two rows for each base row"},
             block(2, 0, 64, "the real branch, row slots 0 to M - 1"),
@@ -294,7 +301,13 @@ inline void try_moves(const Loops& base, Loops& trial, int total, std::size_t in
 
 /// The member's split of `total` look-ahead steps over `loops`: each blocked loop as near the walk's rate
 /// as the total allows (fewest rows per block moved in all), the rest in equal steps or in the sweep.
-/// `ties` receives the number of splits equally near; 1 wherever the rules and the walk settle it.
+/// `ties` receives the number of splits equally near; 1 for every member.
+///
+/// Only one split of I or F fits the loops at all in the inverse of 80, 96, 112, 448, 512, 640 and 768 rows
+/// and the forward of 80 to 128 and 320 rows. Everywhere else more than one fits (in the 1024-row walk
+/// too: 5 for its I, 3 for its F), and the walk's rates choose; where a sweep takes the rest, any split of
+/// the blocked loops fits. The 512-row inverse keeps no row in levels 2 and 3 (eight at each step): with
+/// block 0 empty no other split fits, while one per 8 and four per 32 rows would need block 0 as well.
 inline Loops split(Loops loops, int total, int* ties = nullptr) {
   for (int moves = 0; moves <= total; ++moves) {
     int fits = 0;
