@@ -1,5 +1,6 @@
 // Where the scratch members with 32K-double rows and prefetchw look ahead to the next column group: which
-// rows each level of one group's pass 1 touches and prefetches, written from the family's own rules.
+// rows each level of one group's pass 1 touches and prefetches, level by level and block by block, written
+// from the family's own rules.
 //
 // One group, for a member with the look-ahead (I and F are the member's own counts):
 //
@@ -9,7 +10,7 @@
 //   next group; one row after the other, a fixed number per block finished        writes them (minus:
 //   (the level that reads the rows two at a time makes none, nor does the gather)  from row 4 on)
 //
-// Only the minus member of 1024 rows has its rows placed level by level, block by block:
+// The walk through the minus member of 1024 rows:
 //
 //   inverse  level 2, 8-row blocks    level 3, 32-row blocks     levels 4 to 6 together, 32 steps
 //            rows 0 .. 126            rows 127 .. 250            rows 251 .. 538
@@ -19,10 +20,18 @@
 //            4 per step, touched at   8 per block, not block 0   2 per block, not block 0
 //            its start
 //
+// Every other member is split the same way from its own levels: each loop over blocks of row slots gets a
+// fixed number of rows per block (none in the special block that a minus level handles apart), levels that
+// run together get the same number at each of their steps, and a loop that sweeps the whole group image
+// without blocks (a top level, a real radix-8 or odd level run alone) gets its rows somewhere in the level.
+// The numbers themselves follow from I and F: the walk gives each blocked loop one row per eight row slots,
+// and a member keeps that where its I or F allows, moving the fewest rows per block where it does not.
+//
 // Levels are numbered from 1 in the order in which they run in their pass; a block is a run of row slots
 // in address order, block 0 first; levels that run together have steps (in the order run) and no blocks.
 #pragma once
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -90,70 +99,281 @@ inline const Counts& counts_of(const Member& member) {
 /// between them, and from 640 rows on a radix-2 level as well.
 constexpr int forward_levels(int rows) { return rows < 320 ? 4 : rows < 640 ? 5 : 6; }
 
-inline void both(std::vector<Expect>& all, Expect touch, Moment prefetch_when) {
-  all.push_back(touch);
-  touch.hint = Hint::prefetch;
-  touch.when = prefetch_when;
-  all.push_back(touch);
+constexpr int odd_factor(int rows) { return rows / (rows & -rows); }
+
+/// How a level, or levels that run together, takes its share of one pass's look-ahead rows.
+enum class Share {
+  blocks,     // a fixed number for each block it finishes, from block `first` on
+  steps,      // levels run together: the same number at each step, all touched at the step's start
+  base_rows,  // a loop over base rows that names its own number per base row: a step per base row
+  level,      // a loop that sweeps the whole group image, without blocks: its rows anywhere in the level
+};
+
+/// One level's (or fused levels') part of a pass: where its rows go and how many it takes per piece.
+struct Loop {
+  int level;
+  Share share;
+  int first;   // blocks: the first block that gets rows; otherwise 0
+  int pieces;  // blocks that get rows, steps, or base rows; 1 for a whole level
+  int slots;   // blocks: row slots in each; otherwise 0
+  int per;     // rows per piece: given, or 0 until `split` derives it
+  const char* note;
+};
+using Loops = std::vector<Loop>;
+
+/// The blocks of `slots` row slots of a level over all `rows`; a minus level handles block 0, the special
+/// block, apart and gives it no rows, as every blocked level of the walk does ("each block but the first").
+inline Loop blocks(int level, int rows, int slots, bool minus, const char* note) {
+  const int first = minus ? 1 : 0;
+  return {level, Share::blocks, first, rows / slots - first, slots, 0, note};
 }
 
-/// `per` rows for each block but block 0 of a level of `blocks` blocks, rows counted on from `row`.
-inline int per_block(std::vector<Expect>& all, Pass pass, int level, int blocks, int per, int row,
-                     const char* note) {
+/// Block `index` of a level whose blocks differ in size (the level right after an odd or top level).
+inline Loop block(int level, int index, int slots, const char* note) {
+  return {level, Share::blocks, index, 1, slots, 0, note};
+}
+
+inline Loop steps(int level, int count, int per, const char* note) {
+  return {level, Share::steps, 0, count, 0, per, note};
+}
+
+inline Loop sweep(int level, const char* note) { return {level, Share::level, 0, 1, 0, 0, note}; }
+
+/// The inverse levels but the first, in the order run.
+inline Loops inverse_loops(const Counts& counts) {
+  const int rows = counts.rows;
+  const bool minus = counts.minus;
+  Loops loops = {blocks(2, rows, 8, minus, "radix-4 at distance 2: 8-row blocks")};
+  if (!minus) {
+    loops.push_back(blocks(3, rows, 32, false, "radix-4 at distance 8: 32-row blocks"));
+    if (rows >= 384) loops.push_back(blocks(4, rows, 128, false, "radix-4 at distance 32: 128-row blocks"));
+    if (rows >= 768) loops.push_back(blocks(5, rows, 256, false, "radix-2 at distance 128: 256-row blocks"));
+    // "Each top level is one sweep over the whole group image": no blocks to count rows by.
+    loops.push_back(sweep(static_cast<int>(loops.size()) + 2, "the top level, one sweep"));
+    return loops;
+  }
+  // The levels that end the pass run together in batches of row slots alike modulo their smallest input
+  // distance: 8 in the members of up to 112 rows, 32 from 320 rows on (their odd level's sets or batches).
+  if (rows < 128) {
+    loops.push_back(steps(3, 8, 0, "the hand-over at distance 8 with the odd level: 8 sets"));
+    return loops;
+  }
+  loops.push_back(blocks(3, rows, 32, true, "radix-4 at distance 8: 32-row blocks"));
+  if (rows == 128) {
+    // Nothing runs together in the 128-row inverse pass; its real radix-8 level sweeps r < 32 alone.
+    loops.push_back(sweep(4, "the real radix-8 level, one sweep"));
+    return loops;
+  }
+  // The radix-7 loops of the 448-row members issue two prefetches after every line, which is two rows for
+  // each base row whatever the lines (two lines of 2, or eight of 8): four at each set {i, i + 32}. Read as
+  // two rows after every line it would ask 16 rows per base row of the 8-line member, more than its I.
+  // The odd loops' other words place prefetches inside a step and fix no count: radix 7 elsewhere "two
+  // after every base row of a unit" (one row's lines per base row), radix 5 "after the two lines of each
+  // base row", radix 3 "between butterflies"; the step's rows stay those of its share.
+  const int per = rows == 448 ? 4 : 0;
+  loops.push_back(steps(4, 32, per, "the last levels together: 32 steps, one for each residue modulo 32"));
+  return loops;
+}
+
+/// The plus members' forward levels but the last: the top level, then the plus steps, then radix-4.
+inline Loops plus_forward_loops(const Counts& counts) {
+  const int rows = counts.rows;
+  Loops loops = {sweep(1, "the top level, one sweep")};
+  if (odd_factor(rows) == 3) {
+    const int m = rows / 3;
+    loops.push_back(block(2, 0, m, "the third-0 step on row slots 0 to M - 1"));
+    loops.push_back(block(2, 1, rows - m, "the rest of the level, one block"));
+  } else if (rows == 1024) {
+    loops.push_back(blocks(2, rows, 512, false, "radix-2 at distance 256: 512-row blocks"));
+  }
+  // Then radix-4 at distances 64, 16 and 4, as many of them as the levels before the last leave room for.
+  constexpr int kDistances[] = {64, 16, 4};
+  for (int level = loops.back().level + 1, i = 3 - (forward_levels(rows) - level); i < 3; ++i, ++level)
+    loops.push_back(
+        blocks(level, rows, 4 * kDistances[i], false, "radix-4: blocks of four times its distance"));
+  return loops;
+}
+
+/// The forward levels but the last, in the order run.
+inline Loops forward_loops(const Counts& counts) {
+  const int rows = counts.rows;
+  if (!counts.minus) return plus_forward_loops(counts);
+  // Where the first levels run together, a step is a residue of the row slot modulo the smallest distance
+  // among them: 4 up to 128 rows, 16 for 320 rows (distances 64 and 16 after the radix-5 level), 64 from
+  // 640 rows on (distances 128 and 64).
+  if (rows <= 128) return {steps(1, 4, 0, "all levels but the last together: 4 steps")};
+  if (rows == 320)
+    return {steps(1, 16, 0, "the radix-5 level with distances 64 and 16: 16 sets"),
+            blocks(4, rows, 16, true, "radix-4 at distance 4: 16-row blocks")};
+  if (rows == 384)
+    // The radix-3 level runs alone over all m first; the next level splits into the real branch
+    // (row slots 0 to 127) and one 256-row block.
+    return {sweep(1, "the radix-3 level alone, all m in one pass"),
+            block(2, 0, 128, "the real branch, row slots 0 to M - 1"),
+            block(2, 1, 256, "the complex branches, one block"),
+            blocks(3, rows, 64, true, "radix-4 at distance 16: 64-row blocks"),
+            blocks(4, rows, 16, true, "radix-4 at distance 4: 16-row blocks")};
+  // The level right after a lone odd level counts its real-branch block too: it is turned by an in-line
+  // radix-4 of each row slot, not by the special butterfly, and only so does the 448-row F fit the walk's
+  // rates (with that block left out, 384 rows would give the radix-3 level 80 rows, not 64).
+  if (rows == 448)
+    return {{1, Share::base_rows, 0, 64, 0, 2, "the radix-7 level alone: two rows for each base row"},
+            block(2, 0, 64, "the real branch, row slots 0 to M - 1"),
+            block(2, 1, 128, "the branch in value form, row slots M to 3M - 1"),
+            block(2, 2, 256, "the two branches in slot form, one block"),
+            blocks(3, rows, 64, true, "radix-4 at distance 16: 64-row blocks"),
+            blocks(4, rows, 16, true, "radix-4 at distance 4: 16-row blocks")};
+  if (rows == 512)
+    // The 512-row members run level after level; the real radix-8 level sweeps r < 256.
+    return {sweep(1, "the real radix-8 level, one sweep"),
+            blocks(2, rows, 256, true, "radix-4 at distance 64: 256-row blocks"),
+            blocks(3, rows, 64, true, "radix-4 at distance 16: 64-row blocks"),
+            blocks(4, rows, 16, true, "radix-4 at distance 4: 16-row blocks")};
+  return {steps(1, 64, 0, "the first three levels together: 64 steps"),
+          blocks(4, rows, 64, true, "radix-4 at distance 16: 64-row blocks"),
+          blocks(5, rows, 16, true, "radix-4 at distance 4: 16-row blocks")};
+}
+
+/// The rows of the pass's look-ahead steps in the order taken. The 112-row minus inverse takes 66 steps
+/// over 62 rows: rows 0 to 25, then 22 to 61.
+inline std::vector<int> pass_rows(const Counts& counts, Pass pass) {
+  std::vector<int> rows;
+  const auto run = [&](int first, int end) {
+    for (int row = first; row < end; ++row) rows.push_back(row);
+  };
+  if (pass == Pass::forward)
+    run(counts.rows - counts.forward, counts.rows);
+  else if (counts.minus && counts.rows == 112)
+    run(0, 26), run(22, 62);
+  else
+    run(0, counts.inverse);
+  return rows;
+}
+
+/// Rows that a look-ahead step of `pass` takes but does not touch: of rows 97 to 144 of the 384-row plus
+/// inverse only rows 100, 104, ..., 144 are touched.
+inline bool untouched(const Counts& counts, Pass pass, int row) {
+  return !counts.minus && counts.rows == 384 && pass == Pass::inverse && row >= 97 && row <= 144 && row % 4;
+}
+
+/// Rows per block that the walk gives a blocked loop: one for each eight row slots.
+constexpr int walk_rate(const Loop& loop) { return loop.slots / 8; }
+
+/// Rows left over by the blocked loops at `per` rows per block (and by the loops with given counts).
+inline int left_over(const Loops& loops, int total) {
+  for (const Loop& loop : loops)
+    if (loop.share == Share::blocks || loop.per > 0) total -= loop.per * loop.pieces;
+  return total;
+}
+
+/// Fills the loop that takes the rows left over (steps or a whole level); false where they do not fit.
+inline bool fill_rest(Loops& loops, int total) {
+  const int left = left_over(loops, total);
+  for (Loop& loop : loops) {
+    if (loop.share == Share::blocks || (loop.share != Share::level && loop.per > 0)) continue;
+    if (left < 0 || left % loop.pieces) return false;
+    loop.per = left / loop.pieces;
+    return true;
+  }
+  return left == 0;
+}
+
+/// Tries every way of moving `moves` rows per block in all away from the walk's rates, from blocked loop
+/// `index` on; counts the splits that fit and keeps the first.
+inline void try_moves(const Loops& base, Loops& trial, int total, std::size_t index, int moves, int& fits,
+                      Loops& found) {
+  while (index < trial.size() && trial[index].share != Share::blocks) ++index;
+  if (index == trial.size()) {
+    if (moves != 0) return;
+    Loops filled = trial;
+    if (!fill_rest(filled, total)) return;
+    if (fits++ == 0) found = filled;
+    return;
+  }
+  const int rate = walk_rate(base[index]);
+  for (int move = -moves; move <= moves; ++move) {
+    if (rate + move < 0) continue;
+    trial[index].per = rate + move;
+    try_moves(base, trial, total, index + 1, moves - std::abs(move), fits, found);
+  }
+  trial[index].per = 0;
+}
+
+/// The member's split of `total` look-ahead steps over `loops`: each blocked loop as near the walk's rate
+/// as the total allows (fewest rows per block moved in all), the rest in equal steps or in the sweep.
+/// `ties` receives the number of splits equally near; 1 for every member.
+///
+/// Only one split of I or F fits the loops at all in the inverse of 80, 96, 112, 448, 512, 640 and 768 rows
+/// and the forward of 80 to 128 and 320 rows. Everywhere else more than one fits (in the 1024-row walk
+/// too: 5 for its I, 3 for its F), and the walk's rates choose; where a sweep takes the rest, any split of
+/// the blocked loops fits. The 512-row inverse keeps no row in levels 2 and 3 (eight at each step): with
+/// block 0 empty no other split fits, while one per 8 and four per 32 rows would need block 0 as well.
+inline Loops split(Loops loops, int total, int* ties = nullptr) {
+  for (int moves = 0; moves <= total; ++moves) {
+    int fits = 0;
+    Loops found, trial = loops;
+    try_moves(loops, trial, total, 0, moves, fits, found);
+    if (fits == 0) continue;
+    if (ties) *ties = fits;
+    return found;
+  }
+  throw std::logic_error("no split fits");
+}
+
+/// The member's split of one pass, with the rows per piece filled in.
+inline Loops shares(const Counts& counts, Pass pass, int* ties = nullptr) {
+  const Loops loops = pass == Pass::inverse ? inverse_loops(counts) : forward_loops(counts);
+  return split(loops, static_cast<int>(pass_rows(counts, pass).size()), ties);
+}
+
+/// Rows rows[at .. at + count) of a pass given a touch and a prefetch at one place, run by run of
+/// consecutive rows; untouched rows are prefetched only.
+inline void give(std::vector<Expect>& all, const Counts& counts, Expect place, Moment touched,
+                 Moment prefetched, const std::vector<int>& rows, int at, int count) {
+  for (int i = at, end = at; i < at + count; i = end) {
+    const bool touch = !untouched(counts, place.pass, rows[i]);
+    for (end = i + 1; end < at + count && rows[end] == rows[end - 1] + 1 &&
+                      touch == !untouched(counts, place.pass, rows[end]);
+         ++end) {
+    }
+    place.first = rows[i], place.end = rows[end - 1] + 1;
+    if (touch)
+      all.push_back({place.pass, place.level, place.block, place.step, touched, Hint::touch, place.first,
+                     place.end, 1, place.note});
+    all.push_back({place.pass, place.level, place.block, place.step, prefetched, Hint::prefetch, place.first,
+                   place.end, 1, place.note});
+  }
+}
+
+/// Every touch and prefetch of one pass but the last forward level's, loop by loop in the order run.
+inline void place(std::vector<Expect>& all, const Counts& counts, Pass pass) {
+  const std::vector<int> rows = pass_rows(counts, pass);
   const Moment start = kBlockMoments ? Moment::start : Moment::free;
   const Moment end = kBlockMoments ? Moment::after_work : Moment::free;
-  for (int block = 1; block < blocks; ++block, row += per)
-    both(all, {pass, level, block, kFree, start, Hint::touch, row, row + per, 1, note}, end);
-  return row;
-}
-
-/// `per` rows at each of the `steps` steps of levels that run together, all touched at the step's start;
-/// their prefetches follow one by one during the step.
-inline int per_step(std::vector<Expect>& all, Pass pass, int level, int steps, int per, int row,
-                    const char* note) {
-  for (int step = 0; step < steps; ++step, row += per)
-    both(all, {pass, level, kFree, step, Moment::start, Hint::touch, row, row + per, 1, note}, Moment::free);
-  return row;
-}
-
-/// The minus member of 1024 rows, level by level.
-inline void placed_1024(std::vector<Expect>& all, const Counts& counts) {
-  int row =
-      per_block(all, Pass::inverse, 2, 128, 1, 0, "distance 2: one row for each 8-row block but the first");
-  row = per_block(all, Pass::inverse, 3, 32, 4, row,
-                  "distance 8: four rows for each 32-row block but the first");
-  per_step(all, Pass::inverse, 4, 32, 9, row,
-           "levels 4 to 6 (distances 32, 64, 256) run together: nine rows at each of 32 steps");
-  row = per_step(all, Pass::forward, 1, 64, 4, counts.rows - counts.forward,
-                 "levels 1 to 3 (distances 512, 128, 64) run together: four rows at each of 64 steps");
-  row = per_block(all, Pass::forward, 4, 16, 8, row,
-                  "distance 16: eight rows for each 64-row block but the first");
-  per_block(all, Pass::forward, 5, 64, 2, row, "distance 4: two rows for each 16-row block but the first");
-}
-
-/// Any other member: its rows over the levels of each pass, a fixed number per block that a loop
-/// finishes, the counts per level and block being the member's own.
-inline void spread(std::vector<Expect>& all, const Counts& counts) {
-  const auto inverse = [&](Hint hint, int first, int end, int every, const char* note) {
-    all.push_back({Pass::inverse, kFree, kFree, kFree, Moment::free, hint, first, end, every, note});
-  };
-  const char* note = "rows 0 to I - 1 over the inverse levels but the first, which reads every row itself";
-  if (counts.minus && counts.rows == 112) {
-    for (Hint hint : {Hint::touch, Hint::prefetch}) {
-      inverse(hint, 0, 26, 1, "rows 0 to 25, then 22 to 61: 66 steps, this run first");
-      inverse(hint, 22, 62, 1, "rows 0 to 25, then 22 to 61: 66 steps, this run second");
+  int at = 0;
+  for (const Loop& loop : shares(counts, pass)) {
+    for (int piece = 0; piece < loop.pieces; ++piece, at += loop.per) {
+      Expect place{pass, loop.level, kFree, kFree, Moment::free, Hint::touch, 0, 0, 1, loop.note};
+      switch (loop.share) {
+        case Share::blocks:
+          place.block = loop.first + piece;
+          give(all, counts, place, start, end, rows, at, loop.per);
+          break;
+        case Share::steps:
+          place.step = piece;
+          give(all, counts, place, Moment::start, Moment::free, rows, at, loop.per);
+          break;
+        case Share::base_rows:
+          // "Two after every line": the prefetches come line by line, so neither moment is the step's.
+          place.step = piece;
+          give(all, counts, place, Moment::free, Moment::free, rows, at, loop.per);
+          break;
+        case Share::level:
+          give(all, counts, place, Moment::free, Moment::free, rows, at, loop.per);
+          break;
+      }
     }
-  } else if (!counts.minus && counts.rows == 384) {
-    inverse(Hint::touch, 0, 97, 1, note);
-    inverse(Hint::touch, 100, 145, 4, "of rows 97 to 144 only rows 100, 104, ..., 144 are touched");
-    inverse(Hint::touch, 145, 208, 1, note);
-    inverse(Hint::prefetch, 0, 208, 1, note);
-  } else {
-    for (Hint hint : {Hint::touch, Hint::prefetch}) inverse(hint, 0, counts.inverse, 1, note);
   }
-  for (Hint hint : {Hint::touch, Hint::prefetch})
-    all.push_back({Pass::forward, kFree, kFree, kFree, Moment::free, hint, counts.rows - counts.forward,
-                   counts.rows, 1, "rows rows - F to the last over the forward levels but the last"});
 }
 
 /// The last forward level: no touches; the look-ahead lines of each row quad it writes.
@@ -183,12 +403,8 @@ inline std::vector<Expect> expected(const Member& member) {
   // The members whose rows end 128 bytes short do without the look-ahead; their pass 2 still prefetches.
   if (!member.looks_ahead) return all;
   const detail::Counts& counts = detail::counts_of(member);
-  // Elsewhere, beyond the rows of each pass and a fixed number per block, the placement inside a level
-  // loop changes only the speed, so it is left to the members.
-  if (counts.minus && counts.rows == 1024)
-    detail::placed_1024(all, counts);
-  else
-    detail::spread(all, counts);
+  detail::place(all, counts, Pass::inverse);
+  detail::place(all, counts, Pass::forward);
   detail::last_level(all, counts);
   return all;
 }

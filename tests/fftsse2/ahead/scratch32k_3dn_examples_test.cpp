@@ -1,11 +1,16 @@
 // The look-ahead expectations of the 32K-row prefetchw members, held against the walk through one group of
-// the minus member of 1024 rows and against what every group must cover.
+// the minus member of 1024 rows, against the split of every member's I and F derived from its levels, and
+// against what every group must cover.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <ostream>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "fftsse2/ahead/scratch32k_3dn.h"
 
@@ -147,6 +152,219 @@ TEST(Scratch32k3dnAhead, EveryGroupLooksAheadOverEveryRow) {
       const std::multiset<int> prefetched = rows_given(all, pass, Hint::prefetch);
       EXPECT_TRUE(std::includes(prefetched.begin(), prefetched.end(), touched.begin(), touched.end()))
           << name(pass) << ": a row touched with no prefetch";
+    }
+  }
+}
+
+/// One loop's share of a pass as derived from the member's levels: `per` rows for each of `pieces` blocks
+/// from block `first` (B), for each step (S) or base row (R) of levels that run together or of a loop that
+/// names its own number, or in the whole level (L, one sweep without blocks).
+struct Piece {
+  int level;
+  char kind;
+  int first, pieces, per;
+};
+
+/// A member's shape with its I and F, typed in from the rules' table, and the split derived from its levels.
+struct Split {
+  bool minus;
+  int rows, inverse, forward;
+  std::vector<Piece> inverse_pieces, forward_pieces;
+};
+
+// clang-format off
+const Split kSplits[] = {
+    {true, 80, 42, 40, {{2, 'B', 1, 9, 2}, {3, 'S', 0, 8, 3}}, {{1, 'S', 0, 4, 10}}},
+    {true, 96, 46, 52, {{2, 'B', 1, 11, 2}, {3, 'S', 0, 8, 3}}, {{1, 'S', 0, 4, 13}}},
+    // 66 steps over rows 0 to 61: level 2 takes rows 0 to 25, the sets rows 22 to 61.
+    {true, 112, 62, 56, {{2, 'B', 1, 13, 2}, {3, 'S', 0, 8, 5}}, {{1, 'S', 0, 4, 14}}},
+    {true, 128, 64, 64, {{2, 'B', 1, 15, 1}, {3, 'B', 1, 3, 4}, {4, 'L', 0, 1, 37}}, {{1, 'S', 0, 4, 16}}},
+    {true, 320, 171, 150, {{2, 'B', 1, 39, 1}, {3, 'B', 1, 9, 4}, {4, 'S', 0, 32, 3}},
+     {{1, 'S', 0, 16, 7}, {4, 'B', 1, 19, 2}}},
+    {true, 384, 187, 198, {{2, 'B', 1, 47, 1}, {3, 'B', 1, 11, 4}, {4, 'S', 0, 32, 3}},
+     {{1, 'L', 0, 1, 64}, {2, 'B', 0, 1, 16}, {2, 'B', 1, 1, 32}, {3, 'B', 1, 5, 8}, {4, 'B', 1, 23, 2}}},
+    {true, 448, 277, 286, {{2, 'B', 1, 55, 2}, {3, 'B', 1, 13, 3}, {4, 'S', 0, 32, 4}},
+     {{1, 'R', 0, 64, 2}, {2, 'B', 0, 1, 8}, {2, 'B', 1, 1, 16}, {2, 'B', 2, 1, 32}, {3, 'B', 1, 6, 8},
+      {4, 'B', 1, 27, 2}}},
+    {true, 512, 256, 256, {{2, 'B', 1, 63, 0}, {3, 'B', 1, 15, 0}, {4, 'S', 0, 32, 8}},
+     {{1, 'L', 0, 1, 106}, {2, 'B', 1, 1, 32}, {3, 'B', 1, 7, 8}, {4, 'B', 1, 31, 2}}},
+    {true, 640, 347, 303, {{2, 'B', 1, 79, 1}, {3, 'B', 1, 19, 4}, {4, 'S', 0, 32, 6}},
+     {{1, 'S', 0, 64, 3}, {4, 'B', 1, 9, 8}, {5, 'B', 1, 39, 1}}},
+    {true, 768, 411, 374, {{2, 'B', 1, 95, 1}, {3, 'B', 1, 23, 4}, {4, 'S', 0, 32, 7}},
+     {{1, 'S', 0, 64, 3}, {4, 'B', 1, 11, 8}, {5, 'B', 1, 47, 2}}},
+    {true, 896, 443, 470, {{2, 'B', 1, 111, 1}, {3, 'B', 1, 27, 4}, {4, 'S', 0, 32, 7}},
+     {{1, 'S', 0, 64, 4}, {4, 'B', 1, 13, 8}, {5, 'B', 1, 55, 2}}},
+    {true, 1024, 539, 502, {{2, 'B', 1, 127, 1}, {3, 'B', 1, 31, 4}, {4, 'S', 0, 32, 9}},
+     {{1, 'S', 0, 64, 4}, {4, 'B', 1, 15, 8}, {5, 'B', 1, 63, 2}}},
+    {false, 96, 56, 40, {{2, 'B', 0, 12, 1}, {3, 'B', 0, 3, 4}, {4, 'L', 0, 1, 32}},
+     {{1, 'L', 0, 1, 16}, {2, 'B', 0, 1, 4}, {2, 'B', 1, 1, 8}, {3, 'B', 0, 6, 2}}},
+    {false, 128, 64, 64, {{2, 'B', 0, 16, 1}, {3, 'B', 0, 4, 4}, {4, 'L', 0, 1, 32}},
+     {{1, 'L', 0, 1, 32}, {2, 'B', 0, 2, 8}, {3, 'B', 0, 8, 2}}},
+    {false, 384, 208, 176, {{2, 'B', 0, 48, 1}, {3, 'B', 0, 12, 4}, {4, 'B', 0, 3, 16}, {5, 'L', 0, 1, 64}},
+     {{1, 'L', 0, 1, 32}, {2, 'B', 0, 1, 16}, {2, 'B', 1, 1, 32}, {3, 'B', 0, 6, 8}, {4, 'B', 0, 24, 2}}},
+    {false, 512, 256, 256, {{2, 'B', 0, 64, 1}, {3, 'B', 0, 16, 4}, {4, 'B', 0, 4, 16}, {5, 'L', 0, 1, 64}},
+     {{1, 'L', 0, 1, 64}, {2, 'B', 0, 2, 32}, {3, 'B', 0, 8, 8}, {4, 'B', 0, 32, 2}}},
+    {false, 768, 400, 368,
+     {{2, 'B', 0, 96, 1}, {3, 'B', 0, 24, 4}, {4, 'B', 0, 6, 16}, {5, 'B', 0, 3, 32}, {6, 'L', 0, 1, 16}},
+     {{1, 'L', 0, 1, 32}, {2, 'B', 0, 1, 32}, {2, 'B', 1, 1, 64}, {3, 'B', 0, 3, 32}, {4, 'B', 0, 12, 8},
+      {5, 'B', 0, 48, 1}}},
+    {false, 1024, 512, 512,
+     {{2, 'B', 0, 128, 1}, {3, 'B', 0, 32, 4}, {4, 'B', 0, 8, 16}, {5, 'B', 0, 4, 32}, {6, 'L', 0, 1, 0}},
+     {{1, 'L', 0, 1, 0}, {2, 'B', 0, 2, 64}, {3, 'B', 0, 4, 32}, {4, 'B', 0, 16, 8}, {5, 'B', 0, 64, 2}}},
+};
+// clang-format on
+
+const Split& split_of(const Member& member) {
+  for (const Split& split : kSplits)
+    if (split.minus == member.minus && split.rows == member.rows) return split;
+  throw std::invalid_argument("no split for " + member.routine);
+}
+
+const std::vector<Piece>& pieces_of(const Split& split, Pass pass) {
+  return pass == Pass::inverse ? split.inverse_pieces : split.forward_pieces;
+}
+
+/// The rows of a pass's look-ahead steps in the order taken, from the rules' table alone.
+std::vector<int> steps_of(const Split& split, Pass pass) {
+  std::vector<int> rows;
+  const auto run = [&](int first, int end) {
+    for (int row = first; row < end; ++row) rows.push_back(row);
+  };
+  if (pass == Pass::forward)
+    run(split.rows - split.forward, split.rows);
+  else if (split.minus && split.rows == 112)
+    run(0, 26), run(22, 62);  // "62 (rows 0 to 25, then 22 to 61: 66 steps)"
+  else
+    run(0, split.inverse);
+  return rows;
+}
+
+/// Whether the rules' table says the step of `row` touches it: of rows 97 to 144 of the 384-row plus
+/// inverse only rows 100, 104, ..., 144 are touched.
+bool touched(const Split& split, Pass pass, int row) {
+  return split.minus || split.rows != 384 || pass == Pass::forward || row < 97 || row > 144 || row % 4 == 0;
+}
+
+const char* name(detail::Share share) {
+  switch (share) {
+    case detail::Share::blocks:
+      return "B";
+    case detail::Share::steps:
+      return "S";
+    case detail::Share::base_rows:
+      return "R";
+    case detail::Share::level:
+      return "L";
+  }
+  return "?";
+}
+
+TEST(Scratch32k3dnAhead, EachMembersSplitAddsUpToItsIAndFExactly) {
+  for (const Split& split : kSplits) {
+    for (Pass pass : {Pass::inverse, Pass::forward}) {
+      int rows = 0;
+      for (const Piece& piece : pieces_of(split, pass)) rows += piece.pieces * piece.per;
+      EXPECT_EQ(rows, steps_of(split, pass).size())
+          << (split.minus ? "minus " : "plus ") << split.rows << " " << name(pass);
+    }
+  }
+  for (const Member& member : members()) {
+    if (!member.looks_ahead) continue;
+    const Split& split = split_of(member);
+    const detail::Counts& counts = detail::counts_of(member);
+    EXPECT_EQ(counts.inverse, split.inverse) << member.routine;
+    EXPECT_EQ(counts.forward, split.forward) << member.routine;
+  }
+}
+
+// The derivation from each member's levels gives the split typed in above, and the walk's rates leave no
+// tie between two splits.
+TEST(Scratch32k3dnAhead, EachMembersLevelsGiveTheSplitOfTheTable) {
+  for (const Member& member : members()) {
+    if (!member.looks_ahead) continue;
+    for (Pass pass : {Pass::inverse, Pass::forward}) {
+      SCOPED_TRACE(member.routine + " " + name(pass));
+      int ties = 0;
+      const detail::Loops loops = detail::shares(detail::counts_of(member), pass, &ties);
+      const std::vector<Piece>& pieces = pieces_of(split_of(member), pass);
+      EXPECT_EQ(ties, 1);
+      ASSERT_EQ(loops.size(), pieces.size());
+      for (std::size_t i = 0; i < loops.size(); ++i) {
+        const detail::Loop& loop = loops[i];
+        EXPECT_EQ(loop.level, pieces[i].level) << "loop " << i;
+        EXPECT_EQ(name(loop.share), std::string(1, pieces[i].kind)) << "level " << loop.level;
+        EXPECT_EQ(loop.first, pieces[i].first) << "level " << loop.level;
+        EXPECT_EQ(loop.pieces, pieces[i].pieces) << "level " << loop.level;
+        EXPECT_EQ(loop.per, pieces[i].per) << "level " << loop.level << " from block " << loop.first;
+      }
+    }
+  }
+}
+
+/// Where one piece of a split puts its rows: level, block, step.
+using Place = std::tuple<int, int, int>;
+
+Place place_of(const Piece& piece, int i) {
+  switch (piece.kind) {
+    case 'B':
+      return {piece.level, piece.first + i, kFree};
+    case 'L':
+      return {piece.level, kFree, kFree};
+    default:
+      return {piece.level, kFree, i};
+  }
+}
+
+std::string describe(const Place& place) {
+  return "level " + std::to_string(std::get<0>(place)) + " block " + std::to_string(std::get<1>(place)) +
+         " step " + std::to_string(std::get<2>(place));
+}
+
+// Every member's rows, pass by pass, lie block by block and step by step as its split says, each row of
+// the rules' table taken once in the order of the levels, touched before it is prefetched.
+TEST(Scratch32k3dnAhead, EachMemberLooksAheadBlockByBlockAsItsSplitSays) {
+  for (const Member& member : members()) {
+    if (!member.looks_ahead) continue;
+    const Split& split = split_of(member);
+    const std::vector<Expect> all = expected(member);
+    const int last = detail::forward_levels(member.rows);
+    for (Pass pass : {Pass::inverse, Pass::forward}) {
+      SCOPED_TRACE(member.routine + " " + name(pass));
+      std::map<Place, std::vector<int>> prefetched, touches;
+      for (const Expect& expect : all) {
+        if (expect.pass != pass || (pass == Pass::forward && expect.level == last)) continue;
+        const Place place{expect.level, expect.block, expect.step};
+        auto& rows = expect.hint == Hint::touch ? touches[place] : prefetched[place];
+        for (int row : rows_of(expect)) rows.push_back(row);
+        const bool blocked = expect.block != kFree, stepped = expect.step != kFree;
+        const bool fused = stepped && split.minus && !(member.rows == 448 && pass == Pass::forward);
+        const Moment when = expect.hint == Hint::touch ? (blocked || fused ? Moment::start : Moment::free)
+                                                       : (blocked ? Moment::after_work : Moment::free);
+        EXPECT_EQ(expect.when, when) << describe(place) << " " << name(expect.hint) << " rows from "
+                                     << expect.first;
+      }
+      const std::vector<int> steps = steps_of(split, pass);
+      std::size_t next = 0;
+      std::set<Place> places;
+      for (const Piece& piece : pieces_of(split, pass)) {
+        for (int i = 0; i < piece.pieces; ++i) {
+          const Place place = place_of(piece, i);
+          if (piece.per > 0) places.insert(place);
+          const std::vector<int> rows =
+              prefetched.contains(place) ? prefetched.at(place) : std::vector<int>{};
+          EXPECT_EQ(rows.size(), piece.per) << describe(place);
+          std::vector<int> want;
+          for (std::size_t k = 0; k < rows.size() && next < steps.size(); ++k, ++next) {
+            EXPECT_EQ(rows[k], steps[next]) << describe(place);
+            if (touched(split, pass, steps[next])) want.push_back(steps[next]);
+          }
+          EXPECT_EQ(touches.contains(place) ? touches.at(place) : std::vector<int>{}, want)
+              << describe(place);
+        }
+      }
+      EXPECT_EQ(next, steps.size());
+      for (const auto& [place, rows] : prefetched)
+        EXPECT_TRUE(places.contains(place)) << describe(place) << " has rows from " << rows.front();
     }
   }
 }
