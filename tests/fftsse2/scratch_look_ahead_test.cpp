@@ -59,6 +59,12 @@ const std::map<int, Levels> kPlusLevels = {
     {1024, {"0-127 128-255 256-319 320-383 384-511", "512-639 640-703 704-831 832-959 960-1023"}}};
 /// The minus routines of 112 rows for 3DNow with rows of 16384 doubles walk each row once.
 const Levels kMinus112Once = {"1:- 1:0-21 3:22-61", "6:56-111"};
+/// The minus routines for 3DNow with rows of 32768 doubles that give each block of a level as many rows as
+/// the others: of 128 rows the inverse runs its levels one after the other.
+const std::map<int, Levels> kMinus32k3dnLevels = {
+    {128, {"2:0-29 2:30-41 1:42-63", "5:64-127"}},
+    {448, {"2:0-109 2:110-148 3:149-276", "1:162-289 1:290-297 1:298-313 1:314-345 2:346-393 2:394-447"}},
+    {896, {"2:0-110 2:111-218 5:219-442", "6:426-681 2:682-785 2:786-895"}}};
 
 Rows range(int first, int end, Rows before = {}) {
   for (int row = first; row < end; ++row) before.push_back(row);
@@ -200,8 +206,10 @@ TEST(Sse2Scratch, EachLevelTouchesAndRequestsTheRowsOfItsOwn) {
     const Member& member = c.member;
     const NarrowMember narrow(member);
     const bool minus = member.sign == fft_sign::minus, looks_ahead = member.tail != kShortRows;
-    const Levels& levels = c.three_d_now && member.rows == 112 && minus && member.chunks == 16
-                               ? kMinus112Once
+    const bool rows_32k = member.chunks == 32;
+    const Levels& levels = c.three_d_now && member.rows == 112 && minus && member.chunks == 16 ? kMinus112Once
+                           : c.three_d_now && rows_32k && minus && kMinus32k3dnLevels.contains(member.rows)
+                               ? kMinus32k3dnLevels.at(member.rows)
                                : (minus ? kMinusLevels : kPlusLevels).at(member.rows);
     // The steps of level 0, which gather or scatter the group: those of a real block, and the others.
     const int outer_steps = minus ? 2 : 1;

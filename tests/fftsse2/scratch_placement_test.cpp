@@ -389,19 +389,21 @@ Place place_32k(const Terms& terms, const Visit& visit) {
   return place;
 }
 
-/// The 32K 3DNow rows name the block of a level, and the residue of the levels that go together as a step;
-/// a row is touched at the start of its block's work and requested at its end.
+/// The 32K 3DNow rows name the block of a level, and the residue of the levels that go together, or the base
+/// row of an odd level, as a step; a row is touched at the start of its block's work and requested at its
+/// end.
 Place place_32k_3dn(const Terms& terms, const Visit& visit) {
-  const sse2::Member& code = terms.code();
   if (terms.is_last_level(visit)) return last_level_place(terms, visit, true);
   Place place{terms.level_of(visit, Numbering::each_level)};
-  if (code.sign == fft_sign::plus || code.rows != 1024) return place;
-  const bool forward = visit.pass == Direction::forward;
-  const bool grouped = forward ? place.level == 1 : place.level == 4;
-  if (grouped) {
-    place.step = visit.set_row % (forward ? 64 : 32);
+  int steps = 0;
+  bool blocks = false;
+  for (const Expect& e : terms.expected())
+    if (e.pass == visit.pass && e.level == place.level)
+      steps = std::max(steps, e.step + 1), blocks |= e.block != kFree;
+  if (steps > 0) {
+    place.step = visit.set_row % steps;
     if (visit.hint == HintKind::touch) place.when = terms.moment(visit);
-  } else {
+  } else if (blocks) {
     place.block = terms.block_in_level(visit), place.when = terms.moment(visit);
   }
   return place;
@@ -502,6 +504,98 @@ void expect_placed(const Family& family, const ahead::Member& member) {
 TEST(Sse2Scratch, EachMemberTouchesAndRequestsEachRowWhereItsLevelsPlaceIt) {
   for (const Family& family : kFamilies)
     for (const ahead::Member& member : family.members()) expect_placed(family, member);
+}
+
+/// The place of a 32K 3DNow visit among the loops of its pass: the loop, and its block, step or base row.
+struct LoopPlace {
+  const ahead::scratch32k_3dn::detail::Loop* loop = nullptr;
+  int piece = 0;
+};
+
+LoopPlace loop_place(const Terms& terms, const Visit& visit,
+                     const std::vector<ahead::scratch32k_3dn::detail::Loop>& loops) {
+  using ahead::scratch32k_3dn::detail::Share;
+  const int level = terms.level_of(visit, Numbering::each_level);
+  // Levels that run together take the first one's number.
+  int named = 0;
+  for (const auto& loop : loops)
+    if (loop.level <= level) named = std::max(named, loop.level);
+  int start = 0;  // of the blocks of a level whose blocks differ in size
+  for (const auto& loop : loops) {
+    if (loop.level != named) continue;
+    switch (loop.share) {
+      case Share::blocks:
+        if (loop.pieces == 1 && loop.first > 0 && start == 0) start = loop.first * loop.slots;
+        if (loop.pieces > 1 || loop.first == 0) return {&loop, visit.set_row / loop.slots};
+        if (visit.set_row < start + loop.slots) return {&loop, loop.first};
+        start += loop.slots;
+        break;
+      case Share::steps:
+      case Share::base_rows:
+        return {&loop, visit.set_row % loop.pieces};
+      case Share::level:
+        return {&loop, 0};
+    }
+  }
+  return {};
+}
+
+/// Each level of the 32K 3DNow rows gives each block that its loop finishes the same number of rows, and the
+/// levels that run together each of their steps: a block's rows touched as its work begins and requested as
+/// it ends, a step's all touched as it begins. The special block of a minus level takes none, as in the walk
+/// through a group of 1024 rows, or as many as the others. How many each level takes is the member's own.
+TEST(Sse2Scratch, EachLevelOfThe32k3dnRowsGivesEachOfItsBlocksAFixedNumberOfRows) {
+  using ahead::scratch32k_3dn::detail::Share;
+  for (const ahead::Member& member : ahead::scratch32k_3dn::members()) {
+    if (!member.looks_ahead) continue;
+    SCOPED_TRACE(member.routine);
+    const sse2::Member& code = code_member(member.routine);
+    const NarrowMember narrow(code);
+    const Terms terms(member, code, ahead::scratch32k_3dn::expected(member));
+    for (const Direction pass : {Direction::inverse, Direction::forward}) {
+      const auto loops = ahead::scratch32k_3dn::loops(member, pass);
+      // The rows that each piece of each loop requests, and the sets that touch its rows.
+      std::map<std::pair<const void*, int>, std::set<int>> requested;
+      std::map<std::pair<const void*, int>, std::set<int>> touching_sets;
+      for (const Visit& visit : visits_of<RecordedThreeDNow>(narrow, pass, Recorder::Kind::prefetchw)) {
+        if (terms.is_last_level(visit)) continue;
+        const LoopPlace at = loop_place(terms, visit, loops);
+        ASSERT_NE(at.loop, nullptr) << describe(visit, {terms.level_of(visit, Numbering::each_level)});
+        const bool blocks = at.loop->share == Share::blocks, steps = at.loop->share == Share::steps;
+        if (visit.hint == HintKind::prefetch) {
+          requested[{at.loop, at.piece}].insert(visit.row);
+          if (blocks) {
+            EXPECT_TRUE(visit.after_work) << describe(visit, {at.loop->level, at.piece});
+          }
+        } else {
+          touching_sets[{at.loop, at.piece}].insert(visit.set_row);
+          if (blocks || steps) {
+            EXPECT_FALSE(visit.after_work) << describe(visit, {at.loop->level, at.piece});
+          }
+        }
+      }
+      for (const auto& [key, sets] : touching_sets)
+        if (static_cast<const ahead::scratch32k_3dn::detail::Loop*>(key.first)->share == Share::steps) {
+          EXPECT_EQ(sets.size(), 1u) << "the rows of step " << key.second << " are touched in several sets";
+        }
+      const auto count = [&](const auto& loop, int piece) {
+        const auto found = requested.find({&loop, piece});
+        return found == requested.end() ? 0 : int(found->second.size());
+      };
+      for (const auto& loop : loops) {
+        SCOPED_TRACE(name_of(pass) + " level " + std::to_string(loop.level) + ", " + loop.note);
+        if (loop.share == Share::level || (loop.share == Share::blocks && loop.pieces == 1 && loop.first > 0))
+          continue;
+        const int first = loop.share == Share::blocks ? loop.first : 0;
+        const int fixed = loop.per > 0 ? loop.per : count(loop, first);
+        for (int piece = first; piece < first + loop.pieces; ++piece)
+          EXPECT_EQ(count(loop, piece), fixed) << "piece " << piece;
+        if (first == 1) {
+          EXPECT_TRUE(count(loop, 0) == 0 || count(loop, 0) == fixed) << "block 0 takes " << count(loop, 0);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

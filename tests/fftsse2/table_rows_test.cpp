@@ -52,6 +52,9 @@ constexpr BurstsOfRows kBursts[] = {
     {448, {117, 276, 5}, {162, 289, 2}}, {512, {128, 255, 4}, {}},
     {640, {155, 346, 6}, {337, 528, 3}}, {768, {187, 410, 7}, {394, 585, 3}},
     {896, {219, 442, 7}, {426, 681, 4}}, {1024, {251, 538, 9}, {522, 777, 4}}};
+/// The 3DNow routines with rows of 32768 doubles whose loops split their rows otherwise: of 128 rows the
+/// inverse levels run one after the other, with no burst.
+constexpr BurstsOfRows kBursts32k3dn[] = {{128, {}, {64, 127, 16}}, {448, {149, 276, 4}, {162, 289, 2}}};
 
 using Runs = std::vector<std::pair<int, int>>;
 
@@ -119,6 +122,9 @@ TEST(Sse2TableRows, EachTwoPassRowNamesTheMemberAndTheVariantsOfItsFamily) {
       const auto row = std::ranges::find(kBursts, member.rows, &BurstsOfRows::rows);
       ASSERT_NE(row, std::end(kBursts));
       bursts = *row;
+      const auto own = std::ranges::find(kBursts32k3dn, member.rows, &BurstsOfRows::rows);
+      const bool three_d_now_32k = entry->needs_3dnow() && member.chunks == 32;
+      if (three_d_now_32k && own != std::end(kBursts32k3dn)) bursts = *own;
     }
     const NarrowMember narrow(member);
     EXPECT_TRUE(touches_in_bursts(touch_runs(narrow, false), bursts.inverse)) << "inverse";

@@ -10,13 +10,29 @@ using enum fft_sign;
 /// Pass 1 doubles every sum that comes with its difference; pass 2 is that of the other 3DNow routines.
 struct Pass1Variant : Policies<DoubledSums, ThreeDNowHints<>> {};
 
+/// Each loop gives the same number of rows to each block that it finishes, and the levels that go together
+/// to each of their steps. Where the shared runs would give a level's real block more than the others, or
+/// its blocks numbers that differ, these minus routines split their rows otherwise: the levels of 128 rows
+/// run one after the other in the inverse, and its real radix-8 level takes what the others leave.
+constexpr ScratchLookAhead own_split(int rows) {
+  // clang-format off
+  switch (rows) {
+    case 128: return {{{2, 0, 30}, {2, 30, 42}, {1, 42, 64}}, {{5, 64, 128, 16}}};
+    case 448: return {{{2, 0, 110}, {2, 110, 149}, {3, 149, 277, 4}},
+                      {{1, 162, 290, 2}, {1, 290, 298}, {1, 298, 314}, {1, 314, 346}, {2, 346, 394}, {2, 394, 448}}};
+    case 896: return {{{2, 0, 111}, {2, 111, 219}, {5, 219, 443, 7}}, {{6, 426, 682, 4}, {2, 682, 786}, {2, 786, 896}}};
+  }
+  // clang-format on
+  return {};
+}
+
 /// Each block but a level's first carries its rows, the levels that go together give each residue its burst,
-/// and a row is requested after the work of its block. Those of 896 rows keep their own order.
+/// and a row is requested after the work of its block.
 constexpr Member sse2_scratch_32k_3dn_fft(Sign sign, int rows, int lines, int tail) {
-  const Member member = with_sparse_touches(scratch_member(sign, rows, 32768, lines, tail));
-  const Placement placement{
-      .first_blocks_empty = true, .bursts_by_residue = true, .requests_after_work = true};
-  return placed(member, rows == 896 ? Placement{.requests_after_work = true} : placement);
+  Member member = with_sparse_touches(scratch_member(sign, rows, 32768, lines, tail));
+  if (sign == Sign::minus && tail != kShortRows && own_split(rows).any())
+    member = with_runs(member, own_split(rows));
+  return placed(member, {.first_blocks_empty = true, .bursts_by_residue = true, .requests_after_work = true});
 }
 
 template <Sign sign, int rows, int lines, int tail = usual_tail(lines)>

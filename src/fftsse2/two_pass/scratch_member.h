@@ -12,6 +12,7 @@
 // are grouped in a run, its rows are spread over all of their steps.
 #pragma once
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "fftsse2/plan.h"
@@ -115,6 +116,16 @@ constexpr ScratchLookAhead look_ahead_of(Sign sign, int rows) {
   if (!fits(ahead.inverse, plan.inverse) || !fits(ahead.forward, plan.forward))
     throw std::logic_error("the runs do not fit the steps");
   return ahead;
+}
+
+/// A member whose family splits its rows over the steps otherwise, checked as the shared runs are.
+constexpr Member with_runs(Member member, const ScratchLookAhead& runs) {
+  const Plan plan = make_plan(member.sign, member.rows, Walk::scratch_columns);
+  if (!fits(runs.inverse, plan.inverse) || !fits(runs.forward, plan.forward))
+    throw std::logic_error("the runs do not fit the steps");
+  std::ranges::copy(runs.inverse, member.scratch_ahead.inverse);
+  std::ranges::copy(runs.forward, member.scratch_ahead.forward);
+  return member;
 }
 
 /// Two groups wide, which spreads a group's rows over the cache sets.

@@ -20,12 +20,14 @@
 //            4 per step, touched at   8 per block, not block 0   2 per block, not block 0
 //            its start
 //
-// Every other member is split the same way from its own levels: each loop over blocks of row slots gets a
-// fixed number of rows per block (none in the special block that a minus level handles apart), levels that
-// run together get the same number at each of their steps, and a loop that sweeps the whole group image
-// without blocks (a top level, a real radix-8 or odd level run alone) gets its rows somewhere in the level.
-// The numbers themselves follow from I and F: the walk gives each blocked loop one row per eight row slots,
-// and a member keeps that where its I or F allows, moving the fewest rows per block where it does not.
+// Every other member splits its rows the same way over its own loops: each loop over blocks of row slots
+// gives a fixed number of rows to each block (the special block that a minus level handles apart none, as
+// in the walk, or as many as the others, as a loop's "each block" would have it), levels that run together
+// the same number to each of their steps, and a loop that sweeps the whole group image without blocks (a
+// top level, a real radix-8 or odd level run alone) its rows anywhere in the level. The numbers are the
+// member's own: I and F often leave more than one split (the walk's own I fits five), so these expectations
+// give each such member its rows by pass, and `loops` gives its loops, against which a member's split is
+// held.
 //
 // Levels are numbered from 1 in the order in which they run in their pass; a block is a run of row slots
 // in address order, block 0 first; levels that run together have steps (in the order run) and no blocks.
@@ -121,8 +123,9 @@ struct Loop {
 };
 using Loops = std::vector<Loop>;
 
-/// The blocks of `slots` row slots of a level over all `rows`; a minus level handles block 0, the special
-/// block, apart and gives it no rows, as every blocked level of the walk does ("each block but the first").
+/// The blocks of `slots` row slots of a level over all `rows`, from block `first` on: a minus level handles
+/// block 0, the special block, apart, and gives it none, as every blocked level of the walk does ("each
+/// block but the first"), or as many as each of the others.
 inline Loop blocks(int level, int rows, int slots, bool minus, const char* note) {
   const int first = minus ? 1 : 0;
   return {level, Share::blocks, first, rows / slots - first, slots, 0, note};
@@ -256,122 +259,60 @@ inline bool untouched(const Counts& counts, Pass pass, int row) {
   return !counts.minus && counts.rows == 384 && pass == Pass::inverse && row >= 97 && row <= 144 && row % 4;
 }
 
-/// Rows per block that the walk gives a blocked loop: one for each eight row slots.
-constexpr int walk_rate(const Loop& loop) { return loop.slots / 8; }
-
-/// Rows left over by the blocked loops at `per` rows per block (and by the loops with given counts).
-inline int left_over(const Loops& loops, int total) {
-  for (const Loop& loop : loops)
-    if (loop.share == Share::blocks || loop.per > 0) total -= loop.per * loop.pieces;
-  return total;
+inline void both(std::vector<Expect>& all, Expect touch, Moment prefetch_when) {
+  all.push_back(touch);
+  touch.hint = Hint::prefetch;
+  touch.when = prefetch_when;
+  all.push_back(touch);
 }
 
-/// Fills the loop that takes the rows left over (steps or a whole level); false where they do not fit.
-inline bool fill_rest(Loops& loops, int total) {
-  const int left = left_over(loops, total);
-  for (Loop& loop : loops) {
-    if (loop.share == Share::blocks || (loop.share != Share::level && loop.per > 0)) continue;
-    if (left < 0 || left % loop.pieces) return false;
-    loop.per = left / loop.pieces;
-    return true;
-  }
-  return left == 0;
-}
-
-/// Tries every way of moving `moves` rows per block in all away from the walk's rates, from blocked loop
-/// `index` on; counts the splits that fit and keeps the first.
-inline void try_moves(const Loops& base, Loops& trial, int total, std::size_t index, int moves, int& fits,
-                      Loops& found) {
-  while (index < trial.size() && trial[index].share != Share::blocks) ++index;
-  if (index == trial.size()) {
-    if (moves != 0) return;
-    Loops filled = trial;
-    if (!fill_rest(filled, total)) return;
-    if (fits++ == 0) found = filled;
-    return;
-  }
-  const int rate = walk_rate(base[index]);
-  for (int move = -moves; move <= moves; ++move) {
-    if (rate + move < 0) continue;
-    trial[index].per = rate + move;
-    try_moves(base, trial, total, index + 1, moves - std::abs(move), fits, found);
-  }
-  trial[index].per = 0;
-}
-
-/// The member's split of `total` look-ahead steps over `loops`: each blocked loop as near the walk's rate
-/// as the total allows (fewest rows per block moved in all), the rest in equal steps or in the sweep.
-/// `ties` receives the number of splits equally near; 1 for every member.
-///
-/// Only one split of I or F fits the loops at all in the inverse of 80, 96, 112, 448, 512, 640 and 768 rows
-/// and the forward of 80 to 128 and 320 rows. Everywhere else more than one fits (in the 1024-row walk
-/// too: 5 for its I, 3 for its F), and the walk's rates choose; where a sweep takes the rest, any split of
-/// the blocked loops fits. The 512-row inverse keeps no row in levels 2 and 3 (eight at each step): with
-/// block 0 empty no other split fits, while one per 8 and four per 32 rows would need block 0 as well.
-inline Loops split(Loops loops, int total, int* ties = nullptr) {
-  for (int moves = 0; moves <= total; ++moves) {
-    int fits = 0;
-    Loops found, trial = loops;
-    try_moves(loops, trial, total, 0, moves, fits, found);
-    if (fits == 0) continue;
-    if (ties) *ties = fits;
-    return found;
-  }
-  throw std::logic_error("no split fits");
-}
-
-/// The member's split of one pass, with the rows per piece filled in.
-inline Loops shares(const Counts& counts, Pass pass, int* ties = nullptr) {
-  const Loops loops = pass == Pass::inverse ? inverse_loops(counts) : forward_loops(counts);
-  return split(loops, static_cast<int>(pass_rows(counts, pass).size()), ties);
-}
-
-/// Rows rows[at .. at + count) of a pass given a touch and a prefetch at one place, run by run of
-/// consecutive rows; untouched rows are prefetched only.
-inline void give(std::vector<Expect>& all, const Counts& counts, Expect place, Moment touched,
-                 Moment prefetched, const std::vector<int>& rows, int at, int count) {
-  for (int i = at, end = at; i < at + count; i = end) {
-    const bool touch = !untouched(counts, place.pass, rows[i]);
-    for (end = i + 1; end < at + count && rows[end] == rows[end - 1] + 1 &&
-                      touch == !untouched(counts, place.pass, rows[end]);
-         ++end) {
-    }
-    place.first = rows[i], place.end = rows[end - 1] + 1;
-    if (touch)
-      all.push_back({place.pass, place.level, place.block, place.step, touched, Hint::touch, place.first,
-                     place.end, 1, place.note});
-    all.push_back({place.pass, place.level, place.block, place.step, prefetched, Hint::prefetch, place.first,
-                   place.end, 1, place.note});
-  }
-}
-
-/// Every touch and prefetch of one pass but the last forward level's, loop by loop in the order run.
-inline void place(std::vector<Expect>& all, const Counts& counts, Pass pass) {
-  const std::vector<int> rows = pass_rows(counts, pass);
+/// `per` rows for each block but block 0 of a level of `blocks` blocks, rows counted on from `row`.
+inline int per_block(std::vector<Expect>& all, Pass pass, int level, int blocks, int per, int row,
+                     const char* note) {
   const Moment start = kBlockMoments ? Moment::start : Moment::free;
   const Moment end = kBlockMoments ? Moment::after_work : Moment::free;
-  int at = 0;
-  for (const Loop& loop : shares(counts, pass)) {
-    for (int piece = 0; piece < loop.pieces; ++piece, at += loop.per) {
-      Expect place{pass, loop.level, kFree, kFree, Moment::free, Hint::touch, 0, 0, 1, loop.note};
-      switch (loop.share) {
-        case Share::blocks:
-          place.block = loop.first + piece;
-          give(all, counts, place, start, end, rows, at, loop.per);
-          break;
-        case Share::steps:
-          place.step = piece;
-          give(all, counts, place, Moment::start, Moment::free, rows, at, loop.per);
-          break;
-        case Share::base_rows:
-          // "Two after every line": the prefetches come line by line, so neither moment is the step's.
-          place.step = piece;
-          give(all, counts, place, Moment::free, Moment::free, rows, at, loop.per);
-          break;
-        case Share::level:
-          give(all, counts, place, Moment::free, Moment::free, rows, at, loop.per);
-          break;
-      }
+  for (int block = 1; block < blocks; ++block, row += per)
+    both(all, {pass, level, block, kFree, start, Hint::touch, row, row + per, 1, note}, end);
+  return row;
+}
+
+/// `per` rows at each of the `steps` steps of levels that run together, all touched at the step's start;
+/// their prefetches follow one by one during the step.
+inline int per_step(std::vector<Expect>& all, Pass pass, int level, int steps, int per, int row,
+                    const char* note) {
+  for (int step = 0; step < steps; ++step, row += per)
+    both(all, {pass, level, kFree, step, Moment::start, Hint::touch, row, row + per, 1, note}, Moment::free);
+  return row;
+}
+
+/// The minus member of 1024 rows, level by level, as the walk through one of its groups gives it.
+inline void placed_1024(std::vector<Expect>& all, const Counts& counts) {
+  int row =
+      per_block(all, Pass::inverse, 2, 128, 1, 0, "distance 2: one row for each 8-row block but the first");
+  row = per_block(all, Pass::inverse, 3, 32, 4, row,
+                  "distance 8: four rows for each 32-row block but the first");
+  per_step(all, Pass::inverse, 4, 32, 9, row,
+           "levels 4 to 6 (distances 32, 64, 256) run together: nine rows at each of 32 steps");
+  row = per_step(all, Pass::forward, 1, 64, 4, counts.rows - counts.forward,
+                 "levels 1 to 3 (distances 512, 128, 64) run together: four rows at each of 64 steps");
+  row = per_block(all, Pass::forward, 4, 16, 8, row,
+                  "distance 16: eight rows for each 64-row block but the first");
+  per_block(all, Pass::forward, 5, 64, 2, row, "distance 4: two rows for each 16-row block but the first");
+}
+
+/// Any other member: the rows of each pass, in its levels but the first inverse one and the last forward
+/// one. How many each level takes is the member's own; that each block of a loop takes as many as the
+/// others is held against the member's loops (`loops`) instead.
+inline void pass_ranges(std::vector<Expect>& all, const Counts& counts) {
+  for (const Pass pass : {Pass::inverse, Pass::forward}) {
+    const char* note =
+        pass == Pass::inverse
+            ? "rows 0 to I - 1 over the inverse levels but the first, which reads every row itself"
+            : "rows rows - F to the last over the forward levels but the last";
+    for (const int row : pass_rows(counts, pass)) {
+      if (!untouched(counts, pass, row))
+        all.push_back({pass, kFree, kFree, kFree, Moment::free, Hint::touch, row, row + 1, 1, note});
+      all.push_back({pass, kFree, kFree, kFree, Moment::free, Hint::prefetch, row, row + 1, 1, note});
     }
   }
 }
@@ -403,10 +344,19 @@ inline std::vector<Expect> expected(const Member& member) {
   // The members whose rows end 128 bytes short do without the look-ahead; their pass 2 still prefetches.
   if (!member.looks_ahead) return all;
   const detail::Counts& counts = detail::counts_of(member);
-  detail::place(all, counts, Pass::inverse);
-  detail::place(all, counts, Pass::forward);
+  if (counts.minus && counts.rows == 1024)
+    detail::placed_1024(all, counts);
+  else
+    detail::pass_ranges(all, counts);
   detail::last_level(all, counts);
   return all;
+}
+
+/// The loops of one pass of `member`, in the order run, but the last forward level: the blocks, steps or
+/// base rows among which each level, or levels that run together, takes a fixed number of rows.
+inline detail::Loops loops(const Member& member, Pass pass) {
+  const detail::Counts& counts = detail::counts_of(member);
+  return pass == Pass::inverse ? detail::inverse_loops(counts) : detail::forward_loops(counts);
 }
 
 }  // namespace vok::test::ahead::scratch32k_3dn
