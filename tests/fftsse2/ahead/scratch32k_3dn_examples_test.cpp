@@ -227,19 +227,11 @@ const std::vector<Piece>& pieces_of(const Split& split, Pass pass) {
   return pass == Pass::inverse ? split.inverse_pieces : split.forward_pieces;
 }
 
-/// The rows of a pass's look-ahead steps in the order taken, from the rules' table alone.
-std::vector<int> steps_of(const Split& split, Pass pass) {
-  std::vector<int> rows;
-  const auto run = [&](int first, int end) {
-    for (int row = first; row < end; ++row) rows.push_back(row);
-  };
-  if (pass == Pass::forward)
-    run(split.rows - split.forward, split.rows);
-  else if (split.minus && split.rows == 112)
-    run(0, 26), run(22, 62);  // "62 (rows 0 to 25, then 22 to 61: 66 steps)"
-  else
-    run(0, split.inverse);
-  return rows;
+/// The look-ahead steps of a pass, from the rules' table alone: the 112-row minus inverse takes 66 over its
+/// 62 rows ("rows 0 to 25, then 22 to 61: 66 steps").
+int steps_of(const Split& split, Pass pass) {
+  if (pass == Pass::forward) return split.forward;
+  return split.minus && split.rows == 112 ? 66 : split.inverse;
 }
 
 const char* name(detail::Share share) {
@@ -261,7 +253,7 @@ TEST(Scratch32k3dnAhead, EachMembersSplitAddsUpToItsIAndFExactly) {
     for (Pass pass : {Pass::inverse, Pass::forward}) {
       int rows = 0;
       for (const Piece& piece : pieces_of(split, pass)) rows += piece.pieces * piece.per;
-      EXPECT_EQ(rows, steps_of(split, pass).size())
+      EXPECT_EQ(rows, steps_of(split, pass))
           << (split.minus ? "minus " : "plus ") << split.rows << " " << name(pass);
     }
   }
