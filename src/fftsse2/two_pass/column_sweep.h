@@ -4,7 +4,7 @@
 #pragma once
 
 #include "fftsse2/plan.h"
-#include "fftsse2/two_pass/row_queue.h"
+#include "fftsse2/two_pass/ahead_cursor.h"
 
 namespace vok::sse2 {
 

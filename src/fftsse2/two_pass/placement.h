@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "fftsse2/two_pass/row_queue.h"
+#include "fftsse2/two_pass/ahead_cursor.h"
 
 namespace vok::sse2 {
 

@@ -17,7 +17,7 @@
 
 #include "fftsse2/plan.h"
 #include "fftsse2/two_pass/member.h"
-#include "fftsse2/two_pass/row_queue.h"
+#include "fftsse2/two_pass/ahead_cursor.h"
 
 namespace vok::sse2 {
 
