@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fftsse2/ahead/checks.h"
 #include "fftsse2/ahead/scratch16k_lower.h"
 
 namespace vok::test::ahead {
@@ -15,26 +16,6 @@ namespace {
 
 using scratch16k_lower::expected;
 using scratch16k_lower::members;
-
-/// How often each row of one pass gets one kind of hint in one group.
-std::vector<int> counts(const std::vector<Expect>& list, Pass pass, Hint hint, int rows) {
-  std::vector<int> n(rows, 0);
-  for (const Expect& e : list)
-    if (e.pass == pass && e.hint == hint)
-      for (int row = e.first; row < e.end; row += e.every) ++n.at(row);
-  return n;
-}
-
-std::vector<int> run(int rows, int first, int last, int times = 1) {
-  std::vector<int> n(rows, 0);
-  for (int row = first; row <= last; ++row) n[row] += times;
-  return n;
-}
-
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-  for (std::size_t i = 0; i < a.size(); ++i) a[i] += b[i];
-  return a;
-}
 
 /// The rows of one group's look-ahead by sign and row count, typed in from the member tables (inverse
 /// part, forward part; the last forward level once more from row 4, or from row 0 on the plus side) and
@@ -63,12 +44,6 @@ const Totals& totals_of(const Member& m) {
   for (const Totals& t : kTotals)
     if (t.minus == m.minus && t.rows == m.rows) return t;
   throw std::logic_error("no totals for " + m.routine);
-}
-
-void expect_rows(const Member& m, const char* what, const std::vector<int>& got,
-                 const std::vector<int>& want) {
-  for (std::size_t row = 0; row < got.size(); ++row)
-    EXPECT_EQ(got[row], want[row]) << m.routine << ": " << what << ", row " << row;
 }
 
 TEST(Scratch16kLowerAhead, ListsEveryMemberOnceAndAllLookAhead) {
@@ -103,15 +78,6 @@ TEST(Scratch16kLowerAhead, EachPassCoversTheRowsOfItsTotals) {
   }
 }
 
-/// Places that the rules leave without any look-ahead, by sign and row count (0 for any row count).
-struct Empty {
-  bool minus;
-  int rows;
-  Pass pass;
-  int level, block, step;  // kFree: any
-  const char* why;
-};
-
 constexpr Empty kEmpty[] = {
     {true, 0, Pass::inverse, 1, kFree, kFree, "the pair level looks ahead nowhere"},
     {false, 0, Pass::inverse, 1, kFree, kFree, "the pair level looks ahead nowhere"},
@@ -127,12 +93,6 @@ int last_forward_level(int rows) {
   if (rows == 56 || rows == 112) return 8;
   if (rows == 40 || rows == 48 || rows == 80 || rows == 96) return 7;
   return rows < 192 ? 4 : 5;
-}
-
-bool matches(const Empty& none, const Member& m, const Expect& e) {
-  return none.minus == m.minus && (none.rows == 0 || none.rows == m.rows) && none.pass == e.pass &&
-         none.level == e.level && (none.block == kFree || none.block == e.block) &&
-         (none.step == kFree || none.step == e.step);
 }
 
 TEST(Scratch16kLowerAhead, PutsNothingWhereTheRulesSayNone) {

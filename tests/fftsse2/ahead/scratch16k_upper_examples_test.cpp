@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fftsse2/ahead/checks.h"
 #include "fftsse2/ahead/scratch16k_upper.h"
 
 namespace vok::test::ahead {
@@ -16,25 +17,6 @@ namespace {
 
 using scratch16k_upper::expected;
 using scratch16k_upper::members;
-
-std::vector<int> counts(const std::vector<Expect>& list, Pass pass, Hint hint, int rows) {
-  std::vector<int> n(rows, 0);
-  for (const Expect& e : list)
-    if (e.pass == pass && e.hint == hint)
-      for (int row = e.first; row < e.end; row += e.every) ++n.at(row);
-  return n;
-}
-
-std::vector<int> run(int rows, int first, int last) {
-  std::vector<int> n(rows, 0);
-  for (int row = first; row <= last; ++row) ++n[row];
-  return n;
-}
-
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-  for (std::size_t i = 0; i < a.size(); ++i) a[i] += b[i];
-  return a;
-}
 
 /// The rows of one group's look-ahead by sign and row count, typed in from the sums under each table
 /// (448 rows: from the row walk's ranges, level by level).
@@ -56,12 +38,6 @@ const Totals& totals_of(const Member& m) {
   for (const Totals& t : kTotals)
     if (t.minus == m.minus && t.rows == m.rows) return t;
   throw std::logic_error("no totals for " + m.routine);
-}
-
-void expect_rows(const Member& m, const char* what, const std::vector<int>& got,
-                 const std::vector<int>& want) {
-  for (std::size_t row = 0; row < got.size(); ++row)
-    EXPECT_EQ(got[row], want[row]) << m.routine << ": " << what << ", row " << row;
 }
 
 TEST(Scratch16kUpperAhead, ListsEveryMemberOnceAndAllLookAhead) {
@@ -95,15 +71,6 @@ TEST(Scratch16kUpperAhead, EachPassCoversTheRowsOfItsTotals) {
   }
 }
 
-/// Places that the tables leave without any look-ahead (rows 0: any row count of that sign).
-struct Empty {
-  bool minus;
-  int rows;
-  Pass pass;
-  int level, block, step;  // kFree: any
-  const char* why;
-};
-
 constexpr Empty kEmpty[] = {
     {true, 0, Pass::inverse, 1, kFree, kFree, "I1: none"},
     {false, 0, Pass::inverse, 1, kFree, kFree, "I1: none"},
@@ -120,12 +87,6 @@ constexpr Empty kEmpty[] = {
     {true, 448, Pass::forward, 5, 0, kFree, "level 5, block 0 prefetches nothing"},
     {true, 512, Pass::forward, 5, 0, 0, "F5, quad 0: none"},
 };
-
-bool matches(const Empty& none, const Member& m, const Expect& e) {
-  return none.minus == m.minus && (none.rows == 0 || none.rows == m.rows) && none.pass == e.pass &&
-         none.level == e.level && (none.block == kFree || none.block == e.block) &&
-         (none.step == kFree || none.step == e.step);
-}
 
 TEST(Scratch16kUpperAhead, PutsNothingWhereTheTablesSayNone) {
   for (const Member& m : members())
