@@ -73,7 +73,15 @@ bool ReplaceWholeFile(const std::string& name, const std::string& temporary, std
 }
 
 AppendFile::AppendFile(std::string name) : name_(std::move(name)), file_(OpenFile(name_, Access::kAppend)) {
-  if (file_ && std::fseek(file_.get(), 0, SEEK_END) == 0) size_ = std::ftell(file_.get());
+  // A file whose size is not known could be neither checked nor cut back after a failed write.
+  if (file_) size_ = FileSize(file_.get());
+  if (size_ < 0) file_.reset();
+}
+
+bool AppendFile::CutBack(std::int64_t size) {
+  if (!file_ || size < 0 || size > size_ || !CutFile(name_, size)) return false;
+  size_ = size;
+  return true;
 }
 
 bool AppendFile::Append(std::string_view text, Durability durability) {

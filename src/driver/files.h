@@ -61,8 +61,12 @@ class AppendFile {
  public:
   explicit AppendFile(std::string name);
 
+  /// Not if its size cannot be read.
   bool is_open() const { return file_ != nullptr; }
   std::int64_t size() const { return size_; }
+
+  /// Drops the bytes from `size` on, which must be no more than `size()`.
+  bool CutBack(std::int64_t size);
 
   /// Adds all of the text or none of it, and closes the file.
   bool Append(std::string_view text, Durability durability = Durability::kCached);
@@ -70,7 +74,7 @@ class AppendFile {
  private:
   std::string name_;
   File file_;
-  std::int64_t size_ = 0;
+  std::int64_t size_ = -1;
 };
 
 }  // namespace vok

@@ -3,27 +3,28 @@
 
 #include <string>
 
+#include "driver/candidate_forms.h"
+
 namespace vok {
 
 class PrimeFile {
  public:
-  PrimeFile(std::string name, std::string header);
+  PrimeFile(std::string name, FileHeader header);
 
   const std::string& name() const { return name_; }
 
-  /// Creates the file with its header unless it exists and holds something, and tells whether it can be
-  /// opened for appending.
-  [[nodiscard]] bool IsReady() const;
+  /// Creates the file with its header unless it holds one or something else, and tells why the primes could
+  /// not be added to it: it cannot be opened for appending, or cannot be read, or its header names other
+  /// numbers than the candidate file's. Empty if they can.
+  std::string WhyNotReady() const;
 
   /// Returns once the line is on the disk, or false with the file as it was. With `may_be_there`, the line
   /// is not written again if the file ends with it.
   [[nodiscard]] bool Add(const std::string& line, bool may_be_there) const;
 
  private:
-  /// Only a file that is empty or created here gets the header.
-  bool CreateIfMissing() const;
-
-  std::string name_, header_;
+  std::string name_;
+  FileHeader header_;
 };
 
 }  // namespace vok

@@ -1,5 +1,7 @@
 #include "driver/save_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "driver/run_settings.h"
 #include "driver/text.h"
 #include "fftcore/fft.h"
+#include "fftcore/table_entry.h"
 #include "platform/files.h"
 
 namespace vok {
@@ -46,11 +49,29 @@ bool IsPowerOfThree(const bigint& number) {
   return false;
 }
 
-/// The most words that the value of a save of N may have, its leading zeros included.
-size_t MostWords() { return gTestBits / kLimbBits + 10; }
+/// The most words that the value of a save of a number of `bits` bits may have, its leading zeros included.
+size_t MostWords(std::uint64_t bits = gTestBits) { return bits / kLimbBits + 10; }
 
-/// The longest save of N: magic, version, bit and count, the most words, the checksum and the identity.
-size_t LongestSave() { return (4 + MostWords() + 1) * kWordBytes + kIdentityBytes; }
+/// The longest save: magic, version, bit and count, the most words, the checksum and the identity.
+std::uint64_t LongestSave(std::uint64_t bits = gTestBits) {
+  return (4 + MostWords(bits) + 1) * kWordBytes + kIdentityBytes;
+}
+
+/// The longest save of any number that a transform can carry, with a bit more in each word than it may.
+std::uint64_t LongestSaveOfAnyNumber() {
+  static const std::uint64_t longest = [] {
+    const fft_catalogue catalogue = fft_set_table_addresses();
+    std::uint64_t most_bits = 0;
+    for (const fft_table table :
+         {catalogue.x87_minus, catalogue.x87_plus, catalogue.sse2_minus, catalogue.sse2_plus}) {
+      for (const fft_table_entry& entry : table) {
+        most_bits = std::max<std::uint64_t>(most_bits, std::uint64_t{entry.max_exp} + entry.fft_len);
+      }
+    }
+    return LongestSave(most_bits);
+  }();
+  return longest;
+}
 
 std::string SpareName(const std::string& name) { return Format("%s.%016" PRIX64, name.c_str(), Identity()); }
 std::string TemporaryName(const std::string& name) { return 'y' + name.substr(1); }
@@ -129,7 +150,7 @@ Save Decode(std::string_view bytes) {
   }
   if (!bytes.empty()) {
     std::uint64_t identity = 0;
-    if (!ReadLittleEndian(bytes, identity)) return {Save::kDamaged};
+    if (!ReadLittleEndian(bytes, identity) || !bytes.empty()) return {Save::kDamaged};
     if (identity != Identity()) return {Save::kForeign};
   }
   // No test of N can have written bit 0, a bit past the end of N - 1, or a value that is not reduced.
@@ -140,13 +161,45 @@ Save Decode(std::string_view bytes) {
   return save;
 }
 
-Save Inspect(const std::string& name) {
-  // A file that is longer than any save of N is damaged, and no more of it than that is read.
-  const FileContents contents = ReadFileContents(name, LongestSave() + 1);
-  if (contents.status == FileContents::kRead) {
-    return contents.bytes.size() > LongestSave() ? Save{Save::kDamaged} : Decode(contents.bytes);
+/// A file longer than any save of N: another number's, unless its length field or its identity says that it
+/// is damaged. Only its first words and its identity are read.
+Save InspectLonger(std::FILE* file, std::uint64_t size) {
+  if (size > LongestSaveOfAnyNumber()) return {Save::kDamaged};
+  std::string start(16, '\0');
+  if (std::fread(start.data(), 1, start.size(), file) != start.size()) return {Save::kUnreadable};
+  std::string_view fields = start;
+  std::uint32_t magic = 0, version = 0, bit = 0, count = 0;
+  ReadLittleEndian(fields, magic);
+  ReadLittleEndian(fields, version);
+  ReadLittleEndian(fields, bit);
+  ReadLittleEndian(fields, count);
+  const std::uint64_t plain_size = (5 + std::uint64_t{count}) * kWordBytes;
+  if (magic != kMagic || version != kVersion || (size != plain_size && size != plain_size + kIdentityBytes)) {
+    return {Save::kDamaged};
   }
-  return {contents.status == FileContents::kMissing ? Save::kMissing : Save::kUnreadable};
+  // Without an identity, the count alone shows that it is not N's.
+  if (size == plain_size) return {Save::kForeign};
+  std::string end(kIdentityBytes, '\0');
+  std::uint64_t identity = 0;
+  if (std::fseek(file, -static_cast<long>(kIdentityBytes), SEEK_END) != 0 ||
+      std::fread(end.data(), 1, end.size(), file) != end.size()) {
+    return {Save::kUnreadable};
+  }
+  std::string_view identity_bytes = end;
+  ReadLittleEndian(identity_bytes, identity);
+  return {identity == Identity() ? Save::kDamaged : Save::kForeign};
+}
+
+Save Inspect(const std::string& name) {
+  const File file = OpenFile(name, Access::kRead);
+  if (!file) return {errno == ENOENT ? Save::kMissing : Save::kUnreadable};
+  const std::int64_t size = FileSize(file.get());
+  if (size < 0) return {Save::kUnreadable};
+  if (static_cast<std::uint64_t>(size) > LongestSave()) return InspectLonger(file.get(), size);
+
+  std::string bytes(size, '\0');
+  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return {Save::kUnreadable};
+  return Decode(bytes);
 }
 
 bool MayBeReplaced(const std::string& name, std::uint32_t bit) {
@@ -204,7 +257,19 @@ bool ReadSaveFile(const std::string& name, std::uint32_t& bit, fft_number x) {
 void DeleteSaveFile(const std::string& name) {
   const std::string spare = SpareName(name);
   for (const std::string& place : {TemporaryName(name), TemporaryName(spare), name, spare}) {
-    if (Inspect(place).may_be_deleted()) std::remove(place.c_str());
+    bool removed = true;
+    try {
+      const Save save = Inspect(place);
+      // A file that cannot be read may be this number's.
+      if (save.kind == Save::kUnreadable || (save.may_be_deleted() && std::remove(place.c_str()) != 0))
+        removed = false;
+    } catch (const std::bad_alloc&) {
+      removed = false;
+    }
+    if (!removed) {
+      gFailureReported = true;
+      AppendToLog(Format("Error removing VOK save file: %s\n", place.c_str()));
+    }
   }
 }
 

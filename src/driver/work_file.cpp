@@ -14,6 +14,7 @@
 #include "driver/messages.h"
 #include "driver/prime_file.h"
 #include "driver/run_settings.h"
+#include "driver/screen.h"
 #include "driver/settings.h"
 #include "driver/text.h"
 #include "fftcore/fft.h"
@@ -34,21 +35,41 @@ LineRead ReadFilledLine(std::FILE* file, std::int64_t size_at_open, std::string&
   return read;
 }
 
+enum class Reading {
+  kOver,
+  kChanged,     ///< read it again at once
+  kStillMoving  ///< read it again at the next start
+};
+
 /// The lines after the header.
 class CandidateLines {
  public:
   CandidateLines(std::string name, LineRule rule, PrimeFile primes)
       : name_(std::move(name)), rule_(std::move(rule)), primes_(std::move(primes)) {}
 
-  void TestAll(std::FILE* input, std::int64_t size_at_open) {
-    for (number_ = 1; (read_ = ReadFilledLine(input, size_at_open, text_)) != LineRead::kEnd; ++number_) {
+  /// kChanged if the file has changed since `state_at_open`, which leaves what was read of it unused. A file
+  /// that has changed before may be in the middle of a write, so a last line without its end waits.
+  Reading TestAll(std::FILE* input, FileState state_at_open, bool changed_before, bool& tested_any) {
+    const auto read = [&] {
+      read_ = ReadFilledLine(input, state_at_open.size, text_);
+      return StateOf(input) == state_at_open;
+    };
+    for (number_ = 1; read(); ++number_) {
+      if (read_ == LineRead::kEnd) {
+        if (std::ferror(input))
+          RecordFailure(Format("Error reading the input file: %s\n", name_.c_str()));
+        else
+          SettingSetInt(gSettingsFileName, "WorkDone", 1);
+        return Reading::kOver;
+      }
       if (read_ == LineRead::kTooLong) SkipLine(input);
       if (number_ < first_) continue;
+      if (changed_before && std::feof(input)) return Reading::kStillMoving;
       // A line that cannot be tested has no squaring in which the stop would be seen.
-      if ((number_ > first_ && CheckStopRequest()) || !TestLine()) return;
+      if ((number_ > first_ && CheckStopRequest()) || !TestLine()) return Reading::kOver;
+      tested_any = true;
     }
-    if (std::ferror(input)) return RecordFailure(Format("Error reading the input file: %s\n", name_.c_str()));
-    SettingSetInt(gSettingsFileName, "WorkDone", 1);
+    return Reading::kChanged;
   }
 
  private:
@@ -145,13 +166,13 @@ class CandidateLines {
   LineRead read_ = LineRead::kEnd;
 };
 
-}  // namespace
-
-void TestWorkFile() {
+/// Tests the lines of the input file from "PgenLine" on, unless the file changes while it is read.
+Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
   const std::string name = SettingGetString(gSettingsFileName, "PgenInputFile");
   const std::string output_name = SettingGetString(gSettingsFileName, "PgenOutputFile");
   const auto refuse = [&](const std::string& reason) {
     ReportFailure(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason.c_str()));
+    return Reading::kOver;
   };
 
   const File input = OpenFile(name, Access::kRead);
@@ -161,7 +182,7 @@ void TestWorkFile() {
     const bool missing = errno == ENOENT;
     refuse("it cannot be opened");
     if (missing) SettingSetInt(gSettingsFileName, "WorkDone", 1);
-    return;
+    return Reading::kOver;
   }
   // Each prime would be read again and appended again, without end.
   if (IsSameFile(name, output_name)) return refuse("it is the output file too");
@@ -171,24 +192,53 @@ void TestWorkFile() {
       return refuse(Format("its output file %s is the %s file", output_name.c_str(), what));
   }
 
+  // A file that is written while it is read may yield a part of a line, or the parts of two versions of it. A
+  // last line without its end, in a file that has since become shorter, is only the first part of a line.
+  const FileState state = StateOf(input.get());
+  if (state.size < 0) return refuse("it cannot be opened");
   SkipByteOrderMark(input.get());
-  // A last line without its end, in a file that has since become shorter, is only the first part of a line.
-  const std::int64_t size = FileSize(input.get());
   std::string line;
-  const std::optional<FileHeader> header =
-      ReadFilledLine(input.get(), size, line) == LineRead::kLine ? FileHeader::Parse(line) : std::nullopt;
+  const LineRead read = ReadFilledLine(input.get(), state.size, line);
+  if (StateOf(input.get()) != state) return Reading::kChanged;
+  const std::optional<FileHeader> header = read == LineRead::kLine ? FileHeader::Parse(line) : std::nullopt;
   if (!header) return refuse("it does not begin with a NewPGen header");
-  if (header->is_primorial()) return ReportFailure("Primoral NewPgen files are not supported.\n");
+  if (header->is_primorial()) {
+    ReportFailure("Primoral NewPgen files are not supported.\n");
+    return Reading::kOver;
+  }
 
   LineRule rule = LineRule::For(*header, SettingGetInt(gSettingsFileName, "UseCharCode", 0) != 0);
   if (rule.forms.empty()) return refuse("its header names no form of number");
 
   // Better now than after a test of weeks.
-  PrimeFile primes(output_name, header->Text());
-  if (!primes.IsReady())
-    return refuse(Format("its output file %s cannot be opened for appending", output_name.c_str()));
+  PrimeFile primes(output_name, *header);
+  if (const std::string flaw = primes.WhyNotReady(); !flaw.empty()) return refuse(flaw);
 
-  CandidateLines(name, std::move(rule), std::move(primes)).TestAll(input.get(), size);
+  return CandidateLines(name, std::move(rule), std::move(primes))
+      .TestAll(input.get(), state, changed_before, tested_any);
+}
+
+}  // namespace
+
+void TestWorkFile() {
+  // A file that changes at every reading, with no line tested in between, waits for the next start.
+  constexpr int kMostReadings = 10;
+  for (int readings = 1;; ++readings) {
+    bool tested_any = false;
+    const Reading reading = TestFromLineInHand(readings > 1, tested_any);
+    if (reading == Reading::kOver) return;
+    if (tested_any) readings = 1;
+    const std::string name = SettingGetString(gSettingsFileName, "PgenInputFile");
+    const long long line = std::max(SettingGetInt(gSettingsFileName, "PgenLine", 1), 1);
+    if (reading == Reading::kStillMoving || readings == kMostReadings) {
+      return ReportFailure(
+          Format("The input file %s changed while it was read, so it is read again from line "
+                 "%lld at the next start.\n",
+                 name.c_str(), line));
+    }
+    PrintToScreen(Format("The input file %s changed while it was read, so it is read again from line %lld.\n",
+                         name.c_str(), line));
+  }
 }
 
 }  // namespace vok

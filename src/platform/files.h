@@ -34,6 +34,15 @@ void CommitFileName(const std::string& name);
 /// The size of an open file, or -1.
 std::int64_t FileSize(std::FILE* file);
 
+/// What shows that an open file has been changed or replaced in place: its size and its last change.
+struct FileState {
+  std::int64_t size = -1;  ///< -1 if the state cannot be read
+  std::int64_t change_time = 0;
+
+  bool operator==(const FileState&) const = default;
+};
+FileState StateOf(std::FILE* file);
+
 /// Whether an open file is now shorter than it was when it was opened, or than the position that it has been
 /// read to: then it was cut short while it was read, and its last bytes may be the first part of a line.
 bool IsCutShort(std::FILE* file, std::int64_t size_at_open);

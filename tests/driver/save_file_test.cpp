@@ -13,6 +13,7 @@
 #include "driver/switches.h"
 #include "fftcore/fft.h"
 #include "support/failing_allocation.h"
+#include "support/failing_open.h"
 
 namespace vok::test {
 namespace {
@@ -118,6 +119,9 @@ TEST_F(SaveFile, ADamagedFileIsReportedAndDeleted) {
       {"bit past the end of N - 1", PlainSave(1001, 1)},
       {"value 0", PlainSave(300, 0)},
       {"longer than any save of N", good + std::string(4 * 41 + 28 + 1 - good.size(), '\0')},
+      {"longer than any save of N, with its identity",
+       PlainSave(300, ValueAt(kNumber, 300), 50) + Bytes({0x4254FE64, 0x95DB2AC8})},
+      {"trailing bytes after the identity", good + "x"},
   };
   for (const auto& [damage, bytes] : kCases) {
     SCOPED_TRACE(damage);
@@ -150,6 +154,42 @@ TEST_F(SaveFile, TwoNumbersOfOneNameBothKeepTheirProgress) {
   EXPECT_EQ(Read(kNamesake.save_name()), first_save);
   ExpectFinishes(kNamesake, "Resuming");
   EXPECT_FALSE(gFailureReported);
+}
+
+TEST_F(SaveFile, ALongerNamesakesSaveIsKept) {
+  const Number longer{8897384, 2, 1400, 1};
+  ASSERT_EQ(longer.save_name(), kNumber.save_name());
+  longer.TestUpTo(200);
+  const std::string first_save = Read(longer.save_name());
+  ExpectFinishes(kNumber, "Starting probable prime test of 3*2^998+1");
+  EXPECT_EQ(Read(longer.save_name()), first_save);
+  EXPECT_THAT(SaveFiles(), ElementsAre(longer.save_name()));
+  ExpectFinishes(longer, "Resuming probable prime test of 8897384*2^1400+1 at bit 200 ");
+  EXPECT_FALSE(gFailureReported);
+}
+
+TEST_F(SaveFile, ASaveThatCannotBeRemovedIsNamed) {
+  const std::string told = "Error removing VOK save file: " + kNumber.save_name() + '\n';
+  int times_told = 0;
+  for (std::int64_t n = 0;; ++n) {
+    SCOPED_TRACE(Format("open %lld", static_cast<long long>(n)));
+    std::filesystem::remove("prime.log");
+    Restart();
+    kNumber.TestUpTo(300);
+    world.screen.clear();
+    {
+      FailingOpen failure(kNumber.save_name(), n, EIO);
+      EXPECT_EQ(kNumber.Test(), kTestFinished);
+      if (!failure.stop()) break;
+    }
+    if (SaveFiles().empty()) continue;
+    ++times_told;
+    EXPECT_THAT(world.screen, HasSubstr(told));
+    EXPECT_THAT(Read("prime.log"), HasSubstr(told));
+    EXPECT_TRUE(gFailureReported);
+    std::filesystem::remove(kNumber.save_name());
+  }
+  EXPECT_GT(times_told, 0);
 }
 
 TEST_F(SaveFile, AFileThatCannotBeOpenedIsKept) {

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <optional>
 #include <thread>
 
 #include "driver/control.h"
+#include "driver/failing_call.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
 #include "driver/number.h"
@@ -123,7 +125,7 @@ TEST_F(WorkFile, AByteOrderMarkBeforeTheSettingsAndBeforeTheHeaderIsPassedOver) 
   EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
 }
 
-TEST_F(WorkFile, AFileCutShortWhileItIsReadYieldsNoPartOfALine) {
+TEST_F(WorkFile, AFileCutShortWhileItIsReadYieldsNoPartOfALineAndIsReadAgain) {
   struct stat folder {};
   ASSERT_EQ(stat(".", &folder), 0);
   const std::string start = kHeader + "3 353\n";
@@ -141,7 +143,11 @@ TEST_F(WorkFile, AFileCutShortWhileItIsReadYieldsNoPartOfALine) {
     world.in_squaring = [&](std::uint32_t) { std::filesystem::resize_file("in.txt", c.size); };
     TestWorkFile();
     EXPECT_EQ(Tested(), "3*2^353+1 ") << c.cut;
-    EXPECT_EQ(Stored("WorkDone"), "1") << c.cut;
+    EXPECT_THAT(
+        world.screen,
+        HasSubstr("The input file in.txt changed while it was read, so it is read again from line 2.\n"))
+        << c.cut;
+    EXPECT_EQ(Stored("WorkDone"), "0") << c.cut;
   }
 }
 
@@ -162,6 +168,7 @@ TEST_F(WorkFile, ABadLineCannotSteerTheTerminal) {
 TEST_F(WorkFile, NumbersBelowTwoOrBeyondEveryTransformGetNoVerdict) {
   for (const char* input :
        {"1:M:1:2\n1 1\n", "1:P:1:0\n1 5\n", "1:E:1:2\n4000000000 1\n", "1:P:1:3\n2 2000000000\n"}) {
+    std::filesystem::remove("out.txt");
     Begin(input);
     TestWorkFile();
     EXPECT_THAT(Lines(world.screen), ElementsAre(HasSubstr("cannot be tested"))) << input;
@@ -332,6 +339,16 @@ TEST_F(WorkFile, WhateverARunLeftInTheOutputFileIsContinuedSoundly) {
       {"other header\n5 1", "other header\n5 1\n3 408\n"},
       {kHeader + "3 408\r\n", kHeader + "3 408\r\n"},
       {kHeader + "13 408\n", kHeader + "13 408\n3 408\n"},
+      // What a write that failed half way left, and could not cut back, is replaced.
+      {kHeader + "3 4", kHeader + "3 408\n"},
+      {kHeader + "3 408\r", kHeader + "3 408\n"},
+      {"99999", kHeader + "3 408\n"},
+      {"99999999999:P:1:2\r", kHeader + "3 408\n"},
+      {"\xEF\xBB\xBF", "\xEF\xBB\xBF" + kHeader + "3 408\n"},
+      {"\xEF\xBB\xBF"
+       "99",
+       "\xEF\xBB\xBF" + kHeader + "3 408\n"},
+      {"\xEF\xBB\xBF" + kHeader + "3 353\n3 4", "\xEF\xBB\xBF" + kHeader + "3 353\n3 408\n"},
   };
   for (const auto& [before, after] : kCases) {
     for (const char* settings : {"", "PgenLine=0\n"}) {
@@ -341,6 +358,78 @@ TEST_F(WorkFile, WhateverARunLeftInTheOutputFileIsContinuedSoundly) {
       EXPECT_EQ(Read("out.txt"), after) << settings;
     }
   }
+}
+
+TEST_F(WorkFile, AnOutputFileOfAnotherFormIsRefusedBeforeAnyTest) {
+  const std::pair<std::string, std::string> kOthers[] = {
+      {"99:M:1:2\n", "99:M:1:2"},
+      {"99:P:2:2\n", "99:P:2:2"},
+      {"99:P:1:3\n", "99:P:1:3"},
+      {"99:P:1:2:1\r\n", "99:P:1:2:1"},
+      {"\xEF\xBB\xBF"
+       "99:T:1:2\n",
+       "99:T:1:2"},
+  };
+  for (const auto& [other, shown] : kOthers) {
+    const std::string before = other + "3 5\n";
+    Write("out.txt", before);
+    Begin(kHeader + "3 408\n");
+    TestWorkFile();
+    EXPECT_EQ(world.screen,
+              "Cannot test the input file in.txt: its output file out.txt holds numbers of "
+              "another form (" +
+                  shown + ").\n");
+    EXPECT_EQ(Read("out.txt"), before);
+    EXPECT_EQ(Stored("WorkDone"), "0");
+    EXPECT_EQ(Tested(), "");
+  }
+  // The sieve limit grows as the sieving goes on, and a count of 0 is 1.
+  for (const char* same : {"5:P:1:2\n", "99999999999:P:0:2\n"}) {
+    Write("out.txt", same);
+    Begin(kHeader + "3 408\n");
+    TestWorkFile();
+    EXPECT_EQ(Read("out.txt"), same + std::string("3 408\n"));
+  }
+}
+
+TEST_F(WorkFile, AnOutputFileThatCannotBeReadIsRefusedAtTheStart) {
+  Begin(kHeader + "3 408\n");
+  {
+    // As a file that may only be written: the open for appending succeeds, and the one for reading fails.
+    const FailingOpen failure("out.txt", 1, EACCES);
+    TestWorkFile();
+  }
+  EXPECT_EQ(world.screen, "Cannot test the input file in.txt: its output file out.txt cannot be read.\n");
+  EXPECT_EQ(Tested(), "");
+  EXPECT_EQ(Stored("WorkDone"), "0");
+}
+
+TEST_F(WorkFile, AnOutputFileWhoseSizeIsNotToldNeverGetsAPrimeTwiceNorAHeaderInside) {
+  int times_failed = 0;
+  for (const char* function : {"fstat", "fseek", "ftell"}) {
+    // The run before was killed after it had written the prime, and before it moved the position.
+    for (std::int64_t n = 0;; ++n) {
+      SCOPED_TRACE(Format("%s %lld", function, static_cast<long long>(n)));
+      std::filesystem::remove("results.txt");
+      Write("out.txt", kHeader + "3 353\n");
+      Begin(kHeader + "3 353\n3 408\n");
+      {
+        FailingCall failure(function, n, EIO);
+        TestWorkFile();
+        if (!failure.stop()) break;
+      }
+      // Or the work stopped before 3 408 for a failure elsewhere, with its message.
+      const bool failed = world.screen.find("Error writing the output file") != std::string::npos;
+      times_failed += failed;
+      const std::string out = Read("out.txt");
+      EXPECT_THAT(out, AnyOf(kHeader + "3 353\n", kHeader + "3 353\n3 408\n"));
+      if (failed || out == kHeader + "3 353\n") {
+        EXPECT_EQ(out, kHeader + "3 353\n");
+        EXPECT_TRUE(gFailureReported);
+      }
+    }
+  }
+  EXPECT_GT(times_failed, 0);
 }
 
 TEST_F(WorkFile, AHeaderThatFindsNoRoomIsWrittenByTheNextRun) {
@@ -409,6 +498,53 @@ TEST_F(WorkFile, MemoryThatRunsOutAfterAVerdictSaysThatItStandsAndThatTheLineCom
     }
   }
   EXPECT_GT(times_told, 0);
+}
+
+TEST_F(WorkFile, ACandidateFileThatChangesWhileItIsReadIsReadAgainFromTheLineInHand) {
+  const auto append = [](const std::string& text) {
+    std::ofstream("in.txt", std::ios::app | std::ios::binary) << text;
+  };
+  const std::string changed =
+      "The input file in.txt changed while it was read, so it is read again from line ";
+
+  // Grown, then cut inside its new last line: what is left of that line is not taken.
+  Begin(kHeader + "3 353\n");
+  world.in_squaring = [&](std::uint32_t bit) {
+    if (gNumberText != "3*2^353+1") return;
+    if (bit == 10) append("3 400\n3 408\n3 438\n");
+    if (bit == 20) std::filesystem::resize_file("in.txt", std::filesystem::file_size("in.txt") - 3);
+  };
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^353+1 3*2^400+1 3*2^408+1 ");
+  EXPECT_THAT(world.screen, AllOf(HasSubstr(changed + "2.\n"), EndsWith(changed + "4 at the next start.\n")));
+  EXPECT_EQ(Stored("WorkDone"), "0");
+
+  // Rewritten in place, longer: no line of the new text is passed over.
+  std::filesystem::remove("results.txt");
+  std::filesystem::remove("out.txt");
+  Begin(kHeader + "3 353\n3 400\n");
+  world.in_squaring = [&](std::uint32_t bit) {
+    if (bit == 10 && gNumberText == "3*2^353+1") Write("in.txt", kHeader + "3 353\n3 408\n3 438\n");
+  };
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^353+1 3*2^408+1 3*2^438+1 ");
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 408\n3 438\n");
+  EXPECT_EQ(Stored("WorkDone"), "1");
+
+  // A line appended in two writes, the second after the first had been read to its end.
+  std::filesystem::remove("results.txt");
+  Begin(kHeader + "3 353\n");
+  world.in_squaring = [&](std::uint32_t bit) {
+    if (bit == 10 && gNumberText == "3*2^353+1") append("3 400\n3 4");
+  };
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^353+1 3*2^400+1 ");
+  EXPECT_THAT(world.screen, EndsWith(changed + "3 at the next start.\n"));
+  append("38\n");
+  Restart();
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^353+1 3*2^400+1 3*2^438+1 ");
+  EXPECT_EQ(Stored("WorkDone"), "1");
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ std::int64_t FileSize(std::FILE* file) {
   return fstat(fileno(file), &status) == 0 ? status.st_size : -1;
 }
 
+FileState StateOf(std::FILE* file) {
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0) return {};
+  return {status.st_size, status.st_ctim.tv_sec * 1'000'000'000 + status.st_ctim.tv_nsec};
+}
+
 bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
   const std::int64_t position = ftello(file), size = FileSize(file);
   return position >= 0 && size >= 0 && (size < position || size < size_at_open);

@@ -77,6 +77,15 @@ bool RenameOver(const std::string& from, const std::string& to) {
 
 std::int64_t FileSize(std::FILE* file) { return _filelengthi64(_fileno(file)); }
 
+FileState StateOf(std::FILE* file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information)) return {};
+  const auto join = [](DWORD high, DWORD low) { return static_cast<std::int64_t>(high) << 32 | low; };
+  return {join(information.nFileSizeHigh, information.nFileSizeLow),
+          join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime)};
+}
+
 bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
   const std::int64_t position = _ftelli64(file), size = FileSize(file);
   return position >= 0 && size >= 0 && (size < position || size < size_at_open);

@@ -1,0 +1,84 @@
+#include "driver/failing_call.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+namespace vok::test {
+namespace {
+
+std::string failing_function;
+std::atomic<std::int64_t> calls_left = -1;  // Negative when no failure is due.
+std::atomic<int> failing_error = 0;
+std::atomic<bool> has_failed = false;
+
+bool ShouldFail(std::string_view function) {
+  if (calls_left < 0 || failing_function != function || calls_left-- != 0) return false;
+  has_failed = true;
+  errno = failing_error;
+  return true;
+}
+
+template <class Function>
+Function Real(const char* symbol) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
+}
+
+}  // namespace
+
+FailingCall::FailingCall(std::string function, std::int64_t n, int error) {
+  stop();
+  failing_function = std::move(function);
+  failing_error = error;
+  has_failed = false;
+  calls_left = n;
+}
+
+bool FailingCall::stop() {
+  calls_left = -1;
+  return has_failed;
+}
+
+}  // namespace vok::test
+
+using vok::test::Real;
+using vok::test::ShouldFail;
+
+extern "C" {
+
+int fstat(int descriptor, struct stat* status) {
+  static const auto real = Real<int (*)(int, struct stat*)>("fstat");
+  return ShouldFail("fstat") ? -1 : real(descriptor, status);
+}
+
+int fstat64(int descriptor, struct stat64* status) {
+  static const auto real = Real<int (*)(int, struct stat64*)>("fstat64");
+  return ShouldFail("fstat") ? -1 : real(descriptor, status);
+}
+
+int fseek(FILE* file, long offset, int origin) {
+  static const auto real = Real<int (*)(FILE*, long, int)>("fseek");
+  return ShouldFail("fseek") ? -1 : real(file, offset, origin);
+}
+
+int fseeko(FILE* file, off_t offset, int origin) {
+  static const auto real = Real<int (*)(FILE*, off_t, int)>("fseeko");
+  return ShouldFail("fseek") ? -1 : real(file, offset, origin);
+}
+
+long ftell(FILE* file) {
+  static const auto real = Real<long (*)(FILE*)>("ftell");
+  return ShouldFail("ftell") ? -1 : real(file);
+}
+
+off_t ftello(FILE* file) {
+  static const auto real = Real<off_t (*)(FILE*)>("ftello");
+  return ShouldFail("ftell") ? -1 : real(file);
+}
+
+}  // extern "C"
