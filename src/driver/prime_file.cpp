@@ -30,7 +30,7 @@ std::optional<Ends> ReadEnds(const std::string& name, std::int64_t size) {
   ends.whole = ends.start.size() == static_cast<size_t>(size);
   if (std::fread(ends.start.data(), 1, ends.start.size(), file.get()) != ends.start.size())
     return std::nullopt;
-  if (!ends.end.empty() && (std::fseek(file.get(), -static_cast<long>(ends.end.size()), SEEK_END) != 0 ||
+  if (!ends.end.empty() && (!SeekTo(file.get(), size - static_cast<std::int64_t>(ends.end.size())) ||
                             std::fread(ends.end.data(), 1, ends.end.size(), file.get()) != ends.end.size())) {
     return std::nullopt;
   }

@@ -31,6 +31,9 @@ void CommitFileName(const std::string& name);
 /// Gives `from` the name `to` in one step: at no moment is a file `to` missing or half replaced.
 [[nodiscard]] bool RenameOver(const std::string& from, const std::string& to);
 
+/// Moves to the byte `offset` of an open file, which may lie beyond 2 GiB.
+bool SeekTo(std::FILE* file, std::int64_t offset);
+
 /// The size of an open file, or -1.
 std::int64_t FileSize(std::FILE* file);
 

@@ -86,7 +86,12 @@ TEST_F(WorkFiles, AFileCutShortBeyondThePlaceReadYieldsNoPartOfALine) {
   const std::string screen = WaitForTheEnd();
   EXPECT_FALSE(Contains(folder.Read("results.txt"), "3*2^2+1")) << screen;
   EXPECT_EQ(folder.Read("out.txt"), "1000:P:1:2\r\n");
-  EXPECT_TRUE(screen.ends_with(kDone)) << screen;
+  // What is left of the last line may be a line that is being written, which the next start reads.
+  EXPECT_TRUE(Contains(screen,
+                       "The input file in.txt changed while it was read, so it is read again from line "
+                       "2 at the next start.\n"))
+      << screen;
+  EXPECT_EQ(folder.Setting("WorkDone"), "0");
 }
 
 TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
@@ -116,11 +121,39 @@ TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
 }
 
 TEST_F(WorkFiles, AnEmptyOutputFileGetsItsHeaderFirst) {
+  // As a kill between its creation and its header leaves it, or an editor that saved nothing but its mark.
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    WriteWork();
+    folder.Write("out.txt", mark);
+    Work();
+    EXPECT_EQ(folder.Read("out.txt"), mark + kHeader + "3 458\r\n3 470\r\n");
+  }
+}
+
+TEST_F(WorkFiles, AnOutputFileBeyondFourGigabytesGetsNoPrimeTwice) {
   WriteWork();
-  // As a kill between its creation and its header leaves it.
-  folder.Write("out.txt", "");
+  // The run before was killed after it had written 3 458, and before it moved the position. A hole of 4 GiB
+  // takes no room on the disk.
+  const std::string end = "\r\n3 458\r\n";
+  const std::int64_t hole_end = (std::int64_t{1} << 32) + 100;
+  {
+    std::FILE* const out = std::fopen("out.txt", "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs(kHeader, out);
+    ASSERT_EQ(_fseeki64(out, hole_end, SEEK_SET), 0);
+    std::fputs(end.c_str(), out);
+    std::fclose(out);
+  }
   Work();
-  EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 458\r\n3 470\r\n");
+  const std::string added = "3 470\r\n";
+  std::string last(end.size() + added.size() + 1, '\0');
+  std::FILE* const out = std::fopen("out.txt", "rb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(_fseeki64(out, hole_end, SEEK_SET), 0);
+  last.resize(std::fread(last.data(), 1, last.size(), out));
+  std::fclose(out);
+  std::filesystem::remove("out.txt");
+  EXPECT_EQ(last, end + added);
 }
 
 /// Instances of a named pipe that nobody ever writes into: a reader waits for good.

@@ -53,6 +53,8 @@ bool RenameOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool SeekTo(std::FILE* file, std::int64_t offset) { return fseeko(file, offset, SEEK_SET) == 0; }
+
 std::int64_t FileSize(std::FILE* file) {
   struct stat status {};
   return fstat(fileno(file), &status) == 0 ? status.st_size : -1;

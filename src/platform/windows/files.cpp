@@ -75,6 +75,8 @@ bool RenameOver(const std::string& from, const std::string& to) {
   return false;
 }
 
+bool SeekTo(std::FILE* file, std::int64_t offset) { return _fseeki64(file, offset, SEEK_SET) == 0; }
+
 std::int64_t FileSize(std::FILE* file) { return _filelengthi64(_fileno(file)); }
 
 FileState StateOf(std::FILE* file) {
