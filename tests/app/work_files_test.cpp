@@ -130,12 +130,12 @@ TEST_F(WorkFiles, AnEmptyOutputFileGetsItsHeaderFirst) {
   }
 }
 
-TEST_F(WorkFiles, AnOutputFileBeyondFourGigabytesGetsNoPrimeTwice) {
+TEST_F(WorkFiles, AnOutputFileBeyondTwoGigabytesGetsNoPrimeTwice) {
   WriteWork();
-  // The run before was killed after it had written 3 458, and before it moved the position. A hole of 4 GiB
-  // takes no room on the disk.
+  // The run before was killed after it had written 3 458, and before it moved the position. A hole of 2 GiB
+  // takes no room on the disk, and 32 bits cannot tell the size.
   const std::string end = "\r\n3 458\r\n";
-  const std::int64_t hole_end = (std::int64_t{1} << 32) + 100;
+  const std::int64_t hole_end = std::int64_t{1} << 31;
   {
     std::FILE* const out = std::fopen("out.txt", "wb");
     ASSERT_NE(out, nullptr);
