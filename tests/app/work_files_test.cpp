@@ -120,13 +120,23 @@ TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
   EXPECT_EQ(folder.Read("results.txt"), "");
 }
 
-TEST_F(WorkFiles, AnEmptyOutputFileGetsItsHeaderFirst) {
-  // As a kill between its creation and its header leaves it, or an editor that saved nothing but its mark.
-  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+TEST_F(WorkFiles, AnOutputFileGetsItsHeaderFirstAndNoPartOfALineStays) {
+  const std::string header = kHeader, primes = "3 458\r\n3 470\r\n", mark = "\xEF\xBB\xBF";
+  // As a kill between its creation and its header leaves it, an editor that saved nothing but its mark, or a
+  // write that failed half way and could not be cut back.
+  const std::pair<std::string, std::string> kCases[] = {
+      {"", header + primes},
+      {mark, mark + header + primes},
+      {"1000:M:1", header + primes},
+      {header.substr(0, header.size() - 1), header + primes},
+      {header + "3 45", header + primes},
+      {header + "3 458\r", header + primes},
+  };
+  for (const auto& [before, after] : kCases) {
     WriteWork();
-    folder.Write("out.txt", mark);
+    folder.Write("out.txt", before);
     Work();
-    EXPECT_EQ(folder.Read("out.txt"), mark + kHeader + "3 458\r\n3 470\r\n");
+    EXPECT_EQ(folder.Read("out.txt"), after) << before;
   }
 }
 

@@ -71,6 +71,11 @@ int fseeko(FILE* file, off_t offset, int origin) {
   return ShouldFail("fseek") ? -1 : real(file, offset, origin);
 }
 
+int remove(const char* name) {
+  static const auto real = Real<int (*)(const char*)>("remove");
+  return ShouldFail("remove") ? -1 : real(name);
+}
+
 long ftell(FILE* file) {
   static const auto real = Real<long (*)(FILE*)>("ftell");
   return ShouldFail("ftell") ? -1 : real(file);

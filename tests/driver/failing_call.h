@@ -1,5 +1,6 @@
-// Simulates a system that fails to tell a file's size or position, as with EIO or EOVERFLOW. failing_call.cpp
-// replaces the C library's fstat, fseek and ftell, in both their names, in every test that links it.
+// Simulates a system that fails to tell a file's size or position, or to remove a file, as with EIO or
+// EACCES. failing_call.cpp replaces the C library's fstat, fseek and ftell, in both their names, and remove,
+// in every test that links it.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,8 @@
 
 namespace vok::test {
 
-/// While it lives, one call of `function` ("fstat", "fseek" or "ftell") fails with `error`: the n-th,
-/// counted from 0.
+/// While it lives, one call of `function` ("fstat", "fseek", "ftell" or "remove") fails with `error`: the
+/// n-th, counted from 0.
 class FailingCall {
  public:
   FailingCall(std::string function, std::int64_t n, int error);

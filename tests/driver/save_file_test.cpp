@@ -1,10 +1,12 @@
 #include "driver/save_file.h"
 
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <optional>
 
 #include "driver/control.h"
+#include "driver/failing_call.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
 #include "driver/prime_test.h"
@@ -170,26 +172,32 @@ TEST_F(SaveFile, ALongerNamesakesSaveIsKept) {
 
 TEST_F(SaveFile, ASaveThatCannotBeRemovedIsNamed) {
   const std::string told = "Error removing VOK save file: " + kNumber.save_name() + '\n';
-  int times_told = 0;
-  for (std::int64_t n = 0;; ++n) {
-    SCOPED_TRACE(Format("open %lld", static_cast<long long>(n)));
-    std::filesystem::remove("prime.log");
-    Restart();
-    kNumber.TestUpTo(300);
-    world.screen.clear();
-    {
-      FailingOpen failure(kNumber.save_name(), n, EIO);
-      EXPECT_EQ(kNumber.Test(), kTestFinished);
-      if (!failure.stop()) break;
+  const auto each_failure = [&](const std::string& call, const auto& fail) {
+    int times_told = 0;
+    for (std::int64_t n = 0;; ++n) {
+      SCOPED_TRACE(Format("%s %lld", call.c_str(), static_cast<long long>(n)));
+      std::filesystem::remove("prime.log");
+      Restart();
+      kNumber.TestUpTo(300);
+      world.screen.clear();
+      {
+        auto failure = fail(n);
+        EXPECT_EQ(kNumber.Test(), kTestFinished);
+        if (!failure->stop()) break;
+      }
+      if (SaveFiles().empty()) continue;
+      ++times_told;
+      EXPECT_THAT(world.screen, HasSubstr(told));
+      EXPECT_THAT(Read("prime.log"), HasSubstr(told));
+      EXPECT_TRUE(gFailureReported);
+      std::filesystem::remove(kNumber.save_name());
     }
-    if (SaveFiles().empty()) continue;
-    ++times_told;
-    EXPECT_THAT(world.screen, HasSubstr(told));
-    EXPECT_THAT(Read("prime.log"), HasSubstr(told));
-    EXPECT_TRUE(gFailureReported);
-    std::filesystem::remove(kNumber.save_name());
-  }
-  EXPECT_GT(times_told, 0);
+    EXPECT_GT(times_told, 0) << call;
+  };
+  each_failure("open",
+               [&](std::int64_t n) { return std::make_unique<FailingOpen>(kNumber.save_name(), n, EIO); });
+  for (const char* call : {"fstat", "remove"})
+    each_failure(call, [&](std::int64_t n) { return std::make_unique<FailingCall>(call, n, EACCES); });
 }
 
 TEST_F(SaveFile, AFileThatCannotBeOpenedIsKept) {
