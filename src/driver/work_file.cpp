@@ -50,26 +50,24 @@ class CandidateLines {
   /// kChanged if the file has changed since `state_at_open`, which leaves what was read of it unused. A file
   /// that has changed before may be in the middle of a write, so a last line without its end waits.
   Reading TestAll(std::FILE* input, FileState state_at_open, bool changed_before, bool& tested_any) {
-    const auto read = [&] {
-      read_ = ReadFilledLine(input, state_at_open.size, text_);
-      return StateOf(input) == state_at_open;
-    };
-    for (number_ = 1; read(); ++number_) {
-      if (read_ == LineRead::kEnd) {
-        if (std::ferror(input))
-          RecordFailure(Format("Error reading the input file: %s\n", name_.c_str()));
-        else
-          SettingSetInt(gSettingsFileName, "WorkDone", 1);
-        return Reading::kOver;
-      }
+    for (number_ = 1; (read_ = ReadFilledLine(input, state_at_open.size, text_)) != LineRead::kEnd;
+         ++number_) {
       if (read_ == LineRead::kTooLong) SkipLine(input);
       if (number_ < first_) continue;
+      // A change while the lines before were passed over shows here too: the state is that of the opening.
+      if (StateOf(input) != state_at_open) return Reading::kChanged;
       if (changed_before && std::feof(input)) return Reading::kStillMoving;
       // A line that cannot be tested has no squaring in which the stop would be seen.
       if ((number_ > first_ && CheckStopRequest()) || !TestLine()) return Reading::kOver;
       tested_any = true;
     }
-    return Reading::kChanged;
+    if (StateOf(input) != state_at_open) return Reading::kChanged;
+    if (std::ferror(input)) {
+      RecordFailure(Format("Error reading the input file: %s\n", name_.c_str()));
+    } else {
+      SettingSetInt(gSettingsFileName, "WorkDone", 1);
+    }
+    return Reading::kOver;
   }
 
  private:
