@@ -169,6 +169,11 @@ void SettingDeleteLine(const std::string& file, size_t line_number) {
   store.WriteSettingsFile(record);
 }
 
+bool SettingsFileWasRead(const std::string& file) {
+  LockedStore store;
+  return !store.LoadSettingsFile(file, false).never_read;
+}
+
 void KeepSettingsInMemory(const std::string& file) {
   LockedStore store;
   // Read afresh, in the folder that is now the current one, as if for the first time.

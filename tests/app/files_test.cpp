@@ -37,5 +37,53 @@ TEST(Files, OneFileHasManyNames) {
   EXPECT_FALSE(IsSameFile(folder / "in.txt", folder / "out.txt"));
 }
 
+// Wine finds names whatever their case, but the disk below it may hold two names that differ only so.
+TEST(Files, TwoFilesAreTwoWhateverTheirNames) {
+  const TestFolder folder;
+  folder.RunShell("mkdir A a && touch A/vok.exe a/vok.exe");
+  EXPECT_FALSE(IsSameFile(folder / "A\\vok.exe", folder / "a\\vok.exe"));
+  EXPECT_FALSE(IsSameFile(folder / "A", folder / "a"));
+  EXPECT_TRUE(IsSameFile(folder / "A", folder / "A\\..\\A\\"));
+}
+
+TEST(Files, AFileThatIsNotThereYetIsKnownHoweverItIsSpelled) {
+  const TestFolder folder;
+  CreateDirectoryA((folder / "sub").c_str(), nullptr);
+  char short_folder[MAX_PATH];
+  ASSERT_NE(GetShortPathNameA(folder.path().c_str(), short_folder, MAX_PATH), 0u);
+  ASSERT_NE(std::string(short_folder), folder.path());
+  const std::string results = folder / "results.txt";
+  const struct {
+    std::string name;
+    bool same;
+  } kCases[] = {
+      {results, true},
+      {"\\\\?\\" + results, true},
+      {"\\\\.\\" + results, true},
+      {std::string(short_folder) + "\\results.txt", true},
+      {folder / "RESULTS.TXT", true},
+      {folder / "results.txt.", true},
+      {folder / "sub/../results.txt", true},
+      {folder / "sub\\results.txt", false},
+      {folder / "results.txt2", false},
+      {folder / "missing\\results.txt", false},
+  };
+  for (const bool exists : {false, true}) {
+    if (exists) folder.Write("results.txt", "");
+    for (const auto& c : kCases) {
+      EXPECT_EQ(IsSameFile(results, c.name), c.same) << c.name << (exists ? ", there" : ", not there");
+      EXPECT_EQ(IsSameFile(c.name, results), c.same) << c.name << (exists ? ", there" : ", not there");
+    }
+  }
+}
+
+TEST(Files, OnlyAFileMissingFromAFolderThatIsThereIsGone) {
+  const TestFolder folder;
+  EXPECT_TRUE(HasFolder(folder / "in.txt"));
+  EXPECT_TRUE(HasFolder("in.txt"));
+  EXPECT_FALSE(HasFolder(folder / "later\\in.txt"));
+  EXPECT_FALSE(HasFolder("Q:\\in.txt"));
+}
+
 }  // namespace
 }  // namespace vok::test
