@@ -77,6 +77,25 @@ TEST(Files, AFileThatIsNotThereYetIsKnownHoweverItIsSpelled) {
   }
 }
 
+TEST(Files, AFileThatIsNotThereYetIsKnownThroughALinkedFolderOrAnotherDrive) {
+  const TestFolder folder;
+  folder.RunShell(R"(mkdir real && ln -s real linked && ln -sfn "$PWD/real" "$WINEPREFIX/dosdevices/y:")");
+  // Y: would outlive the test, and a removal of the folder would go through the link.
+  const struct Links {
+    ~Links() {
+      try {
+        folder.RunShell(R"(rm -f "$WINEPREFIX/dosdevices/y:" linked)");
+      } catch (const std::exception&) {
+      }
+    }
+    const TestFolder& folder;
+  } links{folder};
+  const std::string results = folder / "real\\results.txt";
+  EXPECT_TRUE(IsSameFile(results, folder / "linked\\results.txt"));
+  EXPECT_TRUE(IsSameFile("Y:\\RESULTS.TXT", results));
+  EXPECT_FALSE(IsSameFile("Y:\\other.txt", results));
+}
+
 TEST(Files, OnlyAFileMissingFromAFolderThatIsThereIsGone) {
   const TestFolder folder;
   EXPECT_TRUE(HasFolder(folder / "in.txt"));
