@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/paths.h"
+#include "app/shell.h"
 #include "app/substitute.h"
 #include "app/test_folder.h"
 #include "driver/files.h"
+#include "driver/settings.h"
 
 namespace vok::test {
 namespace {
@@ -102,6 +107,32 @@ TEST(Files, OnlyAFileMissingFromAFolderThatIsThereIsGone) {
   EXPECT_TRUE(HasFolder("in.txt"));
   EXPECT_FALSE(HasFolder(folder / "later\\in.txt"));
   EXPECT_FALSE(HasFolder("Q:\\in.txt"));
+}
+
+using SettingsFile = Shell;
+
+// The settings are written with CR LF, which the limit on what is read counts too.
+TEST_F(SettingsFile, NoFileIsWrittenThatTheNextStartWouldRefuse) {
+  constexpr size_t kLongest = 185'355;
+  // A short name, so that the whole message fits a line of the screen.
+  const std::string before = CurrentFolder();
+  EnterFolder(folder.path());
+  for (const size_t size : {kLongest - 5, kLongest - 4}) {
+    std::string text;
+    for (int key = 0; text.size() < size; ++key) {
+      const std::string head = "Unknown" + std::to_string(key) + '=';
+      text += head + std::string(std::min<size_t>(4000, size - text.size() - head.size() - 2), 'v') + "\r\n";
+    }
+    folder.Write("vok.ini", text);
+    ForgetSettingsFiles();
+    const bool fits = size == kLongest - 5;
+    EXPECT_EQ(SettingSetInt("vok.ini", "B", 1), fits) << size;
+    EXPECT_EQ(folder.Read("vok.ini").size(), fits ? kLongest : size);
+  }
+  EnterFolder(before);
+  EXPECT_EQ(LastLines(1),
+            "Error writing INI file: vok.ini, which would be longer than the 185355 bytes that all settings "
+            "fill\n");
 }
 
 }  // namespace
