@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <cstdlib>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "app/single_instance.h"
 #include "app/start_at_boot.h"
 #include "app/view.h"
+#include "driver/messages.h"
+#include "driver/one_number.h"
 #include "driver/screen.h"
 #include "driver/settings.h"
 #include "driver/switches.h"
@@ -42,6 +45,18 @@ void PlaceWindow(HWND window) {
   SetWindowPlacement(window, &placement);
 }
 
+/// A script reads the standard error. A desktop program or a service has none, and shows a box that needs no
+/// memory: one with the stop sign that holds up the system, or for a service one on the user's desktop.
+void ShowNoMemoryLeft() {
+  const HANDLE screen = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD written = 0;
+  if (screen && screen != INVALID_HANDLE_VALUE &&
+      WriteFile(screen, kNoMemoryLeft.data(), static_cast<DWORD>(kNoMemoryLeft.size()), &written, nullptr))
+    return;
+  const UINT where = RunsAsService() ? MB_SERVICE_NOTIFICATION : MB_SYSTEMMODAL;
+  MessageBoxA(nullptr, kNoMemoryLeft.data(), kProgramName, MB_OK | MB_ICONHAND | where);
+}
+
 }  // namespace
 
 const MessageMap& CTolvaneApp::GetMessageMap() const {
@@ -54,6 +69,17 @@ const MessageMap& CTolvaneApp::GetMessageMap() const {
 }
 
 bool CTolvaneApp::InitInstance() {
+  try {
+    return StartUp();
+  } catch (const std::bad_alloc&) {
+    // As the command line, the settings or the processor's description were read. No worker runs yet.
+    ShowNoMemoryLeft();
+    exit_code_ = kExitFailure;
+    return false;
+  }
+}
+
+bool CTolvaneApp::StartUp() {
   AddDocTemplate(SingleDocumentTemplate<CTolvaneDoc, CMainFrame, CTolvaneView>(IDR_MAINFRAME));
   RunCommand(ID_FILE_NEW);
   const HWND window = MainWindow();
@@ -77,8 +103,11 @@ bool CTolvaneApp::InitInstance() {
   SetWindowTextA(window, kProgramName);
   PlaceWindow(window);
   if (gTrayIcon) TrayIconOp(TrayOperation::kAdd);
-  gStartAtBoot = SettingGetInt(gSettingsFileName, kStartAtBootKey, 0) != 0;
-  RegisterStartAtBoot();
+  // Refused settings would say that start at boot is not wanted, and remove this copy's service.
+  if (SettingsFileWasRead(gSettingsFileName)) {
+    gStartAtBoot = SettingGetInt(gSettingsFileName, kStartAtBootKey, 0) != 0;
+    RegisterStartAtBoot();
+  }
   if (!HidesWhenMinimised()) ShowWindow(window, show_command());
   PostMessageA(window, WM_COMMAND, ID_CONTINUE, 0);
   return true;

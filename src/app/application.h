@@ -20,6 +20,7 @@ class CTolvaneApp : public Application {
  private:
   const MessageMap& GetMessageMap() const override;
   bool InitInstance() override;
+  bool StartUp();
   int ExitInstance() override;
   void OnAppAbout();
 

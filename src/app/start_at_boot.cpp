@@ -62,8 +62,13 @@ std::string ProgramOf(std::string_view command) {
   return std::string(command.substr(0, command.find('"')));
 }
 
-/// Another copy of the program, in another folder, may have registered itself under the same name.
-bool IsThisProgram(std::string_view command) { return IsSameFile(ProgramPath(), ProgramOf(command)); }
+/// Another copy of the program, in another folder, may have registered itself under the same name. Each copy
+/// works in its own folder, so one whose file is a link to this one's, but which stands in another folder,
+/// is another copy all the same.
+bool IsThisProgram(std::string_view command) {
+  const std::string program = ProgramOf(command);
+  return IsSameFile(ProgramFolder(), program.substr(0, program.find_last_of("\\/") + 1));
+}
 
 void ReportOtherCopy(const char* registration, const std::string& name, std::string_view command) {
   // The path has a line of its own, which a long path fills before it is cut off.

@@ -33,6 +33,7 @@ struct SettingsFileRecord {
   bool writeThrough = true;
   bool pending = false;     ///< holds changes that the file lacks, which reading it again would lose
   bool never_read = false;  ///< the file exists but could not be read, so writing would lose its lines
+  bool read_once = false;   ///< read at least once, so what is in memory is the settings of this run
 };
 
 std::mutex gSettingsMutex;
@@ -63,6 +64,14 @@ class LockedStore {
 
     std::string text;
     for (const SettingsLine& line : record.lines) text += line.keyword + '=' + line.value + '\n';
+    // A file that the next start would refuse would cost it every setting.
+    if (const size_t size = text.size() + record.lines.size() * (kTextLineEndSize - 1);
+        size > kLongestSettingsFile) {
+      Fail(Format(
+          "Error writing INI file: %s, which would be longer than the %zu bytes that all settings fill",
+          record.name.c_str(), kLongestSettingsFile));
+      return false;
+    }
     // Renaming onto a symbolic link would replace the link and leave its file as it was.
     const std::string target = FollowLinks(record.name);
     if (!record.never_read && ReplaceWholeFile(target, target + ".tmp", text, Content::kText)) {
@@ -78,6 +87,9 @@ class LockedStore {
     // A longer file is none that this program wrote, and reading it could take all of the memory.
     const FileContents contents = ReadFileContents(record.name, kLongestSettingsFile + 1);
     if (contents.status == FileContents::kUnreadable) return Fail("Error reading INI file: " + record.name);
+    // An editor or a sync tool may delete the file for a moment before it writes it anew. What was read
+    // before is kept, and written back at the next change, rather than every setting be lost.
+    if (contents.status == FileContents::kMissing && record.read_once) return;
     if (contents.bytes.size() > kLongestSettingsFile) {
       return Fail(
           Format("Error reading INI file: %s, which is longer than the %zu bytes that all settings fill",
@@ -85,6 +97,7 @@ class LockedStore {
     }
 
     record.never_read = false;
+    record.read_once = true;
     record.lines.clear();
     std::string_view text = contents.bytes;
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
@@ -156,9 +169,16 @@ void SettingDeleteLine(const std::string& file, size_t line_number) {
   store.WriteSettingsFile(record);
 }
 
+bool SettingsFileWasRead(const std::string& file) {
+  LockedStore store;
+  return !store.LoadSettingsFile(file, false).never_read;
+}
+
 void KeepSettingsInMemory(const std::string& file) {
   LockedStore store;
-  store.LoadSettingsFile(file, true).writeThrough = false;
+  // Read afresh, in the folder that is now the current one, as if for the first time.
+  gSettingsCache.erase(file);
+  store.LoadSettingsFile(file, false).writeThrough = false;
 }
 
 void ForgetSettingsFiles() {

@@ -22,6 +22,11 @@ bool SettingSetInt(const std::string& file, std::string_view key, long long valu
 /// Removes a line, counted from 1, if there is one of that number.
 void SettingDeleteLine(const std::string& file, size_t line_number);
 
+/// False if the file is there but was refused, as one that cannot be read, is longer than any that the
+/// program writes, or is not a regular file: then every lookup gives its default, which says nothing of the
+/// user's wishes.
+bool SettingsFileWasRead(const std::string& file);
+
 /// Reads the file afresh, and from now on keeps its changes in memory only.
 void KeepSettingsInMemory(const std::string& file);
 

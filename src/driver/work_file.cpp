@@ -176,8 +176,9 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
   const File input = OpenFile(name, Access::kRead);
   if (!input) {
     // Only a file that is not there is work done. A read error, a file that another program holds for a
-    // moment, or memory that runs out may all be gone at the next start.
-    const bool missing = errno == ENOENT;
+    // moment, memory that runs out, or a drive or a folder that is not there yet, may all be gone at the next
+    // start.
+    const bool missing = errno == ENOENT && HasFolder(name);
     refuse("it cannot be opened");
     if (missing) SettingSetInt(gSettingsFileName, "WorkDone", 1);
     return Reading::kOver;

@@ -2,6 +2,7 @@
 // Names are narrow strings in the system's own encoding.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,13 @@
 namespace vok {
 
 enum class Access { kRead, kAppend };
+
+/// The bytes with which a file written as text ends each line.
+#ifdef _WIN32
+inline constexpr std::size_t kTextLineEndSize = 2;  // CR LF
+#else
+inline constexpr std::size_t kTextLineEndSize = 1;
+#endif
 
 /// Opens a file to read it as bytes, or to append text to it, created if missing. Anything but a regular file
 /// is refused, and without waiting: a named pipe would hold the program in the open until someone came to its
@@ -53,8 +61,14 @@ bool IsCutShort(std::FILE* file, std::int64_t size_at_open);
 /// Cuts a closed file back to its first `size` bytes.
 bool CutFile(const std::string& name, std::int64_t size);
 
-/// Whether both names lead to the same file, or will once it is created, as far as the system can tell.
+/// Whether both names lead to the same file, or will once it is created, however they are spelled: files
+/// that are there are told apart by their identity, and one that is not by the identity of the folder that
+/// would hold it and by its last name, compared as the file system compares names.
 bool IsSameFile(const std::string& one, const std::string& other);
+
+/// Whether the folder that holds the file of this name, or would hold it, is there. A file that is missing
+/// from a folder that is there is gone; one on a drive or in a folder that is not there may yet appear.
+bool HasFolder(const std::string& name);
 
 /// The file that a symbolic link leads to, or else `name` itself. Links are followed on Linux only.
 std::string FollowLinks(const std::string& name);

@@ -41,7 +41,8 @@ std::string Capitals(std::string text) {
   return text;
 }
 
-TEST_F(StartAtBoot, OnlyARegistrationThatStartsThisVeryFileIsRemoved) {
+// A copy works in its own folder, so any program file there is this copy's.
+TEST_F(StartAtBoot, OnlyARegistrationThatStartsAProgramInThisFolderIsRemoved) {
   const std::string self = ProgramPath(), elsewhere = folder / "app_tests.exe";
   const std::string odd_but_this = ProgramFolder() + "run\\..\\" + self.substr(self.rfind('\\') + 1);
   const struct {
@@ -53,7 +54,7 @@ TEST_F(StartAtBoot, OnlyARegistrationThatStartsThisVeryFileIsRemoved) {
       {self, ""},
       {'"' + odd_but_this + '"', ""},
       {'"' + elsewhere + '"', elsewhere},
-      {'"' + self + ".old\"", self + ".old"},
+      {'"' + self + ".old\"", ""},
       {'"' + elsewhere + "\" -A2", elsewhere},
   };
   /// Removes the registration if this program should, and gives what the screen then says.

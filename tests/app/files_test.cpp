@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/paths.h"
+#include "app/shell.h"
 #include "app/substitute.h"
 #include "app/test_folder.h"
 #include "driver/files.h"
+#include "driver/settings.h"
 
 namespace vok::test {
 namespace {
@@ -35,6 +40,99 @@ TEST(Files, OneFileHasManyNames) {
   folder.Write("in.txt", "");
   EXPECT_TRUE(IsSameFile(folder / "in.txt", folder / "sub/../IN.TXT"));
   EXPECT_FALSE(IsSameFile(folder / "in.txt", folder / "out.txt"));
+}
+
+// Wine finds names whatever their case, but the disk below it may hold two names that differ only so.
+TEST(Files, TwoFilesAreTwoWhateverTheirNames) {
+  const TestFolder folder;
+  folder.RunShell("mkdir A a && touch A/vok.exe a/vok.exe");
+  EXPECT_FALSE(IsSameFile(folder / "A\\vok.exe", folder / "a\\vok.exe"));
+  EXPECT_FALSE(IsSameFile(folder / "A", folder / "a"));
+  EXPECT_TRUE(IsSameFile(folder / "A", folder / "A\\..\\A\\"));
+}
+
+TEST(Files, AFileThatIsNotThereYetIsKnownHoweverItIsSpelled) {
+  const TestFolder folder;
+  CreateDirectoryA((folder / "sub").c_str(), nullptr);
+  char short_folder[MAX_PATH];
+  ASSERT_NE(GetShortPathNameA(folder.path().c_str(), short_folder, MAX_PATH), 0u);
+  ASSERT_NE(std::string(short_folder), folder.path());
+  const std::string results = folder / "results.txt";
+  const struct {
+    std::string name;
+    bool same;
+  } kCases[] = {
+      {results, true},
+      {"\\\\?\\" + results, true},
+      {"\\\\.\\" + results, true},
+      {std::string(short_folder) + "\\results.txt", true},
+      {folder / "RESULTS.TXT", true},
+      {folder / "results.txt.", true},
+      {folder / "sub/../results.txt", true},
+      {folder / "sub\\results.txt", false},
+      {folder / "results.txt2", false},
+      {folder / "missing\\results.txt", false},
+  };
+  for (const bool exists : {false, true}) {
+    if (exists) folder.Write("results.txt", "");
+    for (const auto& c : kCases) {
+      EXPECT_EQ(IsSameFile(results, c.name), c.same) << c.name << (exists ? ", there" : ", not there");
+      EXPECT_EQ(IsSameFile(c.name, results), c.same) << c.name << (exists ? ", there" : ", not there");
+    }
+  }
+}
+
+TEST(Files, AFileThatIsNotThereYetIsKnownThroughALinkedFolderOrAnotherDrive) {
+  const TestFolder folder;
+  folder.RunShell(R"(mkdir real && ln -s real linked && ln -sfn "$PWD/real" "$WINEPREFIX/dosdevices/y:")");
+  // Y: would outlive the test, and a removal of the folder would go through the link.
+  const struct Links {
+    ~Links() {
+      try {
+        folder.RunShell(R"(rm -f "$WINEPREFIX/dosdevices/y:" linked)");
+      } catch (const std::exception&) {
+      }
+    }
+    const TestFolder& folder;
+  } links{folder};
+  const std::string results = folder / "real\\results.txt";
+  EXPECT_TRUE(IsSameFile(results, folder / "linked\\results.txt"));
+  EXPECT_TRUE(IsSameFile("Y:\\RESULTS.TXT", results));
+  EXPECT_FALSE(IsSameFile("Y:\\other.txt", results));
+}
+
+TEST(Files, OnlyAFileMissingFromAFolderThatIsThereIsGone) {
+  const TestFolder folder;
+  EXPECT_TRUE(HasFolder(folder / "in.txt"));
+  EXPECT_TRUE(HasFolder("in.txt"));
+  EXPECT_FALSE(HasFolder(folder / "later\\in.txt"));
+  EXPECT_FALSE(HasFolder("Q:\\in.txt"));
+}
+
+using SettingsFile = Shell;
+
+// The settings are written with CR LF, which the limit on what is read counts too.
+TEST_F(SettingsFile, NoFileIsWrittenThatTheNextStartWouldRefuse) {
+  constexpr size_t kLongest = 185'355;
+  // A short name, so that the whole message fits a line of the screen.
+  const std::string before = CurrentFolder();
+  EnterFolder(folder.path());
+  for (const size_t size : {kLongest - 5, kLongest - 4}) {
+    std::string text;
+    for (int key = 0; text.size() < size; ++key) {
+      const std::string head = "Unknown" + std::to_string(key) + '=';
+      text += head + std::string(std::min<size_t>(4000, size - text.size() - head.size() - 2), 'v') + "\r\n";
+    }
+    folder.Write("vok.ini", text);
+    ForgetSettingsFiles();
+    const bool fits = size == kLongest - 5;
+    EXPECT_EQ(SettingSetInt("vok.ini", "B", 1), fits) << size;
+    EXPECT_EQ(folder.Read("vok.ini").size(), fits ? kLongest : size);
+  }
+  EnterFolder(before);
+  EXPECT_EQ(LastLines(1),
+            "Error writing INI file: vok.ini, which would be longer than the 185355 bytes that all settings "
+            "fill\n");
 }
 
 }  // namespace

@@ -39,6 +39,20 @@ class InstalledService {
   SC_HANDLE manager_, service_;
 };
 
+/// Removes the service of a name when the test ends, however it ends, so that no failed test leaves one that
+/// starts with the system.
+class RemovedAtTheEnd {
+ public:
+  explicit RemovedAtTheEnd(const char* name) : name_(name) {}
+  RemovedAtTheEnd(const RemovedAtTheEnd&) = delete;
+  ~RemovedAtTheEnd() {
+    if (const InstalledService service(name_); service) DeleteService(service);
+  }
+
+ private:
+  const char* name_;
+};
+
 Substitute DispatchOnThisThread() {
   return {&StartServiceCtrlDispatcherA, [](const SERVICE_TABLE_ENTRYA* services) -> BOOL {
             char name[] = "A name that is far too long to be kept whole";
@@ -49,6 +63,7 @@ Substitute DispatchOnThisThread() {
 }
 
 TEST(Service, StartAtBootInstallsAndRemovesIt) {
+  const RemovedAtTheEnd cleanup("Primes");
   const TestFolder folder;
   folder.WriteSettings("ServiceName=Primes\nDisplayName=Prime search\n");
   Program program(folder);
@@ -74,6 +89,7 @@ TEST(Service, StartAtBootInstallsAndRemovesIt) {
 
 // Each copy of the program finds the other's registration under the same name at its start.
 TEST(Service, AnotherCopyInAnotherFolderLeavesTheServiceAloneAndItsOwnCopyRemovesIt) {
+  const RemovedAtTheEnd cleanup("Primes of A");
   const TestFolder first(" A"), second(" B");
   first.WriteSettings("ServiceName=Primes of A\nWindows95Service=1\n");
   ASSERT_EQ(Program(first).Exit(), 0u);
@@ -88,7 +104,61 @@ TEST(Service, AnotherCopyInAnotherFolderLeavesTheServiceAloneAndItsOwnCopyRemove
   EXPECT_FALSE(InstalledService("Primes of A"));
 }
 
+// A copy works in its own folder, so its program file does not tell whose the service is.
+TEST(Service, ACopyInAFolderOfAnotherCaseOrWithALinkToTheProgramLeavesTheServiceAlone) {
+  const RemovedAtTheEnd cleanup("Primes of A");
+  const TestFolder folders;
+  // Wine can remove neither the folder that holds a link to a file gone, nor "a" beside "A".
+  const struct Links {
+    ~Links() {
+      try {
+        folders.RunShell("rm -rf a B C");
+      } catch (const std::exception&) {
+      }
+    }
+    const TestFolder& folders;
+  } links{folders};
+  CreateDirectoryA((folders / "A").c_str(), nullptr);
+  const TestFolder first = folders.In("A");
+  Install(first);
+  // Wine would take "a" for "A", and has no symbolic links.
+  folders.RunShell(
+      "mkdir a && cp A/vok.exe a/ && mkdir B && ln A/vok.exe B/ && mkdir C && ln -s ../A/vok.exe C/");
+  for (const char* copy : {"a", "B", "C"}) {
+    SCOPED_TRACE(copy);
+    first.WriteSettings("ServiceName=Primes of A\nWindows95Service=1\n");
+    ASSERT_EQ(Program(first).Exit(), 0u);
+    ASSERT_TRUE(InstalledService("Primes of A"));
+    const TestFolder other = folders.In(copy);
+    other.WriteSettings("ServiceName=Primes of A\n");
+    ASSERT_EQ(Program(other).Exit(), 0u);
+    EXPECT_TRUE(InstalledService("Primes of A"));
+  }
+}
+
+// Only defaults are known of a file that was refused, and they would switch start at boot off.
+TEST(Service, ARefusedSettingsFileLeavesTheProgramsOwnServiceAlone) {
+  // Refused settings name no service either, so the program's own is the one of the default name.
+  const RemovedAtTheEnd cleanup("VOK Service");
+  const TestFolder folder;
+  folder.WriteSettings("Windows95Service=1\n");
+  ASSERT_EQ(Program(folder).Exit(), 0u);
+  ASSERT_TRUE(InstalledService("VOK Service"));
+  const std::string too_long = "Windows95Service=1\n" + std::string(185'356, '\n');
+  for (const bool is_folder : {false, true}) {
+    DeleteFileA((folder / "vok.ini").c_str());
+    if (is_folder) {
+      CreateDirectoryA((folder / "vok.ini").c_str(), nullptr);
+    } else {
+      folder.Write("vok.ini", too_long);
+    }
+    ASSERT_EQ(Program(folder).Exit(), 0u) << is_folder;
+    EXPECT_TRUE(InstalledService("VOK Service")) << (is_folder ? "a folder" : "too long");
+  }
+}
+
 TEST(Service, WorksAsTheInstanceInItsNameAndSavesAndEndsWhenStopped) {
+  const RemovedAtTheEnd cleanup("VOK Service-5");
   const TestFolder folder;
   folder.WriteSettings("Windows95Service=1\n", "vok0005.ini");
   ASSERT_EQ(Program(folder, "-A5").Exit(), 0u);

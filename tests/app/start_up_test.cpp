@@ -1,6 +1,9 @@
 // The real program's command line, and the rule of one process for each folder and instance.
 #include <gtest/gtest.h>
 
+#include <new>
+
+#include "app/application.h"
 #include "app/main_frame.h"
 #include "app/paths.h"
 #include "app/program.h"
@@ -22,6 +25,24 @@ TEST(StartUp, TheProgramsPathMayBeOfAnyLength) {
   });
   EXPECT_EQ(ProgramPath(), path);
   EXPECT_EQ(ProgramFolder(), folder);
+}
+
+// The program has no standard error of its own, so the message must be one that the user sees.
+TEST(StartUp, MemoryThatRunsOutAtTheStartIsShownInABoxThatNeedsNone) {
+  static std::string shown;
+  static UINT style;
+  shown.clear();
+  const Substitute module_name(&GetModuleFileNameA,
+                               [](HMODULE, char*, DWORD) -> DWORD { throw std::bad_alloc(); });
+  const Substitute no_screen(&GetStdHandle, [](DWORD) -> HANDLE { return nullptr; });
+  const Substitute box(&MessageBoxA, [](HWND, const char* text, const char*, UINT type) {
+    shown = text;
+    style = type;
+    return IDOK;
+  });
+  EXPECT_EQ(theApp.Run(SW_HIDE), 1);
+  EXPECT_EQ(shown, "VOK stops: out of memory (error 1005).\n");
+  EXPECT_EQ(style & (MB_ICONHAND | MB_SYSTEMMODAL), UINT{MB_ICONHAND | MB_SYSTEMMODAL});
 }
 
 TEST(StartUp, TheMutexIsGlobalAndOpenToEveryoneOrElseIsLocal) {

@@ -48,6 +48,21 @@ bool TestFolder::HasSaveFile() const {
   return search != INVALID_HANDLE_VALUE && FindClose(search);
 }
 
+void TestFolder::RunShell(const std::string& commands) const {
+  Write("shell.sh", commands + "\necho \"$?.\" >shell-end.txt\n");
+  Write("shell-end.txt", "");
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  char command[] = "sh shell.sh";
+  if (!CreateProcessA("Z:\\bin\\sh", command, nullptr, nullptr, FALSE, 0, nullptr, path_.c_str(), &startup,
+                      &process))
+    throw std::runtime_error("cannot start the shell");
+  // Wine can start a Linux process, but not wait for it.
+  WaitForText("shell-end.txt", ".\n");
+  if (Read("shell-end.txt") != "0.\n") throw std::runtime_error("the shell failed at: " + commands);
+}
+
 void TestFolder::WriteSettings(const std::string& lines, const std::string& name) const {
   Write(name, lines + "BootDelay=0\nTrayIcon=0\nPriority=9\nResultsFileIterations=1000\n");
 }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vok::test {
@@ -20,6 +21,9 @@ class TestFolder {
   /// Named after the running test, with a space in it, and emptied. It stays afterwards, to be looked into.
   explicit TestFolder(const std::string& suffix = "");
 
+  /// A folder within this one, which must be there already.
+  TestFolder In(const std::string& name) const { return TestFolder(*this / name, 0); }
+
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + '\\' + name; }
 
@@ -35,11 +39,17 @@ class TestFolder {
   std::string Setting(const std::string& key) const;
   void WaitForSetting(const std::string& key, const std::string& value) const;
 
+  /// Runs the commands with the Linux shell in the folder, and waits for their end. Only so can a test make
+  /// what Wine cannot: a symbolic link, or a name that differs from another only in case.
+  void RunShell(const std::string& commands) const;
+
   /// Sets up the test of 3*2^n-1 for each exponent, with a mark in the results file every 1000 bits.
   void WriteWork(const std::vector<int>& exponents, const std::string& settings = "",
                  const std::string& settings_name = "vok.ini") const;
 
  private:
+  TestFolder(std::string path, int) : path_(std::move(path)) {}
+
   std::string path_;
 };
 

@@ -75,6 +75,20 @@ TEST_F(WorkFiles, AnInputFileThatCannotBeOpenedForNowIsTriedAgainAtTheNextStart)
   EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 458\r\n3 470\r\n");
 }
 
+// A network drive that is connected only after the service has started, at boot.
+TEST_F(WorkFiles, AnInputFileOnADriveOrInAFolderThatIsNotThereYetIsTriedAgainAtTheNextStart) {
+  for (const std::string name : {"Q:\\in.txt", "later\\in.txt"}) {
+    WriteWork("PgenInputFile=" + name + "\n");
+    EXPECT_EQ(Work(), "Cannot test the input file " + name + ": it cannot be opened.\n" + kHalted);
+    EXPECT_EQ(folder.Setting("WorkDone"), "0") << name;
+  }
+  CreateDirectoryA("later", nullptr);
+  MoveFileA("in.txt", "later\\in.txt");
+  Work();
+  EXPECT_EQ(folder.Setting("WorkDone"), "1");
+  EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 458\r\n3 470\r\n");
+}
+
 TEST_F(WorkFiles, AFileCutShortBeyondThePlaceReadYieldsNoPartOfALine) {
   // The blank lines put the last ones beyond what the first read takes in.
   folder.Write("in.txt", "1000:P:1:2\n3 150000\n" + std::string(9000, '\n') + "3 2208\n3 2209\n");

@@ -5,6 +5,7 @@
 
 #include "driver/harness.h"
 #include "driver/messages.h"
+#include "support/failing_open.h"
 
 namespace vok::test {
 namespace {
@@ -103,6 +104,50 @@ TEST_F(Settings, AFileLongerThanAllSettingsFillIsReportedAndKept) {
                 StartsWith("Error reading INI file: a.ini, which is longer than the 185355 bytes "
                            "that all settings fill\n"));
   }
+}
+
+TEST_F(Settings, NoFileIsWrittenThatTheNextStartWouldRefuse) {
+  constexpr size_t kLongest = 185'355;
+  // Unknown lines are kept, so that a file just within the limit outgrows it by the keys that are added.
+  const auto file_of = [](size_t size) {
+    std::string text;
+    for (int key = 0; text.size() < size; ++key) {
+      const std::string head = "Unknown" + std::to_string(key) + '=';
+      text += head + std::string(std::min<size_t>(4000, size - text.size() - head.size() - 1), 'v') + '\n';
+    }
+    return text;
+  };
+  for (const size_t size : {kLongest - 4, kLongest - 3}) {
+    const std::string text = file_of(size);
+    Write(kFile, text);
+    ForgetSettingsFiles();
+    world.screen.clear();
+    const bool fits = size == kLongest - 4;
+    EXPECT_EQ(SettingSetInt(kFile, "B", 1), fits) << size;
+    EXPECT_EQ(SettingGetInt(kFile, "B", 0), 1) << size;  // in memory, at least
+    EXPECT_EQ(Read(kFile).size(), fits ? kLongest : size);
+    EXPECT_EQ(world.screen, fits ? ""
+                                 : "Error writing INI file: a.ini, which would be longer than the 185355 "
+                                   "bytes that all settings fill\n");
+  }
+}
+
+TEST_F(Settings, AFileThatIsGoneForAMomentKeepsEverySetting) {
+  Write(kFile, "PgenInputFile=in.txt\nWorkDone=0\nPgenLine=2\n");
+  EXPECT_EQ(SettingGetInt(kFile, "WorkDone", 1), 0);
+  for (const int error : {ENOENT, EIO}) {
+    {
+      const FailingOpen gone(kFile, 0, error);
+      EXPECT_TRUE(SettingSetInt(kFile, "PgenLine", 3)) << error;
+    }
+    EXPECT_EQ(Read(kFile), "PgenInputFile=in.txt\nWorkDone=0\nPgenLine=3\n") << error;
+    EXPECT_EQ(SettingGetString(kFile, "PgenInputFile"), "in.txt") << error;
+    SettingSetInt(kFile, "PgenLine", 2);
+  }
+  // A file that is really gone is written again from what the program holds.
+  std::filesystem::remove(kFile);
+  SettingSetInt(kFile, "PgenLine", 4);
+  EXPECT_EQ(Read(kFile), "PgenInputFile=in.txt\nWorkDone=0\nPgenLine=4\n");
 }
 
 TEST_F(Settings, AChangeReachesTheFileBehindALink) {

@@ -208,10 +208,13 @@ class PipeVisitor {
  private:
   static void Visit(std::stop_token stop) {
     while (!stop.stop_requested()) {
-      for (const auto& entry : std::filesystem::directory_iterator(".")) {
-        if (!entry.is_fifo()) continue;
+      // The test removes files meanwhile, and an exception in this thread would end the whole run.
+      std::error_code failure;
+      for (std::filesystem::directory_iterator entry(".", failure);
+           !failure && entry != std::filesystem::directory_iterator(); entry.increment(failure)) {
+        if (!entry->is_fifo(failure)) continue;
         for (const int access : {O_RDONLY, O_WRONLY}) {
-          if (const int end = open(entry.path().c_str(), access | O_NONBLOCK); end >= 0) close(end);
+          if (const int end = open(entry->path().c_str(), access | O_NONBLOCK); end >= 0) close(end);
         }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -3,8 +3,12 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <cerrno>
 #include <functional>
 
 #include "support/work_folder.h"
@@ -44,6 +48,60 @@ TEST(Files, ALinkPlantedJustAfterTheRemovalIsNotWrittenThrough) {
       std::fclose(file);
     }
     EXPECT_EQ(Read("elsewhere"), "precious") << kind;
+  }
+}
+
+// Whoever runs the program from a service, at boot, has no terminal, and a terminal at a configured name must
+// not become one for the program: Ctrl-C typed there would then stop it.
+TEST(Files, ATerminalAtTheNameIsRefusedWithoutBecomingTheProcesssOwn) {
+  int controller = -1, terminal = -1;
+  char name[64];
+  ASSERT_EQ(openpty(&controller, &terminal, name, nullptr, nullptr), 0);
+  for (const Access access : {Access::kRead, Access::kAppend}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      setsid();  // a session without a terminal, which the first terminal that it opens would become
+      const bool refused = OpenRegularFile(name, access) == nullptr && errno == EINVAL;
+      const bool has_terminal = open("/dev/tty", O_RDWR) >= 0;
+      _exit((refused ? 0 : 1) | (has_terminal ? 2 : 0));
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused, 2: taken as the controlling terminal";
+  }
+  close(controller);
+  close(terminal);
+}
+
+TEST(Files, AFileThatIsNotThereYetIsKnownHoweverItIsSpelled) {
+  const WorkFolder folder;
+  std::filesystem::create_directory("sub");
+  std::filesystem::create_symlink("results.txt", "link.txt");
+  std::filesystem::create_symlink("../link.txt", "sub/link.txt");
+  std::filesystem::create_directory_symlink(".", "here");
+  const std::string absolute = std::filesystem::absolute("results.txt");
+  const struct {
+    std::string name;
+    bool same;
+  } kCases[] = {
+      {"results.txt", true},
+      {"./results.txt", true},
+      {"sub/../results.txt", true},
+      {absolute, true},
+      {"link.txt", true},
+      {"sub/link.txt", true},
+      {"here/results.txt", true},
+      {"RESULTS.TXT", false},
+      {"sub/results.txt", false},
+      {"results.txt.", false},
+      {"missing/results.txt", false},
+  };
+  for (const bool exists : {false, true}) {
+    if (exists) Write("results.txt", "");
+    for (const auto& c : kCases) {
+      EXPECT_EQ(IsSameFile("results.txt", c.name), c.same) << c.name << (exists ? ", there" : ", not there");
+      EXPECT_EQ(IsSameFile(c.name, "results.txt"), c.same) << c.name << (exists ? ", there" : ", not there");
+    }
   }
 }
 

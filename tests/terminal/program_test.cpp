@@ -86,6 +86,36 @@ TEST_F(Program, AnythingNotReadTestedOrWrittenGivesExitCodeOne) {
   }
 }
 
+TEST_F(Program, ALinkToTheResultsFileThatIsNotThereYetIsRefusedAsTheOutputFile) {
+  SetWork(kHeader + "3 408\n", "PgenOutputFile=link.txt\n");
+  std::filesystem::create_symlink("results.txt", "link.txt");
+  Process vok;
+  EXPECT_EQ(vok.Wait(), 1);
+  EXPECT_THAT(vok.screen(),
+              HasSubstr("Cannot test the input file in.txt: its output file link.txt is the results "
+                        "file.\n"));
+  EXPECT_FALSE(std::filesystem::exists("results.txt"));
+}
+
+// A folder on a disk or a share that is not mounted yet.
+TEST_F(Program, AnInputFileInAFolderThatIsNotThereYetIsTriedAgainAtTheNextStart) {
+  SetWork(kHeader + "3 408\n", "PgenInputFile=later/in.txt\n");
+  {
+    Process vok;
+    EXPECT_EQ(vok.Wait(), 1);
+    EXPECT_THAT(vok.screen(), HasSubstr("Cannot test the input file later/in.txt: it cannot be opened.\n"));
+  }
+  EXPECT_THAT(Read("vok.ini"), HasSubstr("WorkDone=0"));
+  std::filesystem::create_directory("later");
+  std::filesystem::rename("in.txt", "later/in.txt");
+  {
+    Process vok;
+    EXPECT_EQ(vok.Wait(), 0) << vok.screen();
+  }
+  EXPECT_THAT(Read("results.txt"), HasSubstr("3*2^408+1 is "));
+  EXPECT_THAT(Read("vok.ini"), HasSubstr("WorkDone=1"));
+}
+
 TEST_F(Program, MemoryThatRunsOutAnywhereEndsItWithAMessageAndExitCodeOne) {
   int times_out_of_memory = 0;
   for (int n = 0;; ++n) {
@@ -99,7 +129,11 @@ TEST_F(Program, MemoryThatRunsOutAnywhereEndsItWithAMessageAndExitCodeOne) {
     } else {
       ++times_out_of_memory;
       EXPECT_EQ(exit_code, 1) << "allocation " << n;
-      EXPECT_THAT(vok.screen(), HasSubstr("out of memory (error 1005)")) << "allocation " << n;
+      // Before the test, or in it.
+      EXPECT_THAT(vok.screen(),
+                  AnyOf(Eq(std::string("VOK stops: out of memory (error 1005).\n")),
+                        Eq(std::string("Cannot test the number: out of memory (error 1005).\n"))))
+          << "allocation " << n;
     }
   }
   EXPECT_GT(times_out_of_memory, 0);

@@ -12,7 +12,8 @@ namespace vok {
 
 std::FILE* OpenRegularFile(const std::string& name, Access access) {
   const int flags = access == Access::kRead ? O_RDONLY : O_WRONLY | O_CREAT | O_APPEND;
-  const int descriptor = open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  // A terminal at the name is refused, and must not become this process's controlling terminal first.
+  const int descriptor = open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
   struct stat status {};
   const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
@@ -73,14 +74,40 @@ bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
 
 bool CutFile(const std::string& name, std::int64_t size) { return truncate(name.c_str(), size) == 0; }
 
+namespace {
+
+/// Where a name leads once the symbolic links at its end are followed, even to a file that is not there yet.
+std::filesystem::path FollowLinksToAnyFile(const std::string& name) {
+  constexpr int kMostLinks = 40;  // as the kernel follows
+  std::filesystem::path path = name;
+  std::error_code failure;
+  for (int links = 0; links < kMostLinks && std::filesystem::is_symlink(path, failure); ++links) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path, failure);
+    if (failure) break;
+    path = path.parent_path() / target;  // an absolute target replaces the whole
+  }
+  return path;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+}  // namespace
+
 bool IsSameFile(const std::string& one, const std::string& other) {
   std::error_code failure;
   if (std::filesystem::equivalent(one, other, failure)) return true;
-  // Names of a file that is not there yet are compared as paths.
-  const auto path = [&](const std::string& name) {
-    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, failure), failure);
-  };
-  return !std::filesystem::exists(one, failure) && path(one) == path(other);
+  if (!failure) return false;  // two files that are both there
+  // A file that is not there yet is the other if it would be created in the same folder under the same name.
+  const std::filesystem::path first = FollowLinksToAnyFile(one), second = FollowLinksToAnyFile(other);
+  return first.filename() == second.filename() &&
+         std::filesystem::equivalent(FolderOf(first), FolderOf(second), failure);
+}
+
+bool HasFolder(const std::string& name) {
+  std::error_code failure;
+  return std::filesystem::is_directory(FolderOf(name), failure);
 }
 
 std::string FollowLinks(const std::string& name) {

@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace vok {
 namespace {
@@ -116,15 +118,54 @@ std::optional<FileIdentity> IdentityOf(const std::string& name) {
                       information.nFileIndexLow};
 }
 
-bool IsSameFile(const std::string& one, const std::string& other) {
-  const std::optional<FileIdentity> identity = IdentityOf(one);
-  if (identity && identity == IdentityOf(other)) return true;
-  const auto full_name = [](const std::string& name) -> std::string {
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
-    return length == 0 || length >= MAX_PATH ? name : full;
+namespace {
+
+/// The full name, cleared of "." and "..", of the forward slashes and of the dots and blanks at the end that
+/// the system drops; or the name itself.
+std::string FullName(const std::string& name) {
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
+  return length == 0 || length >= MAX_PATH ? name : full;
+}
+
+/// A full name cut at its last separator, which a root such as "Q:\" keeps.
+std::pair<std::string, std::string> FolderAndLastName(const std::string& full_name) {
+  const std::size_t separator = full_name.find_last_of("\\/");
+  if (separator == std::string::npos) return {".", full_name};
+  const bool root = separator == 0 || full_name[separator - 1] == ':';
+  return {full_name.substr(0, root ? separator + 1 : separator), full_name.substr(separator + 1)};
+}
+
+/// As the file system compares names: letter by letter, and blind to case.
+bool IsSameName(const std::string& one, const std::string& other) {
+  const auto wide = [](const std::string& name) {
+    std::wstring text(name.size(), L'\0');
+    text.resize(MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), text.data(),
+                                    static_cast<int>(text.size())));
+    return text;
   };
-  return lstrcmpiA(full_name(one).c_str(), full_name(other).c_str()) == 0;
+  const std::wstring first = wide(one), second = wide(other);
+  return CompareStringOrdinal(first.data(), static_cast<int>(first.size()), second.data(),
+                              static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+bool IsSameFile(const std::string& one, const std::string& other) {
+  const std::optional<FileIdentity> identity = IdentityOf(one), other_identity = IdentityOf(other);
+  if (identity && other_identity) return identity == other_identity;
+  // A file that is not there yet is the other if it would be created in the same folder under the same name,
+  // whatever the case of its letters.
+  const auto [folder, last_name] = FolderAndLastName(FullName(one));
+  const auto [other_folder, other_last_name] = FolderAndLastName(FullName(other));
+  const std::optional<FileIdentity> folder_identity = IdentityOf(folder);
+  return IsSameName(last_name, other_last_name) && folder_identity &&
+         folder_identity == IdentityOf(other_folder);
+}
+
+bool HasFolder(const std::string& name) {
+  const DWORD attributes = GetFileAttributesA(FolderAndLastName(FullName(name)).first.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::string FollowLinks(const std::string& name) { return name; }
