@@ -8,11 +8,12 @@ namespace vok::sse2::scratch4k {
 using enum fft_sign;
 
 /// The levels that go together run by residues of their rows, each residue with its burst. A minus loop
-/// requests a line pair of its rows with each line pair of its work.
+/// requests a line pair of its rows with each line pair of its work; a plus loop, whose step may take several
+/// sets, with each of as many equal shares of the step's lines.
 constexpr Member member(Sign sign, int rows, int lines, int tail) {
-  return placed(
-      scratch_member(sign, rows, 4096, lines, tail),
-      {.bursts_by_residue = true, .pieces = sign == Sign::minus ? Pieces::before_pairs : Pieces::whole});
+  return placed(scratch_member(sign, rows, 4096, lines, tail),
+                {.bursts_by_residue = true,
+                 .pieces = sign == Sign::minus ? Pieces::before_pairs : Pieces::before_shares});
 }
 
 template <Sign sign, int rows, int lines, int tail>

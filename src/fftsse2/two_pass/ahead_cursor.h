@@ -115,7 +115,8 @@ constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector
     for (int& block = next_block[share]; block < blocks && place_of(run, block, sets[share]) == index;
          ++block) {
       const int next = block + 1 < blocks ? place_of(run, block + 1, sets[share]) : sets[share];
-      const int parts = run.pieces == Pieces::spread && !run.late ? std::max(1, next - index) : 1;
+      const bool shared = run.pieces == Pieces::spread || run.pieces == Pieces::before_shares;
+      const int parts = shared && !run.late ? std::max(1, next - index) : 1;
       add_block(run, set, run.first + share * run.share_stride + block * run.block, parts, entries);
       if (parts > 1) {
         AheadEntry rest = entries.back();
@@ -125,6 +126,9 @@ constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector
     }
   });
 }
+
+/// The most entries of one set whose requests follow its lines.
+inline constexpr int kMostLinePieces = 8;
 
 /// Every hint of a direction, in the order of its sets; those of one moment keep the order of their runs.
 constexpr std::vector<AheadEntry> entries_of(const std::vector<PlacedRun>& runs, const Steps& steps) {
@@ -137,82 +141,154 @@ constexpr std::vector<AheadEntry> entries_of(const std::vector<PlacedRun>& runs,
   for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
   std::vector<AheadEntry> sorted(entries.size());
   for (const AheadEntry& entry : entries) sorted[starts[moment(entry)]++] = entry;
+  // The cursor keeps the entries of a set that follow its lines in a small array.
+  for (std::size_t i = 0, count = 0; i < sorted.size(); ++i) {
+    if (i > 0 && sorted[i].set != sorted[i - 1].set) count = 0;
+    const AheadEntry& entry = sorted[i];
+    if (entry.requests && !entry.after_work && entry.pieces != Pieces::whole && ++count > kMostLinePieces)
+      throw std::logic_error("too many rows of one set follow its lines");
+  }
   return sorted;
 }
 
-/// Issues the hints of each set of a direction as its steps come to them.
+/// Issues the hints of each set of a direction as its steps come to them. The addresses of a set's rows are
+/// worked out once, as the set begins; its line loop asks only at the lines where something falls.
 template <class Hints>
 class AheadCursor {
  public:
   /// A cursor that issues nothing.
   AheadCursor() = default;
   AheadCursor(std::span<const AheadEntry> entries, const GroupAhead& group)
-      : next_(entries.data()), end_(entries.data() + entries.size()), group_(group) {}
+      : next_(entries.data()),
+        end_(entries.data() + entries.size()),
+        first_(group.first),
+        stride_(group.stride),
+        lines_(group.lines),
+        next_bytes_(group.next * kLineBytes) {}
 
   void set_begins() {
     ++set_;
-    pieces_ = next_;
-    while (next_ != end_ && next_->set == set_ && !next_->after_work) issue(*next_++);
-    pieces_end_ =
-        std::any_of(pieces_, next_, [](const AheadEntry& entry) { return entry.pieces != Pieces::whole; })
-            ? next_
-            : pieces_;
+    begin_lines_ = end_lines_ = 0;
+    pieces_ = 0;
+    for (; next_ != end_ && next_->set == set_ && !next_->after_work; ++next_) {
+      if (next_->touches) touch(*next_);
+      if (!next_->requests) continue;
+      if (next_->pieces == Pieces::whole) {
+        request(*next_, 0, lines_);
+      } else {
+        follow_lines(*next_);
+      }
+    }
   }
 
-  /// Whether the set in hand requests rows among its lines.
-  bool pieces_pending() const { return pieces_ != pieces_end_; }
+  /// Whether the set's requests fall at the start of its own line `line`, or at its end.
+  bool at_begin(std::ptrdiff_t line) const { return begin_lines_ >> line & 1; }
+  bool at_end(std::ptrdiff_t line) const { return end_lines_ >> line & 1; }
 
   /// As the set begins its own line `line`.
   [[gnu::noinline]] void line_begins(int line) const {
-    if (line % 2 != 0) return;
-    for (const AheadEntry* entry = pieces_; entry != pieces_end_; ++entry)
-      if (entry->pieces == Pieces::before_pairs) request(*entry, line, line + 2, 0, entry->rows);
+    for (int i = 0; i < pieces_; ++i) {
+      const Piece& piece = piece_[i];
+      const AheadEntry& entry = *piece.entry;
+      if (entry.pieces == Pieces::before_pairs) request(piece, line, 0, entry.rows);
+      if (entry.pieces == Pieces::before_shares) {
+        const int every = 2 * entry.parts, done = entry.part * lines_ + line;
+        if (done % every == 0) request(piece, 2 * (done / every), 0, entry.rows);
+      }
+    }
   }
 
   /// Once the set has done its own line `line`.
   [[gnu::noinline]] void line_ends(int line) const {
-    for (const AheadEntry* entry = pieces_; entry != pieces_end_; ++entry) {
-      if (entry->pieces == Pieces::spread) {
+    for (int i = 0; i < pieces_; ++i) {
+      const Piece& piece = piece_[i];
+      const AheadEntry& entry = *piece.entry;
+      if (entry.pieces == Pieces::spread) {
         // The line pairs of the block's rows fall evenly on the lines of all its sets.
-        const int every = 2 * entry->parts, done = entry->part * group_.lines + line + 1;
-        if (done % every == 0) request(*entry, 2 * (done / every - 1), 2 * (done / every), 0, entry->rows);
+        const int every = 2 * entry.parts, done = entry.part * lines_ + line + 1;
+        if (done % every == 0) request(piece, 2 * (done / every - 1), 0, entry.rows);
       }
-      const int pair = line - line % 2;  // its first line
-      if (entry->pieces == Pieces::after_lines) request(*entry, pair, pair + 2, line % 2, line % 2 + 1);
+      if (entry.pieces == Pieces::after_lines) request(piece, line - line % 2, line % 2, line % 2 + 1);
     }
   }
 
   void set_ends() {
-    pieces_ = pieces_end_ = nullptr;
-    while (next_ != end_ && next_->set == set_) issue(*next_++);
+    begin_lines_ = end_lines_ = 0;
+    for (; next_ != end_ && next_->set == set_; ++next_) {
+      if (next_->touches) touch(*next_);
+      if (next_->requests && next_->pieces == Pieces::whole) request(*next_, 0, lines_);
+    }
   }
 
  private:
-  /// The rows of an entry are touched in the group in hand, and then requested in the next group, one line
-  /// pair after the other, or later among the set's lines.
-  [[gnu::noinline]] void issue(const AheadEntry& entry) const {
-    const Line* first = group_.first + entry.first * group_.stride;
-    if (entry.touches)
-      for (int row = 0; row < entry.rows; ++row)
-        Hints::page_touch(first + row * group_.stride + group_.lines - 2);
-    if (entry.requests && entry.pieces == Pieces::whole) request(entry, 0, group_.lines, 0, entry.rows);
+  /// An entry whose requests follow the set's lines, and the address of its first row in the next group.
+  struct Piece {
+    const AheadEntry* entry;
+    Address first;
+  };
+
+  Address next_group(const AheadEntry& entry) const {
+    return address_of(first_ + entry.first * stride_) + next_bytes_;
   }
 
-  /// The lines from `line` to before `end` of the entry's rows from `row` to before `rows`, in the next
-  /// group.
-  void request(const AheadEntry& entry, int line, int end, int row, int rows) const {
-    const Address first = address_of(group_.first + entry.first * group_.stride);
-    for (; line < end; line += 2)
-      for (int at = row; at < rows; ++at)
-        Hints::line_pair(first + (at * group_.stride + group_.next + line) * kLineBytes);
+  /// The entry's rows in the group in hand, each at its last line pair.
+  [[gnu::noinline]] void touch(const AheadEntry& entry) const {
+    const Line* row = first_ + entry.first * stride_ + lines_ - 2;
+    for (int i = 0; i < entry.rows; ++i, row += stride_) Hints::page_touch(row);
+  }
+
+  /// The line pairs from `line` to before `end` of all the entry's rows, in the next group: one line pair
+  /// after the other.
+  [[gnu::noinline]] void request(const AheadEntry& entry, int line, int end) const {
+    const Address first = next_group(entry);
+    const std::ptrdiff_t stride = stride_ * kLineBytes;
+    for (Address pair = first + line * kLineBytes; line < end; line += 2, pair += 2 * kLineBytes) {
+      Address target = pair;
+      for (int row = 0; row < entry.rows; ++row, target += stride) Hints::line_pair(target);
+    }
+  }
+
+  /// The line pair at `line` of the piece's rows from `row` to before `rows`.
+  void request(const Piece& piece, int line, int row, int rows) const {
+    const std::ptrdiff_t stride = stride_ * kLineBytes;
+    Address target = piece.first + row * stride + line * kLineBytes;
+    for (; row < rows; ++row, target += stride) Hints::line_pair(target);
+  }
+
+  /// Notes an entry whose requests wait for the set's lines, and the lines at which they come.
+  void follow_lines(const AheadEntry& entry) {
+    piece_[pieces_++] = {&entry, next_group(entry)};
+    for (int line = 0; line < lines_; ++line) {
+      const unsigned bit = 1u << line;
+      switch (entry.pieces) {
+        case Pieces::before_pairs:
+          if (line % 2 == 0) begin_lines_ |= bit;
+          break;
+        case Pieces::before_shares:
+          if ((entry.part * lines_ + line) % (2 * entry.parts) == 0) begin_lines_ |= bit;
+          break;
+        case Pieces::spread:
+          if ((entry.part * lines_ + line + 1) % (2 * entry.parts) == 0) end_lines_ |= bit;
+          break;
+        case Pieces::after_lines:
+          end_lines_ |= bit;
+          break;
+        case Pieces::whole:
+          break;
+      }
+    }
   }
 
   const AheadEntry* next_ = nullptr;
-  const AheadEntry* pieces_ = nullptr;  ///< the entries of the set in hand, where some follow its lines
-  const AheadEntry* pieces_end_ = nullptr;
   const AheadEntry* end_ = nullptr;
-  GroupAhead group_{};
+  const Line* first_ = nullptr;  ///< the group in hand, in row 0 of the destination
+  std::ptrdiff_t stride_ = 0;    ///< from row to row, in lines
+  int lines_ = 0;
+  std::ptrdiff_t next_bytes_ = 0;  ///< from this group to the next
   int set_ = -1;
+  unsigned begin_lines_ = 0, end_lines_ = 0;  ///< a bit for each line of the set in hand
+  int pieces_ = 0;
+  Piece piece_[kMostLinePieces]{};
 };
 
 }  // namespace vok::sse2

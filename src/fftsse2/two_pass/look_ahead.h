@@ -37,11 +37,13 @@ struct RowRun {
 
 /// How a set issues its requests of the next group among its own lines.
 enum class Pieces : std::uint8_t {
-  whole,         ///< every line pair at once, at the set's start or at its end
-  before_pairs,  ///< line pair p as the set begins its own line pair p
-  spread,        ///< evenly over the lines of the sets that own the block, the last at their end; in one set,
-                 ///< line pair p once the set has done its own
-  after_lines,   ///< line pair p of the first row after the set's line 2p, of the second after line 2p + 1
+  whole,          ///< every line pair at once, at the set's start or at its end
+  before_pairs,   ///< line pair p as the set begins its own line pair p
+  before_shares,  ///< line pair p as the sets that own the block begin the p-th of lines / 2 equal shares of
+                  ///< their lines; in one set, as the set begins its own line pair p
+  spread,       ///< evenly over the lines of the sets that own the block, the last at their end; in one set,
+                ///< line pair p once the set has done its own
+  after_lines,  ///< line pair p of the first row after the set's line 2p, of the second after line 2p + 1
 };
 
 /// How a family places the rows of its runs among the sets of their steps, where its levels say more than
