@@ -11,6 +11,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -71,6 +73,26 @@ constexpr int place_of(const PlacedRun& run, int block, int sets) {
                   : block * run.block * sets / run.per_share;
 }
 
+/// `value` as a field of an entry, which must hold it.
+template <class Field>
+constexpr Field entry_field(int value) {
+  if (value < 0 || value > int(std::numeric_limits<Field>::max()))
+    throw std::out_of_range("a look-ahead entry has no room for the value");
+  return Field(value);
+}
+
+constexpr AheadEntry ahead_entry(int set, bool after_work, bool touches, bool requests, int first, int rows,
+                                 Pieces pieces = Pieces::whole, int parts = 1) {
+  return {.set = entry_field<std::uint16_t>(set),
+          .first = entry_field<std::uint16_t>(first),
+          .rows = entry_field<std::uint16_t>(rows),
+          .parts = entry_field<std::uint8_t>(parts),
+          .after_work = after_work,
+          .touches = touches,
+          .requests = requests,
+          .pieces = pieces};
+}
+
 /// The entries of a block at the first of the `parts` sets that own it. Requests that follow the lines wait
 /// in the entries of a set's start, and the line loop issues them.
 constexpr void add_block(const PlacedRun& run, int set, int first, int parts,
@@ -80,12 +102,12 @@ constexpr void add_block(const PlacedRun& run, int set, int first, int parts,
   if (pieces == Pieces::after_lines && run.block != 2)
     throw std::logic_error("the two lines of a line pair request the two rows of a block");
   if (run.requests_after_work || run.touches_after_work) {
-    if (touches) entries.push_back({set, run.touches_after_work, true, false, first, run.block});
+    if (touches) entries.push_back(ahead_entry(set, run.touches_after_work, true, false, first, run.block));
     if (run.requests)
-      entries.push_back({set, run.requests_after_work && pieces == Pieces::whole, false, true, first,
-                         run.block, pieces, 0, parts});
+      entries.push_back(ahead_entry(set, run.requests_after_work && pieces == Pieces::whole, false, true,
+                                    first, run.block, pieces, parts));
   } else {
-    entries.push_back({set, false, touches, run.requests, first, run.block, pieces, 0, parts});
+    entries.push_back(ahead_entry(set, false, touches, run.requests, first, run.block, pieces, parts));
   }
 }
 
@@ -110,7 +132,7 @@ constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector
     if (share >= placed_shares) return;
     const int index = seen[share]++;
     for (AheadEntry& entry : spreading[share])
-      if (++entry.part < entry.parts) entry.set = set, entries.push_back(entry);
+      if (++entry.part < entry.parts) entry.set = entry_field<std::uint16_t>(set), entries.push_back(entry);
     std::erase_if(spreading[share], [](const AheadEntry& entry) { return entry.part + 1 >= entry.parts; });
     for (int& block = next_block[share]; block < blocks && place_of(run, block, sets[share]) == index;
          ++block) {

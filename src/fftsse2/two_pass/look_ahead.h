@@ -80,14 +80,16 @@ struct ScratchLookAhead {
   constexpr bool any() const { return inverse[0].steps != 0; }
 };
 
-/// The hints of one set of a step inside the scratch buffer, before or after its work.
+/// The hints of one set of a step inside the scratch buffer, before or after its work. A member has up to
+/// some thousands of them, so they are kept small.
 struct AheadEntry {
-  int set;  ///< counted over the steps of a direction
-  bool after_work;
-  bool touches, requests;
-  int first, rows;
+  std::uint16_t set = 0;  ///< counted over the steps of a direction
+  std::uint16_t first = 0, rows = 0;
+  std::uint8_t part = 0,
+               parts = 1;  ///< of requests shared among sets: this set among the sets that own the block
+  bool after_work = false;
+  bool touches = false, requests = false;
   Pieces pieces = Pieces::whole;  ///< of the requests; those that follow the lines come during the work
-  int part = 0, parts = 1;        ///< of a spread: this set among the sets that own the block
 };
 
 /// Where the runs of a scratch member fall among its sets, in their order: worked out as the member is
