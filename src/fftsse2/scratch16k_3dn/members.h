@@ -11,7 +11,11 @@ constexpr Member member(Sign sign, int rows, int lines) {
   Member member = scratch_member(sign, rows, 16384, lines);
   member.scratch_ahead.radix8_next_lines = true;
   // The minus routines of 112 rows walk each of their first 62 rows once, where the other families go back.
-  if (sign == minus && rows == 112) member.scratch_ahead.inverse[1].end = 22;
+  if (sign == minus && rows == 112) {
+    ScratchLookAhead runs = member.scratch_ahead;
+    runs.inverse[1].end = 22;
+    member = with_runs(member, runs);
+  }
   return member;
 }
 

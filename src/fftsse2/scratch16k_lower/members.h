@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fftsse2/scratch16k_upper/members.h"
-#include "fftsse2/scratch8k/members.h"
+#include "fftsse2/scratch8k/placement.h"
 #include "fftsse2/two_pass/scratch_member.h"
 
 namespace vok::sse2::scratch16k_lower {

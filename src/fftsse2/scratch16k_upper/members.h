@@ -1,6 +1,7 @@
 // The scratch routines with rows of 16384 doubles for processors without 3DNow: 4M to 8M.
 #pragma once
 
+#include "fftsse2/scratch16k_upper/placement.h"
 #include "fftsse2/two_pass/scratch_member.h"
 
 namespace vok::sse2::scratch16k_upper {
@@ -11,11 +12,12 @@ constexpr Member member(Sign sign, int rows, int lines) {
   // A level's real block carries no rows, a row is requested after the work of its step, and the levels
   // that go together request each row after the one that it waits for. A row's line pairs are requested
   // over the lines of its step, the last at its end: in one set, each once the set has done it.
-  Member member =
-      placed(with_sparse_touches(scratch_member(sign, rows, 16384, lines)), {.first_blocks_empty = true,
-                                                                             .requests_after_work = true,
-                                                                             .fused_stripes = true,
-                                                                             .pieces = Pieces::spread});
+  Member member = placed(with_sparse_touches(scratch_member(sign, rows, 16384, lines)),
+                         {.first_blocks_empty = true,
+                          .requests_after_work = true,
+                          .loops = kStripes,
+                          .loop_count = std::size(kStripes),
+                          .pieces = Pieces::spread});
   member.scratch_ahead.past_lone_group = true;
   return member;
 }

@@ -1,17 +1,12 @@
 // The scratch routines with rows of 8192 doubles: 640K to 2M.
 #pragma once
 
+#include "fftsse2/scratch8k/placement.h"
 #include "fftsse2/two_pass/scratch_member.h"
 
 namespace vok::sse2::scratch8k {
 
 using enum fft_sign;
-
-/// The radix-3 rows go by classes of residues, and request a line pair of each row with each line pair of
-/// their work; the others leave the places inside their levels open.
-constexpr Placement placement_of(int rows) {
-  return {.radix3_classes = true, .pieces = rows % 3 == 0 ? Pieces::before_pairs : Pieces::whole};
-}
 
 template <Sign sign, int rows, int lines, int tail>
 inline constexpr auto kRoutine =

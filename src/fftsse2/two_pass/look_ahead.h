@@ -46,6 +46,12 @@ enum class Pieces : std::uint8_t {
   after_lines,  ///< line pair p of the first row after the set's line 2p, of the second after line 2p + 1
 };
 
+/// The most entries of one set whose requests follow its lines.
+inline constexpr int kMostLinePieces = 8;
+
+/// A family's table of the places of one loop over several levels, for its rows and direction.
+struct LoopRows;
+
 /// How a family places the rows of its runs among the sets of their steps, where its levels say more than
 /// the rows of each loop.
 struct Placement {
@@ -56,11 +62,10 @@ struct Placement {
   bool bursts_by_residue = false;
   /// A row is touched before the work of its set, and requested after it.
   bool requests_after_work = false;
-  /// The rows of three times a power of two follow the depth-first order of their levels: those of a class of
-  /// residues are touched at its start, and requested later, in levels of their own.
-  bool radix3_classes = false;
-  /// The levels that go together in stripes request each row after the level that it waits for.
-  bool fused_stripes = false;
+  /// The family's tables of the loops over several levels whose rows it places one by one (`loop_count` of
+  /// them from `loops` on); a minus loop that they do not name spreads its rows as a run does.
+  const LoopRows* loops = nullptr;
+  int loop_count = 0;
   /// How a set spreads its requests over its lines; the tables of grouped loops may say otherwise for a row.
   Pieces pieces = Pieces::whole;
 };
