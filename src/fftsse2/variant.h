@@ -19,11 +19,9 @@ struct Processor {
   /// A read whose value is dropped. Unlike a prefetch it is sure to bring the page's translation in.
   static void touch(const void* data) { static_cast<void>(*static_cast<const volatile char*>(data)); }
 
-  // The compiler may leave out a loop that holds nothing but these built-in prefetches. Forced in, they made
-  // the benchmark's 32K, 128K and generic transforms one to two percent slower, so they stay built-ins.
-  static void prefetcht1(Address target) { __builtin_prefetch(reinterpret_cast<const void*>(target), 0, 2); }
-
-  // The compiler would emit prefetcht0 for these.
+  // Each is an instruction that the compiler must keep: it drops a built-in prefetch from any loop that does
+  // nothing else, and would emit prefetcht0 for the other two.
+  static void prefetcht1(Address target) { asm volatile("prefetcht1 %a0" : : "p"(target)); }
   static void prefetchw(Address target) { asm volatile("prefetchw %a0" : : "p"(target)); }
   static void prefetch(Address target) { asm volatile("prefetch %a0" : : "p"(target)); }
 };

@@ -105,12 +105,12 @@ template <class V, class K>
       const auto line_loop = [&]<bool next_lines>() {
         for (std::ptrdiff_t line = 0; line < lines; ++line) {
           const auto x = inputs.at(in + line), y = outputs.at(out + line);
-          if (cursor.pieces_pending()) cursor.line_begins(int(line));
+          if (cursor.at_begin(line)) cursor.line_begins(int(line));
           if constexpr (K::scatters) request_next_lines<Hints, K::next_line_rows>(x, 1);
           request_next_lines<Hints, next_lines ? (1u << K::rows) - 1 : K::next_line_rows>(y, 1);
           K::template run<typename V::Sums>(x, y, w);
           Hints::line_ends();
-          if (cursor.pieces_pending()) cursor.line_ends(int(line));
+          if (cursor.at_end(line)) cursor.line_ends(int(line));
           // The scatter requests the next group in the rows of a line once it has written it.
           if constexpr (K::scatters)
             if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);

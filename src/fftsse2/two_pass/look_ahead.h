@@ -37,12 +37,20 @@ struct RowRun {
 
 /// How a set issues its requests of the next group among its own lines.
 enum class Pieces : std::uint8_t {
-  whole,         ///< every line pair at once, at the set's start or at its end
-  before_pairs,  ///< line pair p as the set begins its own line pair p
-  spread,        ///< evenly over the lines of the sets that own the block, the last at their end; in one set,
-                 ///< line pair p once the set has done its own
-  after_lines,   ///< line pair p of the first row after the set's line 2p, of the second after line 2p + 1
+  whole,          ///< every line pair at once, at the set's start or at its end
+  before_pairs,   ///< line pair p as the set begins its own line pair p
+  before_shares,  ///< line pair p as the sets that own the block begin the p-th of lines / 2 equal shares of
+                  ///< their lines; in one set, as the set begins its own line pair p
+  spread,       ///< evenly over the lines of the sets that own the block, the last at their end; in one set,
+                ///< line pair p once the set has done its own
+  after_lines,  ///< line pair p of the first row after the set's line 2p, of the second after line 2p + 1
 };
+
+/// The most entries of one set whose requests follow its lines.
+inline constexpr int kMostLinePieces = 8;
+
+/// A family's table of the places of one loop over several levels, for its rows and direction.
+struct LoopRows;
 
 /// How a family places the rows of its runs among the sets of their steps, where its levels say more than
 /// the rows of each loop.
@@ -54,11 +62,10 @@ struct Placement {
   bool bursts_by_residue = false;
   /// A row is touched before the work of its set, and requested after it.
   bool requests_after_work = false;
-  /// The rows of three times a power of two follow the depth-first order of their levels: those of a class of
-  /// residues are touched at its start, and requested later, in levels of their own.
-  bool radix3_classes = false;
-  /// The levels that go together in stripes request each row after the level that it waits for.
-  bool fused_stripes = false;
+  /// The family's tables of the loops over several levels whose rows it places one by one (`loop_count` of
+  /// them from `loops` on); a minus loop that they do not name spreads its rows as a run does.
+  const LoopRows* loops = nullptr;
+  int loop_count = 0;
   /// How a set spreads its requests over its lines; the tables of grouped loops may say otherwise for a row.
   Pieces pieces = Pieces::whole;
 };
@@ -78,14 +85,16 @@ struct ScratchLookAhead {
   constexpr bool any() const { return inverse[0].steps != 0; }
 };
 
-/// The hints of one set of a step inside the scratch buffer, before or after its work.
+/// The hints of one set of a step inside the scratch buffer, before or after its work. A member has up to
+/// some thousands of them, so they are kept small.
 struct AheadEntry {
-  int set;  ///< counted over the steps of a direction
-  bool after_work;
-  bool touches, requests;
-  int first, rows;
+  std::uint16_t set = 0;  ///< counted over the steps of a direction
+  std::uint16_t first = 0, rows = 0;
+  std::uint8_t part = 0,
+               parts = 1;  ///< of requests shared among sets: this set among the sets that own the block
+  bool after_work = false;
+  bool touches = false, requests = false;
   Pieces pieces = Pieces::whole;  ///< of the requests; those that follow the lines come during the work
-  int part = 0, parts = 1;        ///< of a spread: this set among the sets that own the block
 };
 
 /// Where the runs of a scratch member fall among its sets, in their order: worked out as the member is

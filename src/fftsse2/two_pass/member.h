@@ -91,3 +91,9 @@ inline constexpr TwoPassRoutine kTwoPass = {
     kPartsOf<Pass2Variant>};
 
 }  // namespace vok::sse2
+
+// A family lists its routines once, as `routine(name, value)` each. Its header declares them and its own file
+// defines them, so that the look-ahead of each member is placed in one file, and a table that names a routine
+// needs no more than its address.
+#define VOK_DECLARE_TWO_PASS(name, ...) extern const TwoPassRoutine name;
+#define VOK_DEFINE_TWO_PASS(name, ...) constinit const TwoPassRoutine name = __VA_ARGS__;

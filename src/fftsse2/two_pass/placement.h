@@ -1,26 +1,172 @@
-// From a member's runs of rows to the sets of its steps where they fall, by the placement of its family.
+// From a member's runs of rows to the sets of its steps where they fall, by the placement of its family:
+// worked out as the member is compiled.
 //
 // Most runs spread their rows evenly over the sets of their steps. Where a family's levels say more, the rows
 // move inside their levels and no further: a level's real block may carry none; levels that go together by
-// residues give each residue its burst; the radix-3 levels of the 8K rows touch a class of residues at its
-// start and request it in two later levels; and the 16K rows from 192 on request a row after the level
-// that it waits for:
+// residues give each residue its burst; and a family may place the rows of a loop over several levels one by
+// one, from tables in its own folder.
 //
-//   384 rows, inverse, for each residue R of 32:   touch 91+3R, 92+3R, 93+3R    before level 3 at R
-//                                                  request 91+3R                after level 3 at R, block 2
-//                                                  request 92+3R, 93+3R         after the outer level at
-//                                                                               R + 32 and R + 96
+// A direction's steps run their sets one after the other, and each set is numbered in that order. The rows of
+// a run go to chosen sets, before or after their work:
+//
+//   step      |  3 (level 1, blocks 1 to 23)   |  4 (level 2, block 0)  | ...
+//   set       |  9   10   11   12   ...        |  55   56   57   ...    |
+//   rows      |  0    1    2    3   ...        |  46-57 58-69 ...       |   touched at the start of the set
+//
+// Results never depend on any of it.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <stdexcept>
 #include <vector>
 
-#include "fftsse2/two_pass/ahead_cursor.h"
+#include "fftsse2/plan.h"
+#include "fftsse2/two_pass/look_ahead.h"
 
 namespace vok::sse2 {
+
+/// A run of rows at its place among the sets of a direction. Its rows come in shares, one for each residue of
+/// the sets' first rows modulo `shares`; a share's blocks are spread evenly over the sets of its residue.
+struct PlacedRun {
+  int step = 0, steps = 1;  ///< in the plan
+  int first = 0;            ///< of share 0
+  int per_share = 0;        ///< rows
+  int shares = 1;
+  int share_stride = 0;   ///< from the first row of one share to that of the next
+  int block = 1;          ///< rows issued together
+  int skip_sets = 0;      ///< the first sets of the run carry nothing
+  bool late = false;      ///< each block goes to the last set of its part of the share, not the first
+  int placed_shares = 0;  ///< the shares that carry rows, from share 0; 0: all
+  bool touches = true, requests = true;
+  bool touches_after_work = false, requests_after_work = false;
+  int touch_mask = 0;  ///< a block whose first row has one of these bits in its number is not touched
+  Pieces pieces = Pieces::whole;  ///< of the requests among the set's lines
+};
+
+/// The sets of a step, in the order in which the step runs them.
+template <class F>
+constexpr void for_each_set(const Step& step, F&& each) {
+  const int rows = std::visit([]<class K>(K) { return K::rows; }, step.kernel);
+  for (int block = 0; block < step.blocks; ++block)
+    for (int row = 0; row < step.distance; ++row) each(step.first_row + block * rows * step.distance + row);
+}
+
+/// The look-ahead of a direction runs in its steps inside the scratch buffer: all of them but those of level
+/// 0, which gather or scatter the group.
+constexpr bool carries_runs(const Step& step) { return step.level != 0; }
+
+constexpr int first_set(const Steps& steps, int step) {
+  int sets = 0;
+  for (int i = 0; i < step; ++i) sets += steps[i].blocks * steps[i].distance;
+  return sets;
+}
+
+/// The set of its share that a block goes to, counted in the share's `sets`.
+constexpr int place_of(const PlacedRun& run, int block, int sets) {
+  return run.late ? ((block + 1) * run.block * sets + run.per_share - 1) / run.per_share - 1
+                  : block * run.block * sets / run.per_share;
+}
+
+/// `value` as a field of an entry, which must hold it.
+template <class Field>
+constexpr Field entry_field(int value) {
+  if (value < 0 || value > int(std::numeric_limits<Field>::max()))
+    throw std::out_of_range("a look-ahead entry has no room for the value");
+  return Field(value);
+}
+
+constexpr AheadEntry ahead_entry(int set, bool after_work, bool touches, bool requests, int first, int rows,
+                                 Pieces pieces = Pieces::whole, int parts = 1) {
+  return {.set = entry_field<std::uint16_t>(set),
+          .first = entry_field<std::uint16_t>(first),
+          .rows = entry_field<std::uint16_t>(rows),
+          .parts = entry_field<std::uint8_t>(parts),
+          .after_work = after_work,
+          .touches = touches,
+          .requests = requests,
+          .pieces = pieces};
+}
+
+/// The entries of a block at the first of the `parts` sets that own it. Requests that follow the lines wait
+/// in the entries of a set's start, and the line loop issues them.
+constexpr void add_block(const PlacedRun& run, int set, int first, int parts,
+                         std::vector<AheadEntry>& entries) {
+  const bool touches = run.touches && (first & run.touch_mask) == 0;
+  const Pieces pieces = run.requests ? run.pieces : Pieces::whole;
+  if (pieces == Pieces::after_lines && run.block != 2)
+    throw std::logic_error("the two lines of a line pair request the two rows of a block");
+  if (run.requests_after_work || run.touches_after_work) {
+    if (touches) entries.push_back(ahead_entry(set, run.touches_after_work, true, false, first, run.block));
+    if (run.requests)
+      entries.push_back(ahead_entry(set, run.requests_after_work && pieces == Pieces::whole, false, true,
+                                    first, run.block, pieces, parts));
+  } else {
+    entries.push_back(ahead_entry(set, false, touches, run.requests, first, run.block, pieces, parts));
+  }
+}
+
+constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector<AheadEntry>& entries) {
+  if (run.per_share == 0) return;
+  const auto each_set = [&](auto&& visit) {
+    int number = first_set(steps, run.step), skipped = 0;
+    for (int i = run.step; i < run.step + run.steps; ++i)
+      for_each_set(steps[i], [&](int row) {
+        if (skipped++ >= run.skip_sets) visit(row % run.shares, number);
+        ++number;
+      });
+  };
+  // The sets of each share are counted first; a block's place among them follows from their number. A block
+  // that is spread over its sets owns those up to the next block's, or to the end of the share.
+  std::vector<int> sets(run.shares), seen(run.shares), next_block(run.shares);
+  std::vector<std::vector<AheadEntry>> spreading(run.shares);  // the sets still to come of a share's blocks
+  each_set([&](int share, int) { ++sets[share]; });
+  const int placed_shares = run.placed_shares == 0 ? run.shares : run.placed_shares;
+  const int blocks = run.per_share / run.block;
+  each_set([&](int share, int set) {
+    if (share >= placed_shares) return;
+    const int index = seen[share]++;
+    for (AheadEntry& entry : spreading[share])
+      if (++entry.part < entry.parts) entry.set = entry_field<std::uint16_t>(set), entries.push_back(entry);
+    std::erase_if(spreading[share], [](const AheadEntry& entry) { return entry.part + 1 >= entry.parts; });
+    for (int& block = next_block[share]; block < blocks && place_of(run, block, sets[share]) == index;
+         ++block) {
+      const int next = block + 1 < blocks ? place_of(run, block + 1, sets[share]) : sets[share];
+      const bool shared = run.pieces == Pieces::spread || run.pieces == Pieces::before_shares;
+      const int parts = shared && !run.late ? std::max(1, next - index) : 1;
+      add_block(run, set, run.first + share * run.share_stride + block * run.block, parts, entries);
+      if (parts > 1) {
+        AheadEntry rest = entries.back();
+        rest.touches = false;
+        spreading[share].push_back(rest);
+      }
+    }
+  });
+}
+
+/// Every hint of a direction, in the order of its sets; those of one moment keep the order of their runs.
+constexpr std::vector<AheadEntry> entries_of(const std::vector<PlacedRun>& runs, const Steps& steps) {
+  std::vector<AheadEntry> entries;
+  for (const PlacedRun& run : runs) add_entries(run, steps, entries);
+  // A counting sort by set and moment, which keeps that order.
+  const auto moment = [](const AheadEntry& entry) { return 2 * entry.set + entry.after_work; };
+  std::vector<int> starts(2 * first_set(steps, steps.size()) + 1);
+  for (const AheadEntry& entry : entries) ++starts[moment(entry) + 1];
+  for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  std::vector<AheadEntry> sorted(entries.size());
+  for (const AheadEntry& entry : entries) sorted[starts[moment(entry)]++] = entry;
+  // The cursor keeps the entries of a set that follow its lines in a small array.
+  for (std::size_t i = 0, count = 0; i < sorted.size(); ++i) {
+    if (i > 0 && sorted[i].set != sorted[i - 1].set) count = 0;
+    const AheadEntry& entry = sorted[i];
+    if (entry.requests && !entry.after_work && entry.pieces != Pieces::whole && ++count > kMostLinePieces)
+      throw std::logic_error("too many rows of one set follow its lines");
+  }
+  return sorted;
+}
 
 constexpr PlacedRun touches_only(PlacedRun run) {
   run.requests = false;
@@ -60,92 +206,6 @@ constexpr PlacedRun line_by_line(PlacedRun run) {
   return run;
 }
 
-// The loops over several levels that go by residues, one table for each row count and direction. Each names
-// the rows of a residue, and the steps of the loop, counted from its first, that touch and request them:
-// touched where the residue starts, requested in the level that waits for them. A request comes after the
-// work of its set where the family says so.
-//
-// The radix-3 rows of 8192 doubles, and those of 48 and 96 rows of 16384: a class of residues is touched at
-// its start and requested in two later levels.
-
-/// A class of 2 owns 12 rows from 0 on; it requests 4 in inverse 6 and the other 8 in inverse 7.
-constexpr PlacedRun kClassesInverse48[] = {touches_only(burst_by_residue(0, 0, 12, 2)),
-                                           requests_only(by_residue(3, 1, 0, 4, 2, 12)),
-                                           requests_only(by_residue(4, 1, 4, 8, 2, 12))};
-/// A class of 4 owns 6 rows from 24 on: 4 requested in forward 1, 2 in forward 3.
-constexpr PlacedRun kClassesForward48[] = {touches_only(burst_by_residue(0, 24, 6, 4)),
-                                           requests_only(by_residue(0, 1, 24, 4, 4, 6)),
-                                           requests_only(by_residue(2, 1, 28, 2, 4, 6))};
-/// A class of 8 owns 3 rows from 22 on: 2 requested in inverse 6, 1 in inverse 7.
-constexpr PlacedRun kClassesInverse96[] = {touches_only(burst_by_residue(0, 22, 3, 8)),
-                                           requests_only(by_residue(1, 1, 22, 2, 8, 3)),
-                                           requests_only(by_residue(2, 1, 24, 1, 8, 3))};
-/// A class of 4 owns 13 rows from 44 on: 4 requested in forward 1, 4 in forward 3, 5 in forward 5.
-constexpr PlacedRun kClassesForward96[] = {
-    touches_only(burst_by_residue(0, 44, 13, 4)), requests_only(by_residue(0, 1, 44, 4, 4, 13)),
-    requests_only(by_residue(2, 1, 48, 4, 4, 13)), requests_only(by_residue(4, 1, 52, 5, 4, 13))};
-/// A class of 8 owns 12 rows, 46 + 12γ to 57 + 12γ: 4 requested in inverse 8, 8 in inverse 9. The levels
-/// of 16384 doubles that go together in 192 rows, levels 2 and 3 and the outer one, place them alike.
-constexpr PlacedRun kClassesInverse192[] = {touches_only(burst_by_residue(0, 46, 12, 8)),
-                                            requests_only(by_residue(3, 1, 46, 4, 8, 12)),
-                                            requests_only(by_residue(4, 1, 50, 8, 8, 12))};
-/// A class of 16 owns 2 rows, 116 + 2γ and 117 + 2γ, requested in forward 3.
-constexpr PlacedRun kClassesForward192[] = {touches_only(burst_by_residue(0, 116, 2, 16)),
-                                            requests_only(by_residue(2, 1, 116, 2, 16, 2))};
-
-// The levels that go together in stripes with 16384 doubles: forward the outer level and the next two by
-// residues of 16; inverse levels 2 and 3 and the outer one by residues of 8, or from 320 rows on level 3 and
-// the outer one by residues of 32. A row is requested after the level that it waits for.
-
-/// A residue owns 2 rows from 116 on: those of residue 0 are touched at the start, and each residue touches
-/// those of the next one as it ends; they are requested after the real block of level 3.
-constexpr PlacedRun kStripesForward192[] = {
-    touches_only({.first = 116, .per_share = 2, .block = 2}),
-    [] {
-      PlacedRun next = late(touches_only(by_residue(0, 1, 118, 2, 16, 2)));
-      next.block = 2, next.touches_after_work = true, next.placed_shares = 15;
-      return next;
-    }(),
-    requests_only(by_residue(1, 1, 116, 2, 16, 2))};
-/// 6 rows from 72 on: 4 requested in the outer level, a row after each line, 2 after the last block of
-/// level 3.
-constexpr PlacedRun kStripesForward224[] = {touches_only(burst_by_residue(0, 72, 6, 16)),
-                                            line_by_line(requests_only(by_residue(0, 1, 72, 4, 16, 6))),
-                                            requests_only(by_residue(3, 1, 76, 2, 16, 6))};
-/// 14 rows from 56 on: 6 requested after the complex blocks of level 3, 8 in the outer level, a row after
-/// each line.
-constexpr PlacedRun kStripesInverse224[] = {touches_only(burst_by_residue(0, 56, 14, 8)),
-                                            requests_only(by_residue(3, 1, 56, 6, 8, 14)),
-                                            line_by_line(requests_only(by_residue(4, 1, 62, 8, 8, 14)))};
-/// 4 rows from 128 on, requested after level 3.
-constexpr PlacedRun kStripesForward256[] = {touches_only(burst_by_residue(0, 128, 4, 16)),
-                                            requests_only(by_residue(1, 2, 128, 4, 16, 4))};
-/// 16 rows from 64 on: 8 requested after level 3, 8 after the outer level.
-constexpr PlacedRun kStripesInverse256[] = {touches_only(burst_by_residue(0, 64, 16, 8)),
-                                            requests_only(by_residue(2, 2, 64, 8, 8, 16)),
-                                            requests_only(by_residue(4, 1, 72, 8, 8, 16))};
-/// 7 rows from 170 on: 4 requested after the outer level, the other three one by one after the two steps of
-/// level 3 and the real block of level 2.
-constexpr PlacedRun kStripesForward320[] = {touches_only(burst_by_residue(0, 170, 7, 16)),
-                                            requests_only(by_residue(0, 1, 170, 4, 16, 7)),
-                                            late(requests_only(by_residue(1, 1, 174, 1, 16, 7))),
-                                            late(requests_only(by_residue(2, 1, 175, 1, 16, 7))),
-                                            late(requests_only(by_residue(3, 1, 176, 1, 16, 7)))};
-/// 3 rows from 75 on: 75 + 3R requested after level 3, the other two after the outer level.
-constexpr PlacedRun kStripesInverse320[] = {touches_only(burst_by_residue(0, 75, 3, 32)),
-                                            late(requests_only(by_residue(0, 2, 75, 1, 32, 3))),
-                                            requests_only(by_residue(2, 1, 76, 2, 32, 3))};
-/// 3 rows from 91 on, as the drawing above shows.
-constexpr PlacedRun kStripesInverse384[] = {touches_only(burst_by_residue(0, 91, 3, 32)),
-                                            late(requests_only(by_residue(0, 2, 91, 1, 32, 3))),
-                                            late(requests_only(by_residue(2, 1, 92, 2, 32, 3)))};
-/// 4 rows from 128 on: the first requested after the real block of level 3, the second after its complex
-/// blocks, and the other two after the outer level.
-constexpr PlacedRun kStripesInverse512[] = {touches_only(burst_by_residue(0, 128, 4, 32)),
-                                            requests_only(by_residue(0, 1, 128, 1, 32, 4)),
-                                            late(requests_only(by_residue(1, 1, 129, 1, 32, 4))),
-                                            late(requests_only(by_residue(2, 1, 130, 2, 32, 4)))};
-
 /// The runs that stand for such a loop.
 struct LoopRows {
   int rows;
@@ -153,21 +213,9 @@ struct LoopRows {
   std::span<const PlacedRun> runs;
 };
 
-constexpr LoopRows kRadix3Classes[] = {{48, false, kClassesInverse48},   {48, true, kClassesForward48},
-                                       {96, false, kClassesInverse96},   {96, true, kClassesForward96},
-                                       {192, false, kClassesInverse192}, {192, true, kClassesForward192}};
-constexpr LoopRows kStripes[] = {{192, false, kClassesInverse192}, {192, true, kStripesForward192},
-                                 {224, false, kStripesInverse224}, {224, true, kStripesForward224},
-                                 {256, false, kStripesInverse256}, {256, true, kStripesForward256},
-                                 {320, false, kStripesInverse320}, {320, true, kStripesForward320},
-                                 {384, false, kStripesInverse384}, {512, false, kStripesInverse512}};
-
 /// The table of a minus loop over several levels, where the family has one for its rows.
 constexpr std::span<const PlacedRun> loop_rows(const Placement& placement, int rows, bool forward) {
-  std::span<const LoopRows> tables;
-  if (placement.radix3_classes) tables = kRadix3Classes;
-  if (placement.fused_stripes) tables = kStripes;
-  for (const LoopRows& table : tables)
+  for (const LoopRows& table : std::span(placement.loops, placement.loop_count))
     if (table.rows == rows && table.forward == forward) return table.runs;
   return {};
 }

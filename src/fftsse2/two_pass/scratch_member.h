@@ -16,8 +16,8 @@
 #include <stdexcept>
 
 #include "fftsse2/plan.h"
-#include "fftsse2/two_pass/ahead_cursor.h"
 #include "fftsse2/two_pass/member.h"
+#include "fftsse2/two_pass/placement.h"
 
 namespace vok::sse2 {
 

@@ -1,0 +1,80 @@
+// Where the rows of 16384 doubles from 192 on place the rows of the levels that go together in stripes:
+// forward the outer level and the next two by residues of 16; inverse levels 2 and 3 and the outer one by
+// residues of 8, or from 320 rows on level 3 and the outer one by residues of 32. A row is touched where its
+// residue starts, and requested after the level that it waits for:
+//
+//   384 rows, inverse, for each residue R of 32:   touch 91+3R, 92+3R, 93+3R    before level 3 at R
+//                                                  request 91+3R                after level 3 at R, block 2
+//                                                  request 92+3R, 93+3R         after the outer level at
+//                                                                               R + 32 and R + 96
+//
+// Each table names, for one row count and direction, the rows of a residue and the steps of the loop, counted
+// from its first, that touch and request them.
+#pragma once
+
+#include "fftsse2/scratch8k/placement.h"
+#include "fftsse2/two_pass/placement.h"
+
+namespace vok::sse2::scratch16k_upper {
+
+/// A residue owns 2 rows from 116 on: those of residue 0 are touched at the start, and each residue touches
+/// those of the next one as it ends; they are requested after the real block of level 3.
+constexpr PlacedRun kStripesForward192[] = {
+    touches_only({.first = 116, .per_share = 2, .block = 2}),
+    [] {
+      PlacedRun next = late(touches_only(by_residue(0, 1, 118, 2, 16, 2)));
+      next.block = 2, next.touches_after_work = true, next.placed_shares = 15;
+      return next;
+    }(),
+    requests_only(by_residue(1, 1, 116, 2, 16, 2))};
+/// 6 rows from 72 on: 4 requested in the outer level, a row after each line, 2 after the last block of
+/// level 3.
+constexpr PlacedRun kStripesForward224[] = {touches_only(burst_by_residue(0, 72, 6, 16)),
+                                            line_by_line(requests_only(by_residue(0, 1, 72, 4, 16, 6))),
+                                            requests_only(by_residue(3, 1, 76, 2, 16, 6))};
+/// 14 rows from 56 on: 6 requested after the complex blocks of level 3, 8 in the outer level, a row after
+/// each line.
+constexpr PlacedRun kStripesInverse224[] = {touches_only(burst_by_residue(0, 56, 14, 8)),
+                                            requests_only(by_residue(3, 1, 56, 6, 8, 14)),
+                                            line_by_line(requests_only(by_residue(4, 1, 62, 8, 8, 14)))};
+/// 4 rows from 128 on, requested after level 3.
+constexpr PlacedRun kStripesForward256[] = {touches_only(burst_by_residue(0, 128, 4, 16)),
+                                            requests_only(by_residue(1, 2, 128, 4, 16, 4))};
+/// 16 rows from 64 on: 8 requested after level 3, 8 after the outer level.
+constexpr PlacedRun kStripesInverse256[] = {touches_only(burst_by_residue(0, 64, 16, 8)),
+                                            requests_only(by_residue(2, 2, 64, 8, 8, 16)),
+                                            requests_only(by_residue(4, 1, 72, 8, 8, 16))};
+/// 7 rows from 170 on: 4 requested after the outer level, the other three one by one after the two steps of
+/// level 3 and the real block of level 2.
+constexpr PlacedRun kStripesForward320[] = {touches_only(burst_by_residue(0, 170, 7, 16)),
+                                            requests_only(by_residue(0, 1, 170, 4, 16, 7)),
+                                            late(requests_only(by_residue(1, 1, 174, 1, 16, 7))),
+                                            late(requests_only(by_residue(2, 1, 175, 1, 16, 7))),
+                                            late(requests_only(by_residue(3, 1, 176, 1, 16, 7)))};
+/// 3 rows from 75 on: 75 + 3R requested after level 3, the other two after the outer level.
+constexpr PlacedRun kStripesInverse320[] = {touches_only(burst_by_residue(0, 75, 3, 32)),
+                                            late(requests_only(by_residue(0, 2, 75, 1, 32, 3))),
+                                            requests_only(by_residue(2, 1, 76, 2, 32, 3))};
+/// 3 rows from 91 on, as the drawing above shows.
+constexpr PlacedRun kStripesInverse384[] = {touches_only(burst_by_residue(0, 91, 3, 32)),
+                                            late(requests_only(by_residue(0, 2, 91, 1, 32, 3))),
+                                            late(requests_only(by_residue(2, 1, 92, 2, 32, 3)))};
+/// 4 rows from 128 on: the first requested after the real block of level 3, the second after its complex
+/// blocks, and the other two after the outer level.
+constexpr PlacedRun kStripesInverse512[] = {touches_only(burst_by_residue(0, 128, 4, 32)),
+                                            requests_only(by_residue(0, 1, 128, 1, 32, 4)),
+                                            late(requests_only(by_residue(1, 1, 129, 1, 32, 4))),
+                                            late(requests_only(by_residue(2, 1, 130, 2, 32, 4)))};
+/// The tables, by rows and direction. The inverse loop of 192 rows is that of the radix-3 rows.
+constexpr LoopRows kStripes[] = {{192, false, scratch8k::kClassesInverse192},
+                                 {192, true, kStripesForward192},
+                                 {224, false, kStripesInverse224},
+                                 {224, true, kStripesForward224},
+                                 {256, false, kStripesInverse256},
+                                 {256, true, kStripesForward256},
+                                 {320, false, kStripesInverse320},
+                                 {320, true, kStripesForward320},
+                                 {384, false, kStripesInverse384},
+                                 {512, false, kStripesInverse512}};
+
+}  // namespace vok::sse2::scratch16k_upper
