@@ -87,41 +87,42 @@ inline void power_of_two_minus(Sink& out, int w) {
   last_level(out, 4, w, true);
 }
 
-// Minus, w = 48 or 96 (radix 3): classes of rows in the depth-first parts.
+// Minus, w = 48 or 96 (radix 3): classes of rows in the depth-first parts. A row's line pair q comes while
+// its level works on its own line pair q.
 inline void radix3_minus(Sink& out, int w) {
   if (w == 48) {
     for (int g = 0; g < 2; ++g) {
       out.touch(I, 3, g, kFree, Moment::start, 12 * g, 12 * g + 12,
                 "inverse 3 to 7 per parity class: rows 12γ .. 12γ+11 at its start");
-      out.prefetch(I, 6, g, kFree, Moment::free, 12 * g, 12 * g + 4, "rows 12γ .. 12γ+3 in inverse 6");
-      out.prefetch(I, 7, g, kFree, Moment::free, 12 * g + 4, 12 * g + 12,
-                   "rows 12γ+4 .. 12γ+11 in inverse 7");
+      out.prefetch_with_own_pair(I, 6, g, kFree, 12 * g, 12 * g + 4, "rows 12γ .. 12γ+3 in inverse 6");
+      out.prefetch_with_own_pair(I, 7, g, kFree, 12 * g + 4, 12 * g + 12,
+                                 "rows 12γ+4 .. 12γ+11 in inverse 7");
     }
     for (int g = 0; g < 4; ++g) {
       out.touch(F, 1, g, kFree, Moment::start, 24 + 6 * g, 30 + 6 * g,
                 "forward 1 to 5 per class: rows 24+6γ .. 29+6γ at its start");
-      out.prefetch(F, 1, g, kFree, Moment::free, 24 + 6 * g, 28 + 6 * g, "rows 24+6γ .. 27+6γ in forward 1");
-      out.prefetch(F, 3, g, kFree, Moment::free, 28 + 6 * g, 30 + 6 * g, "rows 28+6γ, 29+6γ in forward 3");
+      out.prefetch_with_own_pair(F, 1, g, kFree, 24 + 6 * g, 28 + 6 * g, "rows 24+6γ .. 27+6γ in forward 1");
+      out.prefetch_with_own_pair(F, 3, g, kFree, 28 + 6 * g, 30 + 6 * g, "rows 28+6γ, 29+6γ in forward 3");
     }
   } else {
     for (int j = 1; j < 12; ++j)
       for (int s = 0; s < 2; ++s) {
         const int row = 2 * (j - 1) + s;
         out.touch(I, 4, j, s, Moment::start, row, row + 1, "inverse 4: row 2(j-1)+s before node (j, s)");
-        out.prefetch(I, 4, j, s, Moment::free, row, row + 1, "inverse 4: the same row in node (j, s)");
+        out.prefetch_with_own_pair(I, 4, j, s, row, row + 1, "inverse 4: the same row in node (j, s)");
       }
     for (int g = 0; g < 8; ++g) {
       out.touch(I, 5, g, kFree, Moment::start, 22 + 3 * g, 25 + 3 * g,
                 "inverse 5 to 7 per class: rows 22+3γ .. 24+3γ at its start");
-      out.prefetch(I, 6, g, kFree, Moment::free, 22 + 3 * g, 24 + 3 * g, "rows 22+3γ, 23+3γ in inverse 6");
-      out.prefetch(I, 7, g, kFree, Moment::free, 24 + 3 * g, 25 + 3 * g, "row 24+3γ in inverse 7");
+      out.prefetch_with_own_pair(I, 6, g, kFree, 22 + 3 * g, 24 + 3 * g, "rows 22+3γ, 23+3γ in inverse 6");
+      out.prefetch_with_own_pair(I, 7, g, kFree, 24 + 3 * g, 25 + 3 * g, "row 24+3γ in inverse 7");
     }
     for (int g = 0; g < 4; ++g) {
       const int t = 44 + 13 * g;
       out.touch(F, 1, g, kFree, Moment::start, t, t + 13, "forward 1 to 5 per class: rows 44+13γ .. 56+13γ");
-      out.prefetch(F, 1, g, kFree, Moment::free, t, t + 4, "rows 44+13γ .. 47+13γ in forward 1");
-      out.prefetch(F, 3, g, kFree, Moment::free, t + 4, t + 8, "rows 48+13γ .. 51+13γ in forward 3");
-      out.prefetch(F, 5, g, kFree, Moment::free, t + 8, t + 13, "rows 52+13γ .. 56+13γ in forward 5");
+      out.prefetch_with_own_pair(F, 1, g, kFree, t, t + 4, "rows 44+13γ .. 47+13γ in forward 1");
+      out.prefetch_with_own_pair(F, 3, g, kFree, t + 4, t + 8, "rows 48+13γ .. 51+13γ in forward 3");
+      out.prefetch_with_own_pair(F, 5, g, kFree, t + 8, t + 13, "rows 52+13γ .. 56+13γ in forward 5");
     }
   }
   last_level(out, 7, w, true);

@@ -14,7 +14,8 @@
 //
 // Conventions. Levels are numbered from 1 in the order the pass runs them (the rules' I1 to I5, F1 to
 // F5). Where two levels run together per R, the block is 0, the step is R, a touch at R's start has the
-// first level's number and a prefetch has the number of the level whose butterflies it follows. Where the
+// first level's number and a prefetch has the number of the level whose butterflies it follows, and as its
+// unit the r of the last of those butterflies (κ in the steps of F1 with 320 rows). Where the
 // rules cut a level into steps (or equal shares), a step has the block that holds it and its index within
 // that block; a block that is one step has step 0 for the touch at its start. Moment::start is before the
 // step's first butterfly; Moment::after_work is after (some of) the step's work, at the point the note
@@ -110,18 +111,23 @@ inline void rows320_minus(Sink& out) {
     const int t = 75 + 3 * R;
     out.touch(I, 4, 0, R, Moment::start, t, t + 3,
               "I4 and I5 together per R: rows 75+3R .. 77+3R at the start");
-    out.prefetch_after_lines(I, 4, 0, R, 2, t, t + 1, "per stripe: row t after the I4 butterflies");
-    out.prefetch_after_lines(I, 5, 0, R, 2, t + 1, t + 2, "per stripe: row t+1 after I5 for R' = R");
-    out.prefetch_after_lines(I, 5, 0, R, 2, t + 2, t + 3, "per stripe: row t+2 after I5 for R' = R+32");
+    // The I4 butterflies of R work on rows R, R+64 and R+192, the last unit; those of I5 on R' = R, R+32.
+    out.prefetch_after_unit(I, 4, 0, R, R + 192, 2, t, t + 1, "per stripe: row t after the I4 butterflies");
+    out.prefetch_after_unit(I, 5, 0, R, R, 2, t + 1, t + 2, "per stripe: row t+1 after I5 for R' = R");
+    out.prefetch_after_unit(I, 5, 0, R, R + 32, 2, t + 2, t + 3,
+                            "per stripe: row t+2 after I5 for R' = R+32");
   }
   for (int r0 = 0; r0 < 16; ++r0) {
     const int t = 170 + 7 * r0;
     out.touch(F, 1, r0, kFree, Moment::start, t, t + 7,
               "F1's five steps together per R0: rows 170+7R0 .. +6");
-    out.prefetch_after_lines(F, 1, r0, 1, 2, t, t + 4, "per stripe: row t+κ after step 1 for κ");
-    out.prefetch_after_lines(F, 1, r0, 2, 2, t + 4, t + 5, "row t+4 after step 2");
-    out.prefetch_after_lines(F, 1, r0, 3, 2, t + 5, t + 6, "row t+5 after step 3");
-    out.prefetch_after_lines(F, 1, r0, 4, 2, t + 6, t + 7, "row t+6 after step 4, none after step 5");
+    // Steps 1 to 3 run a unit for each κ = 0..3, step 4 one unit.
+    for (int kappa = 0; kappa < 4; ++kappa)
+      out.prefetch_after_unit(F, 1, r0, 1, kappa, 2, t + kappa, t + kappa + 1,
+                              "per stripe: row t+κ after step 1 for κ");
+    out.prefetch_after_unit(F, 1, r0, 2, 3, 2, t + 4, t + 5, "row t+4 after step 2");
+    out.prefetch_after_unit(F, 1, r0, 3, 3, 2, t + 5, t + 6, "row t+5 after step 3");
+    out.prefetch_after_unit(F, 1, r0, 4, 0, 2, t + 6, t + 7, "row t+6 after step 4, none after step 5");
   }
   for (int b = 1; b < 20; ++b)
     for (int step = 0; step < 2; ++step) out.step_row(F, 2, b, step, 282 + 2 * (b - 1) + step);
@@ -137,10 +143,12 @@ inline void rows384_minus(Sink& out) {
     const int t = 91 + 3 * R;
     out.touch(I, 4, 0, R, Moment::start, t, t + 3,
               "I4 and I5 together per R: rows 91+3R .. 93+3R at the start");
-    out.prefetch_after_lines(I, 4, 0, R, 2, t, t + 1, "per stripe: row t after the I4 butterflies");
-    out.prefetch_after_lines(I, 5, 0, R, 2, t + 1, t + 2,
-                             "per stripe: row t+1 after the I5 units of r = R and R+32");
-    out.prefetch_after_lines(I, 5, 0, R, 2, t + 2, t + 3, "per stripe: row t+2 after those of R+64, R+96");
+    out.prefetch_after_unit(I, 4, 0, R, R + 256, 2, t, t + 1,
+                            "per stripe: row t after the I4 butterflies of r = R, R+128, R+256");
+    out.prefetch_after_unit(I, 5, 0, R, R + 32, 2, t + 1, t + 2,
+                            "per stripe: row t+1 after the I5 units of r = R and R+32");
+    out.prefetch_after_unit(I, 5, 0, R, R + 96, 2, t + 2, t + 3,
+                            "per stripe: row t+2 after those of R+64, R+96");
   }
   out.shares(F, 1, 1, 64, 186);
   out.shares(F, 2, 1, 16, 250);                                    // F2 rows 0 .. 127, as block 0
@@ -200,11 +208,11 @@ inline void rows512_minus(Sink& out) {
   for (int R = 0; R < 32; ++R) {
     const int t = 128 + 4 * R;
     out.touch(I, 4, 0, R, Moment::start, t, t + 4, "I4 with I5 per R: rows 128+4R .. 131+4R at the start");
-    out.prefetch_after_lines(I, 4, 0, R, 2, t, t + 1,
-                             "per stripe: row t after the I4 butterflies of block 0");
-    out.prefetch_after_lines(I, 4, 0, R, 2, t + 1, t + 2, "row t+1 after those of blocks 1..3");
-    out.prefetch_after_lines(I, 5, 0, R, 2, t + 2, t + 3, "row t+2 after I5 for r = R and R+32");
-    out.prefetch_after_lines(I, 5, 0, R, 2, t + 3, t + 4, "row t+3 after I5 for r = R+64 and R+96");
+    out.prefetch_after_unit(I, 4, 0, R, R, 2, t, t + 1,
+                            "per stripe: row t after the I4 butterflies of block 0");
+    out.prefetch_after_unit(I, 4, 0, R, R + 384, 2, t + 1, t + 2, "row t+1 after those of blocks 1..3");
+    out.prefetch_after_unit(I, 5, 0, R, R + 32, 2, t + 2, t + 3, "row t+2 after I5 for r = R and R+32");
+    out.prefetch_after_unit(I, 5, 0, R, R + 96, 2, t + 3, t + 4, "row t+3 after I5 for r = R+64 and R+96");
   }
   out.shares(F, 1, 1, 64, 256);
   out.shares(F, 2, 2, 64, 320);

@@ -134,9 +134,12 @@ inline std::vector<Expect> plus_128() {
 // Radix-3 minus body, levels numbered as in its level plans. Prefetches go piece q with line pair q.
 inline void minus_96_inverse(Group& g, int pairs) {
   for (int j = 1; j <= 11; ++j)
-    for (int s = 0; s < 2; ++s)
-      g.both(I, 4, j, s, Moment::start, 2 * (j - 1) + s, 2 * (j - 1) + s + 1,
-             "row 2(j - 1) + s before node (j, s)");
+    for (int s = 0; s < 2; ++s) {
+      const int row = 2 * (j - 1) + s;
+      const char* note = "row 2(j - 1) + s before node (j, s), piece q with its line pair q";
+      g.touch(I, 4, j, s, Moment::start, row, row + 1, note);
+      g.all.push_back({I, 4, j, s, Moment::start, Hint::prefetch, row, row + 1, 1, note, kWithOwnPair});
+    }
   for (int c = 0; c < 8; ++c) {
     g.touch(I, 5, c, kFree, Moment::start, 22 + 3 * c, 25 + 3 * c, "at the start of class c (its inverse 5)");
     for (int q = 0; q < pairs; ++q) {
