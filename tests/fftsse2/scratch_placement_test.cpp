@@ -7,8 +7,8 @@
 //   sets     row 0 .. 31                row 128 .. 159, 256 .. 287     row 0 .. 127
 //   terms    I4, block 0, R = row mod 32                               I5, R = row mod 32
 //
-// and each family's terms turn those into the numbers of tests/fftsse2/ahead/<family>.h, which are written
-// from the levels' own tables and formulas, apart from the code.
+// and each family's terms turn those into the numbers of tests/fftsse2/ahead/<family>.h, which are worked
+// out from each family's look-ahead design (docs/architecture.md), apart from the code.
 #include <map>
 #include <set>
 #include <sstream>

@@ -34,7 +34,7 @@ struct Expect {
   Moment when;
   Hint hint;
   int first, end, every = 1;  // rows
-  const char* note = "";      // the words of the rule that fix this, briefly
+  const char* note = "";      // what in the design fixes this, briefly
   // Where the levels tie a prefetch to the lines of its step: line pair λ of the row is prefetched once the
   // step has done 2λ + lines_done of its own lines, or where kSpread or kWithOwnPair puts it; kFree where
   // they do not.
@@ -44,14 +44,14 @@ struct Expect {
   int unit = kFree;
 };
 
-/// A member by what distinguishes its look-ahead: its sign and its rows (and, if the rules distinguish it,
-/// its lines).
+/// A member by what distinguishes its look-ahead: its sign and its rows (and its lines, where they change
+/// it).
 struct Member {
   std::string routine;  // e.g. "fft_sse2_minus_6291456_p12_l4_c1024"
   bool minus;
   int rows;
   int lines;
-  bool looks_ahead;  // false for members that the rules say do not look ahead at all
+  bool looks_ahead;  // false for the members that do not look ahead at all
 };
 
 /// Collects the expectations of one member, one run of rows at a time.

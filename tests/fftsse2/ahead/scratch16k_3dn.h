@@ -24,12 +24,12 @@
 
 namespace vok::test::ahead::scratch16k_3dn {
 
-/// Rows first to last, both included, as the member table writes them.
+/// Rows first to last, both included.
 struct Rows {
   int first, last;
 };
 
-/// A member's walks, typed in from the member table.
+/// A member's walks: the rows of its inverse and its forward loops.
 struct Walks {
   const char* routine;
   bool minus;
@@ -275,9 +275,9 @@ inline const Walks& walks_of(const Member& member) {
   throw std::invalid_argument("no 16K 3DNow member " + member.routine);
 }
 
-/// The number of the last forward level, which writes the rows, as the level tables of each row count number
-/// it: the radix-3 tables number it 5 also where their level 3 is "none" (48 and 96 rows), and the radix-5
-/// and radix-7 tables count their word and residue steps as one level.
+/// The number of the last forward level, which writes the rows, as the levels of each row count are
+/// numbered: the radix-3 levels number it 5 also where their level 3 does nothing (48 and 96 rows), and the
+/// radix-5 and radix-7 levels count their word and residue steps as one level.
 constexpr int last_forward_level(int rows) {
   switch (rows) {
     case 40:

@@ -81,7 +81,7 @@ inline std::vector<Member> members() {
   };
 }
 
-/// The minus loops, typed in from the member table of look-ahead loops: first row, block size, iterations.
+/// The minus loops of each row count: first row, block size, iterations.
 inline std::vector<Loop> minus_loops(int rows) {
   constexpr Pass I = Pass::inverse, F = Pass::forward;
   constexpr const char* kResidue2 = "I2 to I4 as residue passes modulo 2, one iteration per pass";
@@ -112,7 +112,7 @@ inline std::vector<Loop> minus_loops(int rows) {
   throw std::invalid_argument("no minus look-ahead loops for " + std::to_string(rows) + " rows");
 }
 
-/// The plus loops: one row per step, each loop one kind of one level; typed in from the member table.
+/// The plus loops of each row count: one row per step, each loop one kind of one level.
 inline std::vector<Loop> plus_loops(int rows) {
   constexpr Pass I = Pass::inverse, F = Pass::forward;
   const auto loop = [](Pass pass, int level, int first_block, int first, int last) {
