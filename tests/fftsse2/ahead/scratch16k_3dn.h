@@ -2,14 +2,15 @@
 //
 // One group of the inverse pass whose forward levels run, R rows, walks Ji (inverse) and Jf (forward):
 //
-//   inverse levels after the first      forward levels but the last        last forward level, block q (rows
-//   rows 0 .. Ji - 1, loop after loop   rows R - Jf .. R - 1               4q .. 4q + 3), step i (its line
-//   i):
-//   +-----------+-----------+          +---------+------------+            i even: line pair i / 2 of 4q, 4q
-//   + 1 | 0 .. 45   | 46 .. 141 |          | 116..147 | 148 .. 191 |           i odd:  line pair i / 2 of 4q
-//   + 2, 4q + 3
-//   +-----------+-----------+          +---------+------------+            q from 1 (minus) or 0 (plus)
-//   (192-row minus member)
+//   inverse levels after the first     forward levels but the last
+//   rows 0 .. Ji - 1, loop after loop  rows R - Jf .. R - 1
+//   +-----------+------------+         +------------+------------+
+//   | 0 .. 45   | 46 .. 141  |         | 116 .. 147 | 148 .. 191 |     (192-row minus member)
+//   +-----------+------------+         +------------+------------+
+//
+//   last forward level, block q (rows 4q .. 4q + 3, q from 1 in the minus members, from 0 in the plus
+//   ones), as it writes its line i: i even, line pair i / 2 of rows 4q, 4q + 1; i odd, of rows 4q + 2,
+//   4q + 3
 //
 // Each walked row is touched, at the start of the loop iteration that prefetches it, and then gets every line
 // pair of the next group, one expectation per line pair (two prefetchw each). Which level's loop walks which

@@ -11,7 +11,7 @@
 //             rows 44+13γ .. 56+13γ touched at the class's start,   rows 4b .. 4b+3 prefetched while
 //             prefetched in forward 1, 3 and 5                       block b is written (block 0: none)
 //
-// The members of 192 and 224 rows have their own tables, step by step; the others take the levels and the
+// The members of 192 and 224 rows have their own lists, step by step; the others take the levels and the
 // look-ahead of the 8K-row member of their row count, or a design of their own where the row count exists
 // only with 16K rows.
 //
@@ -19,8 +19,8 @@
 // residue class, a touch that belongs to the whole class has the first level's number and the class as its
 // block; a prefetch that comes in one of those levels, or after a unit of one, has that level's number, the
 // class as its block and, where the unit is named, the unit's index (its r, or its step number) as its
-// step. Where a level runs as a loop of steps without classes (R = 0..31 of two
-// levels together, the quads of the last level), the block is 0 and the step is the loop index. A share of
+// step. Where a level runs as a loop of steps without classes (R = 0..31 of two levels together, the quads
+// of the last level), the block is 0 and the step is the loop index. A share of
 // a level cut into equal steps has the block that holds it and its index within that block. Moment::start
 // is before the step's first butterfly; Moment::after_work is after (some of) the step's work, at the point
 // the note names, never before its first butterfly; Moment::free is anywhere in the step, touch before

@@ -16,7 +16,7 @@
 // forward levels F1 to F5). Where two levels run together per R, the block is 0, the step is R, a touch at
 // R's start has the first level's number and a prefetch has the number of the level whose butterflies it
 // follows, and as its unit the r of the last of those butterflies (κ in the steps of F1 with 320 rows). Where
-// the levels cut a level into steps (or equal shares), a step has the block that holds it and its index
+// a level is cut into steps (or equal shares), a step has the block that holds it and its index
 // within that block; a block that is one step has step 0 for the touch at its start. Moment::start is before
 // the step's first butterfly; Moment::after_work is after (some of) the step's work, at the point the note
 // names (line pair i after stripe i), never before its first butterfly; Moment::free is anywhere in the step,
