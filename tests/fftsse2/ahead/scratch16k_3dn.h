@@ -1,6 +1,7 @@
 // Where the 3DNow scratch routines with rows of 16384 doubles touch and prefetch the next column group.
 //
-// One group of the inverse pass whose forward levels run, R rows, walks Ji (inverse) and Jf (forward):
+// One group of the inverse pass that runs its forward levels too, R rows, walks Ji (inverse) and Jf
+// (forward):
 //
 //   inverse levels after the first     forward levels but the last
 //   rows 0 .. Ji - 1, loop after loop  rows R - Jf .. R - 1

@@ -83,7 +83,7 @@ constexpr Empty kEmpty[] = {
     {true, 192, Pass::inverse, 2, 0, kFree, "block 0 of I2: none"},
     {true, 192, Pass::forward, 4, 0, kFree, "block 0 of F4: none"},
     {true, 192, Pass::forward, 5, 0, 0, "q = 0 of F5: none"},
-    {true, 224, Pass::forward, 5, 0, 0, "quad 0 prefetches nothing"},
+    {true, 224, Pass::forward, 5, 0, 0, "the first quad requests nothing"},
 };
 
 /// The number of the last forward level, which writes rows 0 to 3 of a minus member without look-ahead.

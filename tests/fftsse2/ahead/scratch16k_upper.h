@@ -125,9 +125,10 @@ inline void rows320_minus(Sink& out) {
     for (int kappa = 0; kappa < 4; ++kappa)
       out.prefetch_after_unit(F, 1, r0, 1, kappa, 2, t + kappa, t + kappa + 1,
                               "pair by pair: row t+κ after step 1 for κ");
-    out.prefetch_after_unit(F, 1, r0, 2, 3, 2, t + 4, t + 5, "row t+4 after step 2");
-    out.prefetch_after_unit(F, 1, r0, 3, 3, 2, t + 5, t + 6, "row t+5 after step 3");
-    out.prefetch_after_unit(F, 1, r0, 4, 0, 2, t + 6, t + 7, "row t+6 after step 4, none after step 5");
+    out.prefetch_after_unit(F, 1, r0, 2, 3, 2, t + 4, t + 5, "row t+4: after the second step");
+    out.prefetch_after_unit(F, 1, r0, 3, 3, 2, t + 5, t + 6, "row t+5: after the third step");
+    out.prefetch_after_unit(F, 1, r0, 4, 0, 2, t + 6, t + 7,
+                            "row t+6: after the fourth step; the fifth requests none");
   }
   for (int b = 1; b < 20; ++b)
     for (int step = 0; step < 2; ++step) out.step_row(F, 2, b, step, 282 + 2 * (b - 1) + step);
@@ -210,9 +211,10 @@ inline void rows512_minus(Sink& out) {
     out.touch(I, 4, 0, R, Moment::start, t, t + 4, "I4 with I5 per R: rows 128+4R .. 131+4R at the start");
     out.prefetch_after_unit(I, 4, 0, R, R, 2, t, t + 1,
                             "pair by pair: row t after the I4 butterflies of block 0");
-    out.prefetch_after_unit(I, 4, 0, R, R + 384, 2, t + 1, t + 2, "row t+1 after those of blocks 1..3");
-    out.prefetch_after_unit(I, 5, 0, R, R + 32, 2, t + 2, t + 3, "row t+2 after I5 for r = R and R+32");
-    out.prefetch_after_unit(I, 5, 0, R, R + 96, 2, t + 3, t + 4, "row t+3 after I5 for r = R+64 and R+96");
+    out.prefetch_after_unit(I, 4, 0, R, R + 384, 2, t + 1, t + 2,
+                            "row t+1: after the I4 butterflies of blocks 1..3");
+    out.prefetch_after_unit(I, 5, 0, R, R + 32, 2, t + 2, t + 3, "row t+2: after I5 of r = R, R+32");
+    out.prefetch_after_unit(I, 5, 0, R, R + 96, 2, t + 3, t + 4, "row t+3: after I5 of r = R+64, R+96");
   }
   out.shares(F, 1, 1, 64, 256);
   out.shares(F, 2, 2, 64, 320);
@@ -234,7 +236,7 @@ inline void rows512_plus(Sink& out) {
   out.quads(5, 0, 128);
 }
 
-// 256 rows (4M), plus: each of I2 to I5 and F1 to F4 primes 32 rows, one per equal share.
+// 256 rows (4M), plus: each of I2 to I5 and F1 to F4 takes 32 rows, one for each of its equal shares.
 inline void rows256_plus(Sink& out) {
   for (int m = 0; m < 32; ++m) out.block_row(I, 2, m, m);
   out.shares(I, 3, 8, 32, 32);

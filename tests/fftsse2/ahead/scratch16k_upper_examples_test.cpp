@@ -60,7 +60,7 @@ TEST(Scratch16kUpperAhead, EachPassCoversTheRowsOfItsTotals) {
     const int w = m.rows;
     const std::vector<int> inverse = run(w, t.inverse_first, t.inverse_last);
     std::vector<int> inverse_touches = inverse;
-    if (!m.minus && w == 384)  // touching rows 0..95, every fourth row from 96 to 140, and rows 144..207
+    if (!m.minus && w == 384)  // touches rows 0..95, 96 to 140 one in four, and 144..207
       for (int row = 96; row < 144; ++row) inverse_touches[row] = row % 4 == 0 && row <= 140;
     const std::vector<int> forward = run(w, t.forward_first, t.forward_last);
     expect_rows(m, "inverse touches", counts(list, Pass::inverse, Hint::touch, w), inverse_touches);

@@ -151,7 +151,7 @@ inline Loops inverse_loops(const Counts& counts) {
     loops.push_back(blocks(3, rows, 32, false, "radix-4 at distance 8: 32-row blocks"));
     if (rows >= 384) loops.push_back(blocks(4, rows, 128, false, "radix-4 at distance 32: 128-row blocks"));
     if (rows >= 768) loops.push_back(blocks(5, rows, 256, false, "radix-2 at distance 128: 256-row blocks"));
-    // A top level is one sweep over the whole group image: no blocks to count rows by.
+    // A top level sweeps the whole group image at once: no blocks to count rows by.
     loops.push_back(sweep(static_cast<int>(loops.size()) + 2, "the top level, one sweep"));
     return loops;
   }
@@ -170,8 +170,8 @@ inline Loops inverse_loops(const Counts& counts) {
   // The radix-7 loops of the 448-row members issue two prefetches after every line, which is two rows for
   // each base row whatever the lines (two lines of 2, or eight of 8): four at each set {i, i + 32}. Read as
   // two rows after every line it would ask 16 rows per base row of the 8-line member, more than its I.
-  // The other odd loops place their prefetches inside a step and fix no count: radix 7 elsewhere two after
-  // every base row of a unit (one row's lines per base row), radix 5 after the two lines of each base row,
+  // The other odd loops place their prefetches inside a step and fix no count: radix 7 elsewhere two requests
+  // for each base row of a unit (one row's lines per base row), radix 5 after the two lines of each base row,
   // radix 3 between butterflies; the step's rows stay those of its share.
   const int per = rows == 448 ? 4 : 0;
   loops.push_back(steps(4, 32, per, "the last levels together: 32 steps, one for each residue modulo 32"));

@@ -1,6 +1,7 @@
 // Where the scratch routines with rows of 4096 doubles touch and prefetch the next column group.
 //
-// One group of the inverse pass whose forward levels run, 40-row minus member with 4 lines (line pairs 0, 1):
+// One group of the inverse pass that runs its forward levels too, 40-row minus member with 4 lines (line
+// pairs 0, 1):
 //
 //   inverse: I2 to I4 as residue passes mod 2     forward: F1 to F3 as residue passes mod 4
 //     block u = 0: touch rows 0-9 at its start,     block u = 0: touch rows 20-24, then pair 0 of them

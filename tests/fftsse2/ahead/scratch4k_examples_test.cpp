@@ -42,7 +42,8 @@ std::map<int, int> pairs_per_row(const Member& m, Pass pass, bool scatter) {
 }
 
 TEST(Scratch4kAhead, GivesEachPrefetchingMemberItsTouchesAndPrefetchesPerGroup) {
-  // Forward group, then a group of the inverse pass whose forward levels run: touches, line-pair prefetches.
+  // Forward group, then a group of the inverse pass that runs its forward levels: touches, line-pair
+  // prefetches.
   struct Case {
     const char* routine;
     int forward_touches, forward_prefetches, both_touches, both_prefetches;
