@@ -10,6 +10,7 @@
 // and each family's terms turn those into the numbers of tests/fftsse2/ahead/<family>.h, which are worked
 // out from each family's look-ahead design (docs/architecture.md), apart from the code.
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -202,6 +203,7 @@ class Terms {
   }
 
   const ahead::Member& member() const { return member_; }
+  const sse2::Steps& steps(Direction pass) const { return steps_[pass == Direction::forward]; }
   const sse2::Member& code() const { return code_; }
 
  private:
@@ -247,14 +249,43 @@ Place last_level_place(const Terms& terms, const Visit& visit, bool by_line) {
 /// working on that pair when it came; else kOtherPair.
 int pair_in_work(const Visit& visit) { return visit.lines_done / 2 == visit.pair ? visit.pair : kOtherPair; }
 
+/// A plus loop of the 4K rows is one step of the plan, which it cuts into equal iterations of one or more
+/// row sets; its block is the iteration, numbered on across the loops of its level. An iteration's touches
+/// come as it begins, and its work is cut into one part for each line pair: the step of a prefetch is its
+/// line pair, where it came within that part, its ends included.
+void in_plus_parts(const Terms& terms, const Visit& visit, Place& place) {
+  const sse2::Steps& steps = terms.steps(visit.pass);
+  int index = 0;  // the loop's place among those of the pass, one for each step that carries rows
+  for (int i = 0; i < visit.step; ++i) index += steps[i].level != 0;
+  std::optional<ahead::scratch4k::Loop> loop;
+  for (const ahead::scratch4k::Loop& each : ahead::scratch4k::loops(terms.member()))
+    if (each.pass == visit.pass && index-- == 0) loop = each;
+  if (!loop) return;
+  const sse2::Step& step = steps[visit.step];
+  const int set = visit.block * step.distance + terms.set_in_block(visit);
+  const int per_iteration = step.blocks * step.distance / loop->count, lines = terms.code().lines;
+  place.block = loop->first_block + set / per_iteration;
+  const int done = set % per_iteration * lines + visit.lines_done;  // of the iteration's lines
+  if (visit.hint == HintKind::touch) {
+    place.step = 0;
+    place.when = done == 0 && !visit.after_work ? Moment::start : Moment::after_work;
+  } else {
+    const int part = 2 * per_iteration;  // lines
+    place.step = done >= part * visit.pair && done <= part * (visit.pair + 1) ? visit.pair : kOtherPair;
+  }
+}
+
 /// The 4K rows name an iteration of a loop as its block: a residue of the levels that go together, or a row
 /// set of a level that runs row set by row set; its touches come at its start, and its line pair p is the
-/// step of a prefetch. The plus members are held by level.
+/// step of a prefetch.
 Place place_4k(const Terms& terms, const Visit& visit) {
   if (terms.is_last_level(visit)) return last_level_place(terms, visit, true);
   const sse2::Member& code = terms.code();
   Place place{terms.level_of(visit, Numbering::each_level)};
-  if (code.sign == fft_sign::plus) return place;
+  if (code.sign == fft_sign::plus) {
+    in_plus_parts(terms, visit, place);
+    return place;
+  }
   const bool forward = visit.pass == Direction::forward;
   const bool row_sets = !forward && place.level == 2 && code.rows >= 80;
   const int residues = forward ? 4 : code.rows >= 80 ? 8 : 2;
