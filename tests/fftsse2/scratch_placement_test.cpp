@@ -7,9 +7,10 @@
 //   sets     row 0 .. 31                row 128 .. 159, 256 .. 287     row 0 .. 127
 //   terms    I4, block 0, R = row mod 32                               I5, R = row mod 32
 //
-// and each family's terms turn those into the numbers of tests/fftsse2/ahead/<family>.h, which are written
-// from the levels' own tables and formulas, apart from the code.
+// and each family's terms turn those into the numbers of tests/fftsse2/ahead/<family>.h, which are worked
+// out from each family's look-ahead design (docs/architecture.md), apart from the code.
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -52,6 +53,8 @@ struct Place {
   Moment when = Moment::free;
   /// The lines of its step done before it, where the step has more than one set, and how many sets it has.
   int lines_done = kFree, step_sets = 1;
+  /// The unit of its step whose work it came with, where the family numbers them.
+  int unit = kFree;
 };
 
 std::string name_of(HintKind hint) { return hint == HintKind::touch ? "touch" : "prefetch"; }
@@ -200,6 +203,7 @@ class Terms {
   }
 
   const ahead::Member& member() const { return member_; }
+  const sse2::Steps& steps(Direction pass) const { return steps_[pass == Direction::forward]; }
   const sse2::Member& code() const { return code_; }
 
  private:
@@ -245,14 +249,43 @@ Place last_level_place(const Terms& terms, const Visit& visit, bool by_line) {
 /// working on that pair when it came; else kOtherPair.
 int pair_in_work(const Visit& visit) { return visit.lines_done / 2 == visit.pair ? visit.pair : kOtherPair; }
 
+/// A plus loop of the 4K rows is one step of the plan, which it cuts into equal iterations of one or more
+/// row sets; its block is the iteration, numbered on across the loops of its level. An iteration's touches
+/// come as it begins, and its work is cut into one part for each line pair: the step of a prefetch is its
+/// line pair, where it came within that part, its ends included.
+void in_plus_parts(const Terms& terms, const Visit& visit, Place& place) {
+  const sse2::Steps& steps = terms.steps(visit.pass);
+  int index = 0;  // the loop's place among those of the pass, one for each step that carries rows
+  for (int i = 0; i < visit.step; ++i) index += steps[i].level != 0;
+  std::optional<ahead::scratch4k::Loop> loop;
+  for (const ahead::scratch4k::Loop& each : ahead::scratch4k::loops(terms.member()))
+    if (each.pass == visit.pass && index-- == 0) loop = each;
+  if (!loop) return;
+  const sse2::Step& step = steps[visit.step];
+  const int set = visit.block * step.distance + terms.set_in_block(visit);
+  const int per_iteration = step.blocks * step.distance / loop->count, lines = terms.code().lines;
+  place.block = loop->first_block + set / per_iteration;
+  const int done = set % per_iteration * lines + visit.lines_done;  // of the iteration's lines
+  if (visit.hint == HintKind::touch) {
+    place.step = 0;
+    place.when = done == 0 && !visit.after_work ? Moment::start : Moment::after_work;
+  } else {
+    const int part = 2 * per_iteration;  // lines
+    place.step = done >= part * visit.pair && done <= part * (visit.pair + 1) ? visit.pair : kOtherPair;
+  }
+}
+
 /// The 4K rows name an iteration of a loop as its block: a residue of the levels that go together, or a row
 /// set of a level that runs row set by row set; its touches come at its start, and its line pair p is the
-/// step of a prefetch. The plus members are held by level.
+/// step of a prefetch.
 Place place_4k(const Terms& terms, const Visit& visit) {
   if (terms.is_last_level(visit)) return last_level_place(terms, visit, true);
   const sse2::Member& code = terms.code();
   Place place{terms.level_of(visit, Numbering::each_level)};
-  if (code.sign == fft_sign::plus) return place;
+  if (code.sign == fft_sign::plus) {
+    in_plus_parts(terms, visit, place);
+    return place;
+  }
   const bool forward = visit.pass == Direction::forward;
   const bool row_sets = !forward && place.level == 2 && code.rows >= 80;
   const int residues = forward ? 4 : code.rows >= 80 ? 8 : 2;
@@ -353,10 +386,13 @@ Place place_16k_upper(const Terms& terms, const Visit& visit) {
     place.block = visit.set_row % (forward ? 16 : 8);
     if (visit.hint == HintKind::prefetch) place.step = visit.set_row;
   } else if (minus && !forward && place.level >= 4) {
-    place.block = 0, place.step = visit.set_row % 32;
+    // A unit of the levels that go together is named by its r, the first row of its set.
+    place.block = 0, place.step = visit.set_row % 32, place.unit = visit.set_row;
   } else if (minus && forward && code.rows == 320 && place.level == 1) {
+    // The units of a step of the first level are named by κ, of the rows R0 + 16κ + 64j.
     place.block = visit.set_row % 16;
-    if (visit.hint == HintKind::prefetch) place.step = terms.steps_into_group(visit, 1, numbering) + 1;
+    if (visit.hint == HintKind::prefetch)
+      place.step = terms.steps_into_group(visit, 1, numbering) + 1, place.unit = visit.set_row / 16 % 4;
   } else {
     in_equal_steps(terms, visit, place);
   }
@@ -441,22 +477,46 @@ bool agrees(const Expect& e, const Visit& visit, const Place& place) {
   // of the step, where the levels say so.
   const int done = place.lines_done == kFree ? visit.lines_done : place.lines_done;
   const bool lines = e.lines_done == kFree ||
-                     (e.lines_done == ahead::kSpread ? done == (visit.pair + 1) * 2 * place.step_sets
-                                                     : done == 2 * visit.pair + e.lines_done);
+                     (e.lines_done == ahead::kSpread        ? done == (visit.pair + 1) * 2 * place.step_sets
+                      : e.lines_done == ahead::kWithOwnPair ? done / 2 == visit.pair
+                                                            : done == 2 * visit.pair + e.lines_done);
   return e.pass == visit.pass && e.hint == visit.hint && rows && agrees(e.level, place.level) &&
-         agrees(e.block, place.block) && agrees(e.step, place.step) && when && lines;
+         agrees(e.block, place.block) && agrees(e.step, place.step) && agrees(e.unit, place.unit) && when &&
+         lines;
 }
 
 std::string describe(const Visit& visit, const Place& place) {
   std::ostringstream text;
   text << name_of(visit.pass) << " " << name_of(visit.hint) << " of row " << visit.row << " at level "
-       << place.level << ", block " << place.block << ", step " << place.step << ", " << name_of(place.when)
-       << " (plan step " << visit.step << ", set of row " << visit.set_row;
+       << place.level << ", block " << place.block << ", step " << place.step;
+  if (place.unit != kFree) text << ", unit " << place.unit;
+  text << ", " << name_of(place.when) << " (plan step " << visit.step << ", set of row " << visit.set_row;
   if (visit.pair >= 0) text << ", line pair " << visit.pair << " with " << visit.lines_done << " lines done";
   if (place.step_sets > 1)
     text << ", " << place.lines_done << " lines into a step of " << place.step_sets << " sets";
   text << ")";
   return text.str();
+}
+
+/// In each pass a row that is touched at all is touched before it is first requested. The last level, which
+/// touches nothing, requests its rows once more.
+void expect_touched_first(const Terms& terms, const std::vector<Visit>& visits) {
+  for (const Direction pass : {Direction::inverse, Direction::forward}) {
+    std::set<int> touched, seen;
+    for (const Visit& visit : visits)
+      if (visit.pass == pass && visit.hint == HintKind::touch) touched.insert(visit.row);
+    int early = 0;
+    for (const Visit& visit : visits) {
+      if (visit.pass != pass || terms.is_last_level(visit)) continue;
+      if (visit.hint == HintKind::touch) {
+        seen.insert(visit.row);
+      } else if (touched.contains(visit.row) && !seen.contains(visit.row) && ++early <= 5) {
+        ADD_FAILURE() << describe(visit, {terms.level_of(visit, Numbering::each_level)})
+                      << " comes before the row's touch";
+      }
+    }
+    EXPECT_EQ(early, 0) << name_of(pass) << " requests before the touch of their row";
+  }
 }
 
 /// Every hint must have a place among the expectations, and every expected row a hint at its place.
@@ -495,10 +555,12 @@ void expect_placed(const Family& family, const ahead::Member& member) {
     for (int row = e.first; row < e.end; row += e.every)
       if (!met.contains({i, row}) && ++missing <= 5)
         ADD_FAILURE() << "no " << name_of(e.pass) << " " << name_of(e.hint) << " of row " << row
-                      << " at level " << e.level << ", block " << e.block << ", step " << e.step << ", "
+                      << " at level " << e.level << ", block " << e.block << ", step " << e.step
+                      << (e.unit == kFree ? "" : ", unit " + std::to_string(e.unit)) << ", "
                       << name_of(e.when) << " (" << e.note << ")";
   }
   EXPECT_EQ(missing, 0) << "expected hints not given";
+  expect_touched_first(terms, visits);
 }
 
 TEST(Sse2Scratch, EachMemberTouchesAndRequestsEachRowWhereItsLevelsPlaceIt) {

@@ -1,5 +1,5 @@
-// What the checks of several families' look-ahead tables have in common: the rows that a table gives one
-// kind of hint, and the places that the rules leave empty.
+// What the checks of several families' look-ahead expectations have in common: the rows that a list gives
+// one kind of hint, and the levels that look ahead nowhere.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ inline void expect_rows(const Member& m, const char* what, const std::vector<int
     EXPECT_EQ(got[row], want[row]) << m.routine << ": " << what << ", row " << row;
 }
 
-/// A place that the rules leave without any look-ahead, by sign and row count (0 for any row count).
+/// A place without any look-ahead, by sign and row count (0 for any row count).
 struct Empty {
   bool minus;
   int rows;

@@ -21,6 +21,8 @@ inline constexpr int kFree = -1;  // a level, block/span or step that the levels
 // The lines of a step after which a prefetch comes: line pair λ of its rows spread evenly over the lines of
 // the step, the last at its end.
 inline constexpr int kSpread = -2;
+// Or line pair λ of its rows while the step works on its own line pair λ.
+inline constexpr int kWithOwnPair = -3;
 
 /// A run of rows (first, first + every, ..., below end) given one hint at one place.
 struct Expect {
@@ -32,20 +34,24 @@ struct Expect {
   Moment when;
   Hint hint;
   int first, end, every = 1;  // rows
-  const char* note = "";      // the words of the rule that fix this, briefly
+  const char* note = "";      // what in the design fixes this, briefly
   // Where the levels tie a prefetch to the lines of its step: line pair λ of the row is prefetched once the
-  // step has done 2λ + lines_done of its own lines, or where kSpread puts it; kFree where they do not.
+  // step has done 2λ + lines_done of its own lines, or where kSpread or kWithOwnPair puts it; kFree where
+  // they do not.
   int lines_done = kFree;
+  // Where a step runs several units and a prefetch waits for some of them: the last of those, by the number
+  // that the levels give a unit (its r, or κ); kFree elsewhere.
+  int unit = kFree;
 };
 
-/// A member by what distinguishes its look-ahead: its sign and its rows (and, if the rules distinguish it,
-/// its lines).
+/// A member by what distinguishes its look-ahead: its sign and its rows (and its lines, where they change
+/// it).
 struct Member {
   std::string routine;  // e.g. "fft_sse2_minus_6291456_p12_l4_c1024"
   bool minus;
   int rows;
   int lines;
-  bool looks_ahead;  // false for members that the rules say do not look ahead at all
+  bool looks_ahead;  // false for the members that do not look ahead at all
 };
 
 /// Collects the expectations of one member, one run of rows at a time.
@@ -64,6 +70,18 @@ class ExpectList {
                             const char* note) {
     list_.push_back(
         {pass, level, block, step, Moment::after_work, Hint::prefetch, first, end, 1, note, lines_done});
+  }
+  /// The same, once the step's unit `unit` has done them: the last of the units that the row waits for.
+  void prefetch_after_unit(Pass pass, int level, int block, int step, int unit, int lines_done, int first,
+                           int end, const char* note) {
+    list_.push_back({pass, level, block, step, Moment::after_work, Hint::prefetch, first, end, 1, note,
+                     lines_done, unit});
+  }
+  /// A prefetch of line pair λ of each row while the step works on its own line pair λ.
+  void prefetch_with_own_pair(Pass pass, int level, int block, int step, int first, int end,
+                              const char* note) {
+    list_.push_back(
+        {pass, level, block, step, Moment::free, Hint::prefetch, first, end, 1, note, kWithOwnPair});
   }
   std::vector<Expect> take() { return std::move(list_); }
 

@@ -1,15 +1,17 @@
 // Where the 3DNow scratch routines with rows of 16384 doubles touch and prefetch the next column group.
 //
-// One group of the inverse pass whose forward levels run, R rows, walks Ji (inverse) and Jf (forward):
+// One group of the inverse pass that runs its forward levels too, R rows, walks Ji (inverse) and Jf
+// (forward):
 //
-//   inverse levels after the first      forward levels but the last        last forward level, block q (rows
-//   rows 0 .. Ji - 1, loop after loop   rows R - Jf .. R - 1               4q .. 4q + 3), step i (its line
-//   i):
-//   +-----------+-----------+          +---------+------------+            i even: line pair i / 2 of 4q, 4q
-//   + 1 | 0 .. 45   | 46 .. 141 |          | 116..147 | 148 .. 191 |           i odd:  line pair i / 2 of 4q
-//   + 2, 4q + 3
-//   +-----------+-----------+          +---------+------------+            q from 1 (minus) or 0 (plus)
-//   (192-row minus member)
+//   inverse levels after the first     forward levels but the last
+//   rows 0 .. Ji - 1, loop after loop  rows R - Jf .. R - 1
+//   +-----------+------------+         +------------+------------+
+//   | 0 .. 45   | 46 .. 141  |         | 116 .. 147 | 148 .. 191 |     (192-row minus member)
+//   +-----------+------------+         +------------+------------+
+//
+//   last forward level, block q (rows 4q .. 4q + 3, q from 1 in the minus members, from 0 in the plus
+//   ones), as it writes its line i: i even, line pair i / 2 of rows 4q, 4q + 1; i odd, of rows 4q + 2,
+//   4q + 3
 //
 // Each walked row is touched, at the start of the loop iteration that prefetches it, and then gets every line
 // pair of the next group, one expectation per line pair (two prefetchw each). Which level's loop walks which
@@ -24,12 +26,12 @@
 
 namespace vok::test::ahead::scratch16k_3dn {
 
-/// Rows first to last, both included, as the member table writes them.
+/// Rows first to last, both included.
 struct Rows {
   int first, last;
 };
 
-/// A member's walks, typed in from the member table.
+/// A member's walks: the rows of its inverse and its forward loops.
 struct Walks {
   const char* routine;
   bool minus;
@@ -275,9 +277,9 @@ inline const Walks& walks_of(const Member& member) {
   throw std::invalid_argument("no 16K 3DNow member " + member.routine);
 }
 
-/// The number of the last forward level, which writes the rows, as the level tables of each row count number
-/// it: the radix-3 tables number it 5 also where their level 3 is "none" (48 and 96 rows), and the radix-5
-/// and radix-7 tables count their word and residue steps as one level.
+/// The number of the last forward level, which writes the rows, as the levels of each row count are
+/// numbered: the radix-3 levels number it 5 also where their level 3 does nothing (48 and 96 rows), and the
+/// radix-5 and radix-7 levels count their word and residue steps as one level.
 constexpr int last_forward_level(int rows) {
   switch (rows) {
     case 40:

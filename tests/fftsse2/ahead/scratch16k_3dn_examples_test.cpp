@@ -1,5 +1,6 @@
-// The expected look-ahead of the 3DNow scratch routines with rows of 16384 doubles, held against the
-// statements that come with their walks.
+// The expected look-ahead of the 3DNow scratch routines with rows of 16384 doubles, held against what their
+// walks must do as a whole: meet or overlap, continue loop after loop, touch before they prefetch, and leave
+// the first rows of a forward group to the two-row stream.
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,6 +1,6 @@
 // Where the scratch members with 16K-double rows up to 3.5M (prefetcht1) look ahead to the next column
-// group: which rows each level of one group's pass 1 touches and prefetches, written from the rules of each
-// row count and independent of the code.
+// group: which rows each level of one group's pass 1 touches and prefetches, as the look-ahead of each row
+// count is designed, worked out apart from the code.
 //
 // One group of a member with w rows (here w = 96, minus, as an example):
 //
@@ -11,16 +11,16 @@
 //             rows 44+13γ .. 56+13γ touched at the class's start,   rows 4b .. 4b+3 prefetched while
 //             prefetched in forward 1, 3 and 5                       block b is written (block 0: none)
 //
-// The members of 192 and 224 rows have their own tables, step by step; the others take the levels and the
-// look-ahead of the 8K-row member of their row count, or the rule of their row count where it exists only
-// with 16K rows.
+// The members of 192 and 224 rows have their own lists, step by step; the others take the levels and the
+// look-ahead of the 8K-row member of their row count, or a design of their own where the row count exists
+// only with 16K rows.
 //
 // Conventions. Levels are numbered from 1 in the order the pass runs them. Where levels run together per
 // residue class, a touch that belongs to the whole class has the first level's number and the class as its
-// block; a prefetch that the rules tie to one of those levels, or to a unit of one, has that level's number,
-// the class as its block and, where the rules name the unit, the unit's index (its r, or the step number
-// the rules give it) as its step. Where a level runs as a loop of steps without classes (R = 0..31 of two
-// levels together, the quads of the last level), the block is 0 and the step is the loop index. A share of
+// block; a prefetch that comes in one of those levels, or after a unit of one, has that level's number, the
+// class as its block and, where the unit is named, the unit's index (its r, or its step number) as its
+// step. Where a level runs as a loop of steps without classes (R = 0..31 of two levels together, the quads
+// of the last level), the block is 0 and the step is the loop index. A share of
 // a level cut into equal steps has the block that holds it and its index within that block. Moment::start
 // is before the step's first butterfly; Moment::after_work is after (some of) the step's work, at the point
 // the note names, never before its first butterfly; Moment::free is anywhere in the step, touch before
@@ -58,8 +58,8 @@ inline void last_level(Sink& out, int level, int rows, bool minus) {
 }
 
 // Minus, w = 64 or 128: residue sweeps in both passes, the level at distance 2 one row after the other.
-// The placement inside the levels is free "as long as the rows are touched and prefetched during the
-// stated levels"; the sweep that holds a row is named.
+// Where a row falls inside its levels is free, as long as it is touched and prefetched during them; the
+// sweep that holds it is named.
 inline void power_of_two_minus(Sink& out, int w) {
   if (w == 64) {
     for (int r0 = 0; r0 < 2; ++r0) {
@@ -87,47 +87,48 @@ inline void power_of_two_minus(Sink& out, int w) {
   last_level(out, 4, w, true);
 }
 
-// Minus, w = 48 or 96 (radix 3): classes of rows in the depth-first parts.
+// Minus, w = 48 or 96 (radix 3): classes of rows in the depth-first parts. A row's line pair q comes while
+// its level works on its own line pair q.
 inline void radix3_minus(Sink& out, int w) {
   if (w == 48) {
     for (int g = 0; g < 2; ++g) {
       out.touch(I, 3, g, kFree, Moment::start, 12 * g, 12 * g + 12,
                 "inverse 3 to 7 per parity class: rows 12γ .. 12γ+11 at its start");
-      out.prefetch(I, 6, g, kFree, Moment::free, 12 * g, 12 * g + 4, "rows 12γ .. 12γ+3 in inverse 6");
-      out.prefetch(I, 7, g, kFree, Moment::free, 12 * g + 4, 12 * g + 12,
-                   "rows 12γ+4 .. 12γ+11 in inverse 7");
+      out.prefetch_with_own_pair(I, 6, g, kFree, 12 * g, 12 * g + 4, "rows 12γ .. 12γ+3 in inverse 6");
+      out.prefetch_with_own_pair(I, 7, g, kFree, 12 * g + 4, 12 * g + 12,
+                                 "rows 12γ+4 .. 12γ+11 in inverse 7");
     }
     for (int g = 0; g < 4; ++g) {
       out.touch(F, 1, g, kFree, Moment::start, 24 + 6 * g, 30 + 6 * g,
                 "forward 1 to 5 per class: rows 24+6γ .. 29+6γ at its start");
-      out.prefetch(F, 1, g, kFree, Moment::free, 24 + 6 * g, 28 + 6 * g, "rows 24+6γ .. 27+6γ in forward 1");
-      out.prefetch(F, 3, g, kFree, Moment::free, 28 + 6 * g, 30 + 6 * g, "rows 28+6γ, 29+6γ in forward 3");
+      out.prefetch_with_own_pair(F, 1, g, kFree, 24 + 6 * g, 28 + 6 * g, "rows 24+6γ .. 27+6γ in forward 1");
+      out.prefetch_with_own_pair(F, 3, g, kFree, 28 + 6 * g, 30 + 6 * g, "rows 28+6γ, 29+6γ in forward 3");
     }
   } else {
     for (int j = 1; j < 12; ++j)
       for (int s = 0; s < 2; ++s) {
         const int row = 2 * (j - 1) + s;
         out.touch(I, 4, j, s, Moment::start, row, row + 1, "inverse 4: row 2(j-1)+s before node (j, s)");
-        out.prefetch(I, 4, j, s, Moment::free, row, row + 1, "inverse 4: the same row in node (j, s)");
+        out.prefetch_with_own_pair(I, 4, j, s, row, row + 1, "inverse 4: the same row in node (j, s)");
       }
     for (int g = 0; g < 8; ++g) {
       out.touch(I, 5, g, kFree, Moment::start, 22 + 3 * g, 25 + 3 * g,
                 "inverse 5 to 7 per class: rows 22+3γ .. 24+3γ at its start");
-      out.prefetch(I, 6, g, kFree, Moment::free, 22 + 3 * g, 24 + 3 * g, "rows 22+3γ, 23+3γ in inverse 6");
-      out.prefetch(I, 7, g, kFree, Moment::free, 24 + 3 * g, 25 + 3 * g, "row 24+3γ in inverse 7");
+      out.prefetch_with_own_pair(I, 6, g, kFree, 22 + 3 * g, 24 + 3 * g, "rows 22+3γ, 23+3γ in inverse 6");
+      out.prefetch_with_own_pair(I, 7, g, kFree, 24 + 3 * g, 25 + 3 * g, "row 24+3γ in inverse 7");
     }
     for (int g = 0; g < 4; ++g) {
       const int t = 44 + 13 * g;
       out.touch(F, 1, g, kFree, Moment::start, t, t + 13, "forward 1 to 5 per class: rows 44+13γ .. 56+13γ");
-      out.prefetch(F, 1, g, kFree, Moment::free, t, t + 4, "rows 44+13γ .. 47+13γ in forward 1");
-      out.prefetch(F, 3, g, kFree, Moment::free, t + 4, t + 8, "rows 48+13γ .. 51+13γ in forward 3");
-      out.prefetch(F, 5, g, kFree, Moment::free, t + 8, t + 13, "rows 52+13γ .. 56+13γ in forward 5");
+      out.prefetch_with_own_pair(F, 1, g, kFree, t, t + 4, "rows 44+13γ .. 47+13γ in forward 1");
+      out.prefetch_with_own_pair(F, 3, g, kFree, t + 4, t + 8, "rows 48+13γ .. 51+13γ in forward 3");
+      out.prefetch_with_own_pair(F, 5, g, kFree, t + 8, t + 13, "rows 52+13γ .. 56+13γ in forward 5");
     }
   }
   last_level(out, 7, w, true);
 }
 
-// Minus, w = 40, 80 or 160 (radix 5). "Placement inside the level loops" is free; the sweep or row set
+// Minus, w = 40, 80 or 160 (radix 5). Where a row falls inside the level loops is free; the sweep or row set
 // that holds a row is fixed, the rows taken in order.
 inline void radix5(Sink& out, int w) {
   if (w == 40) {
@@ -228,10 +229,10 @@ inline void rows192_minus(Sink& out) {
     const int units[] = {64, 72, 128, 136};
     for (int u = 0; u < 4; ++u)
       out.prefetch_after_lines(I, 4, rho, rho + units[u], 2, t + u, t + u + 1,
-                               "per stripe: row t+u after the I4 unit of r = ρ+64, ρ+72, ρ+128, ρ+136");
+                               "pair by pair: row t+u after the I4 unit of r = ρ+64, ρ+72, ρ+128, ρ+136");
     for (int k = 0; k < 8; ++k)
       out.prefetch_after_lines(I, 5, rho, rho + 8 * k, 2, t + 4 + k, t + 5 + k,
-                               "per stripe: row t+4+k after the I5 unit of r = ρ+8k");
+                               "pair by pair: row t+4+k after the I5 unit of r = ρ+8k");
   }
   out.touch(F, 1, 0, kFree, Moment::start, 116, 118,
             "F1 to F3 together: rows 116, 117 at the start of the pass");
@@ -240,9 +241,9 @@ inline void rows192_minus(Sink& out) {
       out.touch(F, 1, r0, kFree, Moment::after_work, 118 + 2 * r0, 120 + 2 * r0,
                 "rows 118+2r0, 119+2r0 at the end of residue r0");
     out.prefetch_after_lines(F, 2, r0, r0, 2, 116 + 2 * r0, 117 + 2 * r0,
-                             "per stripe: row 116+2r0 after the F2 unit k = r0");
+                             "pair by pair: row 116+2r0 after the F2 unit k = r0");
     out.prefetch_after_lines(F, 2, r0, r0 + 16, 2, 117 + 2 * r0, 118 + 2 * r0,
-                             "per stripe: row 117+2r0 after the F2 unit k = r0+16");
+                             "pair by pair: row 117+2r0 after the F2 unit k = r0+16");
   }
   for (int m = 1; m < 12; ++m)
     for (int g = 0; g < 4; ++g) {
@@ -252,7 +253,7 @@ inline void rows192_minus(Sink& out) {
     }
   for (int q = 1; q < 48; ++q) {
     out.prefetch_after_lines(F, 5, 0, q, 1, 4 * q, 4 * q + 2,
-                             "per stripe: rows 4q, 4q+1 after its first line");
+                             "pair by pair: rows 4q, 4q+1 after its first line");
     out.prefetch_after_lines(F, 5, 0, q, 2, 4 * q + 2, 4 * q + 4, "rows 4q+2, 4q+3 after its second line");
   }
 }
@@ -280,7 +281,7 @@ inline void rows192_plus(Sink& out) {
     for (int step = 0; step < 2; ++step) step_row(F, 4, m, step, 168 + 2 * m + step);
   for (int q = 0; q < 48; ++q) {
     out.prefetch_after_lines(F, 5, 0, q, 1, 4 * q, 4 * q + 2,
-                             "per stripe: rows 4q, 4q+1 after its first line");
+                             "pair by pair: rows 4q, 4q+1 after its first line");
     out.prefetch_after_lines(F, 5, 0, q, 2, 4 * q + 2, 4 * q + 4, "rows 4q+2, 4q+3 after its second line");
   }
 }
@@ -334,7 +335,7 @@ inline void rows224_minus(Sink& out) {
 
 }  // namespace detail
 
-/// Every member of the family, as the member tables list them.
+/// Every member of the family.
 inline std::vector<Member> members() {
   return {
       {"fft_sse2_minus_655360_p12_l4_c1024", true, 40, 4, true},
@@ -369,7 +370,7 @@ inline std::vector<Member> members() {
   };
 }
 
-/// Every touch and prefetch of one group's inverse and forward pass 1 that the rules place. Every member
+/// Every touch and prefetch of one group's inverse and forward pass 1 that the design places. Every member
 /// of the family looks ahead, the 2-line members included; members of one sign and row count look ahead
 /// alike whatever their lines.
 inline std::vector<Expect> expected(const Member& member) {

@@ -1,6 +1,6 @@
-// The look-ahead expectations of the 16K-row members up to 3.5M, held against the totals that the member
-// tables and the row counts' own summaries give ("so a minus inverse pass touches and prefetches rows
-// 0..141"), and against the places that the rules leave empty.
+// The look-ahead expectations of the 16K-row members up to 3.5M, held against the rows that each pass of a
+// row count covers in all (a minus inverse pass of 192 rows touches and prefetches rows 0 to 141), and
+// against the levels that look ahead nowhere.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,9 +17,8 @@ namespace {
 using scratch16k_lower::expected;
 using scratch16k_lower::members;
 
-/// The rows of one group's look-ahead by sign and row count, typed in from the member tables (inverse
-/// part, forward part; the last forward level once more from row 4, or from row 0 on the plus side) and
-/// from the summaries of 192 and 224 rows.
+/// The rows of one group's look-ahead by sign and row count, each pass in all: the inverse part, the forward
+/// part, and the last forward level once more from row 4, or from row 0 on the plus side.
 struct Totals {
   bool minus;
   int rows;
@@ -84,7 +83,7 @@ constexpr Empty kEmpty[] = {
     {true, 192, Pass::inverse, 2, 0, kFree, "block 0 of I2: none"},
     {true, 192, Pass::forward, 4, 0, kFree, "block 0 of F4: none"},
     {true, 192, Pass::forward, 5, 0, 0, "q = 0 of F5: none"},
-    {true, 224, Pass::forward, 5, 0, 0, "quad 0 prefetches nothing"},
+    {true, 224, Pass::forward, 5, 0, 0, "the first quad requests nothing"},
 };
 
 /// The number of the last forward level, which writes rows 0 to 3 of a minus member without look-ahead.
@@ -95,7 +94,7 @@ int last_forward_level(int rows) {
   return rows < 192 ? 4 : 5;
 }
 
-TEST(Scratch16kLowerAhead, PutsNothingWhereTheRulesSayNone) {
+TEST(Scratch16kLowerAhead, PutsNothingInTheLevelsWithoutLookAhead) {
   for (const Member& m : members()) {
     for (const Expect& e : expected(m)) {
       for (const Empty& none : kEmpty) {
@@ -110,7 +109,7 @@ TEST(Scratch16kLowerAhead, PutsNothingWhereTheRulesSayNone) {
 }
 
 TEST(Scratch16kLowerAhead, PlacesTheRowsOf192RowsStepByStep) {
-  // Typed in from the tables of 192 rows: I2 block 5 step 1 touches row 9; residue 3 touches rows 82 ..
+  // Worked out by hand for 192 rows: I2 block 5 step 1 touches row 9; residue 3 touches rows 82 ..
   // 93 and prefetches row 86 after the I5 unit of r = 3; F4 block 2 step 3 touches row 155.
   const Member minus192 = members()[21];
   ASSERT_EQ(minus192.rows, 192);

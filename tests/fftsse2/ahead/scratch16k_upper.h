@@ -1,6 +1,6 @@
 // Where the scratch members with 16K-double rows of 4M to 8M (prefetcht1) look ahead to the next column
-// group: which rows each level of one group's pass 1 touches and prefetches, step by step, written from
-// the tables of each row count and independent of the code.
+// group: which rows each level of one group's pass 1 touches and prefetches, step by step, as the
+// look-ahead of each row count is designed, worked out apart from the code.
 //
 // One group of the minus member of 384 rows:
 //
@@ -12,16 +12,17 @@
 //            rows 186..249  rows 250..297       rows 298..337       rows 338..383       rows 4q .. 4q+3,
 //            one per step   one per step        (block 0: none)     (block 0: none)     no touch
 //
-// Conventions. Levels are numbered from 1 in the order the pass runs them (the rules' I1 to I5, F1 to
-// F5). Where two levels run together per R, the block is 0, the step is R, a touch at R's start has the
-// first level's number and a prefetch has the number of the level whose butterflies it follows. Where the
-// rules cut a level into steps (or equal shares), a step has the block that holds it and its index within
-// that block; a block that is one step has step 0 for the touch at its start. Moment::start is before the
-// step's first butterfly; Moment::after_work is after (some of) the step's work, at the point the note
-// names ("block i after stripe i"), never before its first butterfly; Moment::free is anywhere in the step,
+// Conventions. Levels are numbered from 1 in the order the pass runs them (inverse levels I1 to I5,
+// forward levels F1 to F5). Where two levels run together per R, the block is 0, the step is R, a touch at
+// R's start has the first level's number and a prefetch has the number of the level whose butterflies it
+// follows, and as its unit the r of the last of those butterflies (κ in the steps of F1 with 320 rows). Where
+// a level is cut into steps (or equal shares), a step has the block that holds it and its index
+// within that block; a block that is one step has step 0 for the touch at its start. Moment::start is before
+// the step's first butterfly; Moment::after_work is after (some of) the step's work, at the point the note
+// names (line pair i after stripe i), never before its first butterfly; Moment::free is anywhere in the step,
 // touch before prefetch. One Expect stands for all the row's 128-byte blocks: block λ after stripe λ of its
-// unit is 2λ + 2 lines done, and a row's blocks "spread evenly over the lines of the step, the last at its
-// end" are kSpread.
+// unit is 2λ + 2 lines done, and the blocks of a row spread evenly over the lines of the step, the last at
+// its end, are kSpread.
 #pragma once
 
 #include <string>
@@ -56,9 +57,9 @@ class Sink : public ExpectList {
   void quads(int level, int from, int count) {
     for (int q = from; q < count; ++q) {
       prefetch_after_lines(Pass::forward, level, 0, q, 1, 4 * q, 4 * q + 2,
-                           "per stripe: rows 4q, 4q+1 after its first line");
+                           "pair by pair: rows 4q, 4q+1 after its first line");
       prefetch_after_lines(Pass::forward, level, 0, q, 2, 4 * q + 2, 4 * q + 4,
-                           "per stripe: rows 4q+2, 4q+3 after its second line");
+                           "pair by pair: rows 4q+2, 4q+3 after its second line");
     }
   }
 };
@@ -71,7 +72,7 @@ inline void rows256_minus(Sink& out) {
   for (int m = 0; m < 32; ++m)
     for (int o = 0; o < 2; ++o) {
       out.touch(I, 2, m, o, Moment::start, 2 * m + o, 2 * m + o + 1, "I2 r = 8m+o: row 2m+o at its start");
-      out.prefetch_after_lines(I, 2, m, o, 2, 2 * m + o, 2 * m + o + 1, "block i after stripe i");
+      out.prefetch_after_lines(I, 2, m, o, 2, 2 * m + o, 2 * m + o + 1, "line pair i after stripe i");
     }
   for (int s = 0; s < 8; ++s) {
     const int t = 64 + 16 * s;
@@ -79,10 +80,10 @@ inline void rows256_minus(Sink& out) {
     const int i4[] = {0, 8, 64, 72, 128, 136, 192, 200};  // r - s of the I4 butterflies, in order
     for (int u = 0; u < 8; ++u)
       out.prefetch_after_lines(I, 4, s, s + i4[u], 2, t + u, t + u + 1,
-                               "per stripe: after the I4 butterflies of r (blocks 0, then 1..3)");
+                               "pair by pair: after the I4 butterflies of r (blocks 0, then 1..3)");
     for (int k = 0; k < 8; ++k)
       out.prefetch_after_lines(I, 5, s, s + 8 * k, 2, t + 8 + k, t + 9 + k,
-                               "per stripe: after I5 for r = s+8k");
+                               "pair by pair: after I5 for r = s+8k");
   }
   for (int r0 = 0; r0 < 16; ++r0) {
     const int t = 128 + 4 * r0;
@@ -90,13 +91,13 @@ inline void rows256_minus(Sink& out) {
     const int f2[] = {0, 16, 128, 144};  // r - r0 of the F2 units, blocks 0 and 1
     for (int u = 0; u < 4; ++u)
       out.prefetch_after_lines(F, 2, r0, r0 + f2[u], 2, t + u, t + u + 1,
-                               "per stripe: after the F2 unit of r");
+                               "pair by pair: after the F2 unit of r");
   }
   for (int b = 0; b < 16; ++b)
     for (int o = 0; o < 4; ++o) {
       const int t = 192 + 4 * b + o;
       out.touch(F, 4, b, o, Moment::start, t, t + 1, "F4 unit r = 16β+o: row 192+4β+o at its start");
-      out.prefetch_after_lines(F, 4, b, o, 2, t, t + 1, "block i after stripe i");
+      out.prefetch_after_lines(F, 4, b, o, 2, t, t + 1, "line pair i after stripe i");
     }
   out.quads(5, 1, 64);
 }
@@ -110,18 +111,24 @@ inline void rows320_minus(Sink& out) {
     const int t = 75 + 3 * R;
     out.touch(I, 4, 0, R, Moment::start, t, t + 3,
               "I4 and I5 together per R: rows 75+3R .. 77+3R at the start");
-    out.prefetch_after_lines(I, 4, 0, R, 2, t, t + 1, "per stripe: row t after the I4 butterflies");
-    out.prefetch_after_lines(I, 5, 0, R, 2, t + 1, t + 2, "per stripe: row t+1 after I5 for R' = R");
-    out.prefetch_after_lines(I, 5, 0, R, 2, t + 2, t + 3, "per stripe: row t+2 after I5 for R' = R+32");
+    // The I4 butterflies of R work on rows R, R+64 and R+192, the last unit; those of I5 on R' = R, R+32.
+    out.prefetch_after_unit(I, 4, 0, R, R + 192, 2, t, t + 1, "pair by pair: row t after the I4 butterflies");
+    out.prefetch_after_unit(I, 5, 0, R, R, 2, t + 1, t + 2, "pair by pair: row t+1 after I5 for R' = R");
+    out.prefetch_after_unit(I, 5, 0, R, R + 32, 2, t + 2, t + 3,
+                            "pair by pair: row t+2 after I5 for R' = R+32");
   }
   for (int r0 = 0; r0 < 16; ++r0) {
     const int t = 170 + 7 * r0;
     out.touch(F, 1, r0, kFree, Moment::start, t, t + 7,
               "F1's five steps together per R0: rows 170+7R0 .. +6");
-    out.prefetch_after_lines(F, 1, r0, 1, 2, t, t + 4, "per stripe: row t+κ after step 1 for κ");
-    out.prefetch_after_lines(F, 1, r0, 2, 2, t + 4, t + 5, "row t+4 after step 2");
-    out.prefetch_after_lines(F, 1, r0, 3, 2, t + 5, t + 6, "row t+5 after step 3");
-    out.prefetch_after_lines(F, 1, r0, 4, 2, t + 6, t + 7, "row t+6 after step 4, none after step 5");
+    // Steps 1 to 3 run a unit for each κ = 0..3, step 4 one unit.
+    for (int kappa = 0; kappa < 4; ++kappa)
+      out.prefetch_after_unit(F, 1, r0, 1, kappa, 2, t + kappa, t + kappa + 1,
+                              "pair by pair: row t+κ after step 1 for κ");
+    out.prefetch_after_unit(F, 1, r0, 2, 3, 2, t + 4, t + 5, "row t+4: after the second step");
+    out.prefetch_after_unit(F, 1, r0, 3, 3, 2, t + 5, t + 6, "row t+5: after the third step");
+    out.prefetch_after_unit(F, 1, r0, 4, 0, 2, t + 6, t + 7,
+                            "row t+6: after the fourth step; the fifth requests none");
   }
   for (int b = 1; b < 20; ++b)
     for (int step = 0; step < 2; ++step) out.step_row(F, 2, b, step, 282 + 2 * (b - 1) + step);
@@ -137,10 +144,12 @@ inline void rows384_minus(Sink& out) {
     const int t = 91 + 3 * R;
     out.touch(I, 4, 0, R, Moment::start, t, t + 3,
               "I4 and I5 together per R: rows 91+3R .. 93+3R at the start");
-    out.prefetch_after_lines(I, 4, 0, R, 2, t, t + 1, "per stripe: row t after the I4 butterflies");
-    out.prefetch_after_lines(I, 5, 0, R, 2, t + 1, t + 2,
-                             "per stripe: row t+1 after the I5 units of r = R and R+32");
-    out.prefetch_after_lines(I, 5, 0, R, 2, t + 2, t + 3, "per stripe: row t+2 after those of R+64, R+96");
+    out.prefetch_after_unit(I, 4, 0, R, R + 256, 2, t, t + 1,
+                            "pair by pair: row t after the I4 butterflies of r = R, R+128, R+256");
+    out.prefetch_after_unit(I, 5, 0, R, R + 32, 2, t + 1, t + 2,
+                            "pair by pair: row t+1 after the I5 units of r = R and R+32");
+    out.prefetch_after_unit(I, 5, 0, R, R + 96, 2, t + 2, t + 3,
+                            "pair by pair: row t+2 after those of R+64, R+96");
   }
   out.shares(F, 1, 1, 64, 186);
   out.shares(F, 2, 1, 16, 250);                                    // F2 rows 0 .. 127, as block 0
@@ -175,7 +184,7 @@ inline void rows384_plus(Sink& out) {
 inline void rows448_minus(Sink& out) {
   auto visit = [&out](Pass pass, int level, int block, int step, int first, int end, const char* note) {
     out.touch(pass, level, block, step, Moment::free, first, end, note);
-    out.prefetch(pass, level, block, step, Moment::free, first, end, "its prefetches after its dummy read");
+    out.prefetch(pass, level, block, step, Moment::free, first, end, "its prefetches after its touch");
   };
   for (int j = 0; j < 2; ++j) visit(I, 2, 0, j, j, j + 1, "level 2 block 0: one row for each of its rows j");
   for (int b = 1; b < 56; ++b) visit(I, 2, b, kFree, b + 1, b + 2, "level 2: one row per block");
@@ -189,7 +198,7 @@ inline void rows448_minus(Sink& out) {
   visit(F, 4, kFree, kFree, 394, 448, "level 4: rows 394 .. 447 in increasing order");
   for (int b = 1; b < 112; ++b)
     out.prefetch(F, 5, b, kFree, Moment::free, 4 * b, 4 * b + 4,
-                 "level 5, block b >= 1: rows 4b .. 4b+3 while it writes them, no dummy reads");
+                 "level 5, block b >= 1: rows 4b .. 4b+3 while it writes them, no touches");
 }
 
 // 512 rows (8M), minus and plus.
@@ -200,11 +209,12 @@ inline void rows512_minus(Sink& out) {
   for (int R = 0; R < 32; ++R) {
     const int t = 128 + 4 * R;
     out.touch(I, 4, 0, R, Moment::start, t, t + 4, "I4 with I5 per R: rows 128+4R .. 131+4R at the start");
-    out.prefetch_after_lines(I, 4, 0, R, 2, t, t + 1,
-                             "per stripe: row t after the I4 butterflies of block 0");
-    out.prefetch_after_lines(I, 4, 0, R, 2, t + 1, t + 2, "row t+1 after those of blocks 1..3");
-    out.prefetch_after_lines(I, 5, 0, R, 2, t + 2, t + 3, "row t+2 after I5 for r = R and R+32");
-    out.prefetch_after_lines(I, 5, 0, R, 2, t + 3, t + 4, "row t+3 after I5 for r = R+64 and R+96");
+    out.prefetch_after_unit(I, 4, 0, R, R, 2, t, t + 1,
+                            "pair by pair: row t after the I4 butterflies of block 0");
+    out.prefetch_after_unit(I, 4, 0, R, R + 384, 2, t + 1, t + 2,
+                            "row t+1: after the I4 butterflies of blocks 1..3");
+    out.prefetch_after_unit(I, 5, 0, R, R + 32, 2, t + 2, t + 3, "row t+2: after I5 of r = R, R+32");
+    out.prefetch_after_unit(I, 5, 0, R, R + 96, 2, t + 3, t + 4, "row t+3: after I5 of r = R+64, R+96");
   }
   out.shares(F, 1, 1, 64, 256);
   out.shares(F, 2, 2, 64, 320);
@@ -226,7 +236,7 @@ inline void rows512_plus(Sink& out) {
   out.quads(5, 0, 128);
 }
 
-// 256 rows (4M), plus: each of I2 to I5 and F1 to F4 primes 32 rows, one per equal share.
+// 256 rows (4M), plus: each of I2 to I5 and F1 to F4 takes 32 rows, one for each of its equal shares.
 inline void rows256_plus(Sink& out) {
   for (int m = 0; m < 32; ++m) out.block_row(I, 2, m, m);
   out.shares(I, 3, 8, 32, 32);
@@ -241,7 +251,7 @@ inline void rows256_plus(Sink& out) {
 
 }  // namespace detail
 
-/// Every member of the family, as the frame's member table lists them from 4M on.
+/// Every member of the family, from 4M on.
 inline std::vector<Member> members() {
   return {
       {"fft_sse2_minus_4194304_p12_l8_c1024", true, 256, 8, true},
@@ -270,7 +280,7 @@ inline std::vector<Member> members() {
   };
 }
 
-/// Every touch and prefetch of one group's inverse and forward pass 1 that the rules place; the members
+/// Every touch and prefetch of one group's inverse and forward pass 1 that the design places; the members
 /// of one sign and row count look ahead alike whatever their lines.
 inline std::vector<Expect> expected(const Member& member) {
   if (!member.looks_ahead) return {};

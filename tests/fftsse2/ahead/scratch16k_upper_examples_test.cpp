@@ -1,6 +1,6 @@
-// The look-ahead expectations of the 16K-row members of 4M to 8M, held against the totals that each row
-// count's table sums up ("so a minus inverse pass touches rows 0..186 of the group"), against the places
-// that the tables leave empty, and against single steps read off the tables.
+// The look-ahead expectations of the 16K-row members of 4M to 8M, held against the rows that each pass of a
+// row count covers in all (a minus inverse pass of 384 rows touches rows 0 to 186 of the group), against
+// the levels that look ahead nowhere, and against single steps worked out by hand.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -18,8 +18,8 @@ namespace {
 using scratch16k_upper::expected;
 using scratch16k_upper::members;
 
-/// The rows of one group's look-ahead by sign and row count, typed in from the sums under each table
-/// (448 rows: from the row walk's ranges, level by level).
+/// The rows of one group's look-ahead by sign and row count, each pass in all (448 rows: the row walk's
+/// ranges, level by level).
 struct Totals {
   bool minus;
   int rows;
@@ -60,7 +60,7 @@ TEST(Scratch16kUpperAhead, EachPassCoversTheRowsOfItsTotals) {
     const int w = m.rows;
     const std::vector<int> inverse = run(w, t.inverse_first, t.inverse_last);
     std::vector<int> inverse_touches = inverse;
-    if (!m.minus && w == 384)  // touching rows 0..95, every fourth row from 96 to 140, and rows 144..207
+    if (!m.minus && w == 384)  // touches rows 0..95, 96 to 140 one in four, and 144..207
       for (int row = 96; row < 144; ++row) inverse_touches[row] = row % 4 == 0 && row <= 140;
     const std::vector<int> forward = run(w, t.forward_first, t.forward_last);
     expect_rows(m, "inverse touches", counts(list, Pass::inverse, Hint::touch, w), inverse_touches);
@@ -88,7 +88,7 @@ constexpr Empty kEmpty[] = {
     {true, 512, Pass::forward, 5, 0, 0, "F5, quad 0: none"},
 };
 
-TEST(Scratch16kUpperAhead, PutsNothingWhereTheTablesSayNone) {
+TEST(Scratch16kUpperAhead, PutsNothingInTheLevelsWithoutLookAhead) {
   for (const Member& m : members())
     for (const Expect& e : expected(m))
       for (const Empty& none : kEmpty) {
@@ -97,7 +97,7 @@ TEST(Scratch16kUpperAhead, PutsNothingWhereTheTablesSayNone) {
       }
 }
 
-/// One step read off a table: the hint of one row at one place.
+/// One step worked out by hand: the hint of one row at one place.
 struct Step {
   bool minus;
   int rows;
@@ -141,7 +141,7 @@ constexpr Step kSteps[] = {
     {false, 256, Pass::forward, 2, 1, 1, Moment::start, Hint::touch, 177},
 };
 
-TEST(Scratch16kUpperAhead, PlacesSingleStepsAsTheTablesDo) {
+TEST(Scratch16kUpperAhead, PlacesSingleStepsWhereTheirLevelsPutThem) {
   for (const Step& want : kSteps) {
     bool found = false;
     for (const Member& m : members()) {

@@ -1,6 +1,6 @@
 // Where the drivers of 10485760 to 33554432 doubles (rows of 32768 doubles, 320 to 1024 rows) touch and
-// prefetch the rows of the next column group in pass 1, written from their look-ahead rules alone: the rows
-// of each level, and where those rules name it, the span, class or residue and the moment.
+// prefetch the rows of the next column group in pass 1, as their look-ahead is designed, apart from the
+// code: the rows of each level and, where the design fixes them, the span, class or residue and the moment.
 //
 // One group of a 320-row member whose next forward pass runs fused after its normalisation. The numbers are
 // rows: each is touched (a read of the group in hand in that row), then prefetched (the next group's lines):
@@ -59,7 +59,7 @@ inline int per_step(List& out, Pass pass, int level, int steps, int per, int fir
 
 /// Rows `first` to `last` whose level alone is fixed (`level` may be kFree where only a run of levels is).
 inline int in_level(List& out, Pass pass, int level, int first, int last, const char* note) {
-  // Free: "the exact points within each level's loops at which the row steps fall, beyond the rows".
+  // Free: where among a level's loops its row steps fall, beyond the rows of the level.
   step_rows(out, pass, level, kFree, kFree, Moment::free, first, last + 1, note);
   return last + 1;
 }
@@ -162,12 +162,12 @@ inline List rows1024(int lines) {
 
 inline List rows448(int lines) {
   List out;
-  // Free: only "from row 0" through the inverse levels is given, not how I2 and I3 share these rows.
+  // Free: the inverse levels walk these rows from row 0; how I2 and I3 share them is left open.
   int row = in_level(out, Pass::inverse, kFree, 0, 116, "I2 and I3");
   per_step(out, Pass::inverse, 4, 32, 5, row, "I4 and I5 fused: the next 5 rows at the start of each r");
   row = per_step(out, Pass::forward, 1, 64, 2, 162,
                  "F1, the forward radix-7 step, from row 162: 2 rows each r");
-  // Free: only "to row 447" through the forward levels before the last is given.
+  // Free: the forward levels before the last walk up to row 447; how they share the rows is left open.
   in_level(out, Pass::forward, kFree, row, 447, "F2 to F5");
   last_level(out, 6, 448, lines, 1);
   return out;
@@ -175,18 +175,18 @@ inline List rows448(int lines) {
 
 inline List rows896(int lines) {
   List out;
-  // Free: only "from row 0" through the inverse levels is given, not how I2 and I3 share these rows.
+  // Free: the inverse levels walk these rows from row 0; how I2 and I3 share them is left open.
   int row = in_level(out, Pass::inverse, kFree, 0, 218, "I2 and I3");
   per_step(out, Pass::inverse, 4, 32, 7, row, "I4 to I6 fused: the next 7 rows at the start of each r");
   row = per_step(out, Pass::forward, 1, 64, 4, 426, "F1 to F4 fused, from row 426: the next 4 rows each r");
-  // Free: only "to row 895" through the forward levels before the last is given.
+  // Free: the forward levels before the last walk up to row 895; how they share the rows is left open.
   in_level(out, Pass::forward, kFree, row, 895, "F5 and F6");
   last_level(out, 7, 896, lines, 1);
   return out;
 }
 
-// The drivers for c >= 0 give the rows of every level ("spread evenly over its loop", which fixes no
-// span), and their last forward level prefetches from row 0.
+// The routines for c >= 0 give the rows of every level, spread evenly over its loop, which fixes no span;
+// their last forward level prefetches from row 0.
 
 inline List plus384(int lines) {
   List out;

@@ -1,6 +1,6 @@
 // Where the scratch members with 32K-double rows and prefetchw look ahead to the next column group: which
-// rows each level of one group's pass 1 touches and prefetches, level by level and block by block, written
-// from the family's own rules.
+// rows each level of one group's pass 1 touches and prefetches, level by level and block by block, as the
+// family's look-ahead is designed, apart from the code.
 //
 // One group, for a member with the look-ahead (I and F are the member's own counts):
 //
@@ -22,7 +22,7 @@
 //
 // Every other member splits its rows the same way over its own loops: each loop over blocks of row slots
 // gives a fixed number of rows to each block (the special block that a minus level handles apart none, as
-// in the walk, or as many as the others, as a loop's "each block" would have it), levels that run together
+// in the walk, or as many as the others, where a loop gives its rows to each block), levels that run together
 // the same number to each of their steps, and a loop that sweeps the whole group image without blocks (a
 // top level, a real radix-8 or odd level run alone) its rows anywhere in the level. The numbers are the
 // member's own: I and F often leave more than one split (the walk's own I fits five), so these expectations
@@ -43,8 +43,8 @@
 namespace vok::test::ahead::scratch32k_3dn {
 
 /// Whether a block's look-ahead has fixed moments: the touch at the start of the work on the block and
-/// the prefetch at its end. The same rules also list only "touch before prefetch" among what stays fixed
-/// where they leave the placement inside a level loop free; false reads them that way (Moment::free).
+/// the prefetch at its end. Where the placement inside a level loop is left open, only the touch before the
+/// prefetch stays fixed; false holds no more than that (Moment::free).
 inline constexpr bool kBlockMoments = true;
 
 namespace detail {
@@ -124,8 +124,8 @@ struct Loop {
 using Loops = std::vector<Loop>;
 
 /// The blocks of `slots` row slots of a level over all `rows`, from block `first` on: a minus level handles
-/// block 0, the special block, apart, and gives it none, as every blocked level of the walk does ("each
-/// block but the first"), or as many as each of the others.
+/// block 0, the special block, apart, and gives it none, as every blocked level of the walk does (each
+/// block but the first), or as many as each of the others.
 inline Loop blocks(int level, int rows, int slots, bool minus, const char* note) {
   const int first = minus ? 1 : 0;
   return {level, Share::blocks, first, rows / slots - first, slots, 0, note};
@@ -151,7 +151,7 @@ inline Loops inverse_loops(const Counts& counts) {
     loops.push_back(blocks(3, rows, 32, false, "radix-4 at distance 8: 32-row blocks"));
     if (rows >= 384) loops.push_back(blocks(4, rows, 128, false, "radix-4 at distance 32: 128-row blocks"));
     if (rows >= 768) loops.push_back(blocks(5, rows, 256, false, "radix-2 at distance 128: 256-row blocks"));
-    // "Each top level is one sweep over the whole group image": no blocks to count rows by.
+    // A top level sweeps the whole group image at once: no blocks to count rows by.
     loops.push_back(sweep(static_cast<int>(loops.size()) + 2, "the top level, one sweep"));
     return loops;
   }
@@ -170,9 +170,9 @@ inline Loops inverse_loops(const Counts& counts) {
   // The radix-7 loops of the 448-row members issue two prefetches after every line, which is two rows for
   // each base row whatever the lines (two lines of 2, or eight of 8): four at each set {i, i + 32}. Read as
   // two rows after every line it would ask 16 rows per base row of the 8-line member, more than its I.
-  // The odd loops' other words place prefetches inside a step and fix no count: radix 7 elsewhere "two
-  // after every base row of a unit" (one row's lines per base row), radix 5 "after the two lines of each
-  // base row", radix 3 "between butterflies"; the step's rows stay those of its share.
+  // The other odd loops place their prefetches inside a step and fix no count: radix 7 elsewhere two requests
+  // for each base row of a unit (one row's lines per base row), radix 5 after the two lines of each base row,
+  // radix 3 between butterflies; the step's rows stay those of its share.
   const int per = rows == 448 ? 4 : 0;
   loops.push_back(steps(4, 32, per, "the last levels together: 32 steps, one for each residue modulo 32"));
   return loops;

@@ -34,7 +34,7 @@ struct Level {
   int pieces, per;
 };
 
-// Typed in from the walk: inverse rows 0 to 538, forward rows 522 to 1023.
+// The walk, level by level: inverse rows 0 to 538, forward rows 522 to 1023.
 constexpr Level kWalk[] = {
     {Pass::inverse, 2, 0, 126, false, 128, 1},    // distance 2, 8-row blocks
     {Pass::inverse, 3, 127, 250, false, 32, 4},   // distance 8, 32-row blocks
@@ -164,7 +164,7 @@ struct Piece {
   int first, pieces, per;
 };
 
-/// A member's shape with its I and F, typed in from the rules' table, and one split of them that its loops
+/// A member's shape with its I and F, the rows of its two walks, and one split of them that its loops
 /// hold: a fixed number for each block of a loop, the same at each step. Only one fits the inverse of 80,
 /// 96, 112, 448, 640 and 768 rows and the forward of 80 to 128 and 320 rows, with the special block empty
 /// (512 rows inverse then keeps none in levels 2 and 3); elsewhere the walk's rates, one row for every eight
@@ -227,8 +227,8 @@ const std::vector<Piece>& pieces_of(const Split& split, Pass pass) {
   return pass == Pass::inverse ? split.inverse_pieces : split.forward_pieces;
 }
 
-/// The look-ahead steps of a pass, from the rules' table alone: the 112-row minus inverse takes 66 over its
-/// 62 rows ("rows 0 to 25, then 22 to 61: 66 steps").
+/// The look-ahead steps of a pass, from its I or F alone: the 112-row minus inverse takes 66 over its 62
+/// rows, rows 0 to 25 and then 22 to 61.
 int steps_of(const Split& split, Pass pass) {
   if (pass == Pass::forward) return split.forward;
   return split.minus && split.rows == 112 ? 66 : split.inverse;
@@ -266,9 +266,9 @@ TEST(Scratch32k3dnAhead, EachMembersSplitAddsUpToItsIAndFExactly) {
   }
 }
 
-// Each member's loops are those of the split typed in above, piece by piece, with the numbers that the rules
-// give themselves (the odd levels' rows per base row or step) where they give them.
-TEST(Scratch32k3dnAhead, EachMembersLoopsHoldTheSplitOfTheTable) {
+// Each member's loops are those of its split above, piece by piece, with the numbers that the odd levels fix
+// themselves (their rows per base row or step) where they fix them.
+TEST(Scratch32k3dnAhead, EachMembersLoopsHoldItsSplit) {
   for (const Member& member : members()) {
     if (!member.looks_ahead) continue;
     for (Pass pass : {Pass::inverse, Pass::forward}) {

@@ -1,5 +1,6 @@
-// The look-ahead expectations of the 32K-row drivers held against the walk's own tables: the rows that each
-// pass steps over, the bursts of the fused loops, and the rows of every span of the radix-5 levels.
+// The look-ahead expectations of the 32K-row routines held against the walk counted another way: the rows
+// that each pass steps over, the bursts of the fused loops, and the rows of every span of the radix-5
+// levels.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // Where the scratch routines with rows of 4096 doubles touch and prefetch the next column group.
 //
-// One group of the inverse pass whose forward levels run, 40-row minus member with 4 lines (line pairs 0, 1):
+// One group of the inverse pass that runs its forward levels too, 40-row minus member with 4 lines (line
+// pairs 0, 1):
 //
 //   inverse: I2 to I4 as residue passes mod 2     forward: F1 to F3 as residue passes mod 4
 //     block u = 0: touch rows 0-9 at its start,     block u = 0: touch rows 20-24, then pair 0 of them
@@ -81,7 +82,7 @@ inline std::vector<Member> members() {
   };
 }
 
-/// The minus loops, typed in from the member table of look-ahead loops: first row, block size, iterations.
+/// The minus loops of each row count: first row, block size, iterations.
 inline std::vector<Loop> minus_loops(int rows) {
   constexpr Pass I = Pass::inverse, F = Pass::forward;
   constexpr const char* kResidue2 = "I2 to I4 as residue passes modulo 2, one iteration per pass";
@@ -112,7 +113,7 @@ inline std::vector<Loop> minus_loops(int rows) {
   throw std::invalid_argument("no minus look-ahead loops for " + std::to_string(rows) + " rows");
 }
 
-/// The plus loops: one row per step, each loop one kind of one level; typed in from the member table.
+/// The plus loops of each row count: one row per step, each loop one kind of one level.
 inline std::vector<Loop> plus_loops(int rows) {
   constexpr Pass I = Pass::inverse, F = Pass::forward;
   const auto loop = [](Pass pass, int level, int first_block, int first, int last) {

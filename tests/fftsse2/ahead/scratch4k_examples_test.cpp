@@ -1,5 +1,6 @@
-// The expected look-ahead of the 4096-double scratch routines, held against the counts and examples that
-// come with their rules.
+// The expected look-ahead of the 4096-double scratch routines, held against the same design counted another
+// way: the touches and prefetches of a group, the rows of one member line by line, the rows that two loops
+// share, and the units that each loop walks.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -41,7 +42,8 @@ std::map<int, int> pairs_per_row(const Member& m, Pass pass, bool scatter) {
 }
 
 TEST(Scratch4kAhead, GivesEachPrefetchingMemberItsTouchesAndPrefetchesPerGroup) {
-  // Forward group, then a group of the inverse pass whose forward levels run: touches, line-pair prefetches.
+  // Forward group, then a group of the inverse pass that runs its forward levels: touches, line-pair
+  // prefetches.
   struct Case {
     const char* routine;
     int forward_touches, forward_prefetches, both_touches, both_prefetches;
@@ -111,7 +113,7 @@ TEST(Scratch4kAhead, GivesEach3dnowMemberItsPrefetchwAndTouchesPerGroup) {
   }
 }
 
-TEST(Scratch4kAhead, The40RowMemberWith4LinesPrefetchesEachRowsLinesWhereItsExampleSays) {
+TEST(Scratch4kAhead, The40RowMemberWith4LinesPrefetchesEachRowsLinesInThePartsThatWalkIt) {
   // Inverse part: lines 0 to 3 of rows 0 to 19; forward part: rows 20 to 39, then in the scatter rows 4
   // to 39.
   const Member m = member_named("fft_sse2_minus_163840_p10_l4_3dn");
@@ -125,7 +127,7 @@ TEST(Scratch4kAhead, The40RowMemberWith4LinesPrefetchesEachRowsLinesWhereItsExam
   }
 }
 
-TEST(Scratch4kAhead, LoopsOverlapOnlyWhereTheirTablesSay) {
+TEST(Scratch4kAhead, LoopsOverlapOnlyOnTheRowsThatTheyShare) {
   // Rows that a group running both directions walks twice before its scatter.
   const std::map<int, std::set<int>> twice = {
       {80, {40, 41}}, {96, {44, 45}}, {112, {22, 23, 24, 25, 56, 57, 58, 59, 60, 61}}};
@@ -166,7 +168,7 @@ TEST(Scratch4kAhead, AWaitingGroupOf128RowsPrefetchesRows0To63) {
 
 TEST(Scratch4kAhead, EachLoopIteratesOverTheUnitsOfItsLevel) {
   // The minus loops walk residue classes (modulo 2 or 8 inverse, 4 forward) or I2's row sets, 2 + 2 (R/8 - 1)
-  // of them; each plus loop takes its kind's row sets, typed in here, 1, 2 or 4 at a time.
+  // of them; each plus loop takes its kind's row sets, counted here, 1, 2 or 4 at a time.
   const std::map<int, std::vector<int>> plus_row_sets = {{48, {12, 24, 16, 16, 8, 16, 12}},
                                                          {64, {16, 32, 16, 32, 32, 16}},
                                                          {96, {24, 24, 32, 32, 16, 16, 24}},

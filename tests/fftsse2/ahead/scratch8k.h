@@ -1,5 +1,6 @@
-// Where one column group's pass 1 touches and prefetches the rows of the number in the scratch drivers with
-// rows of 8192 doubles, written as formulas of the rows from the look-ahead tables of their levels.
+// Where one column group's pass 1 touches and prefetches the rows of the number in the scratch routines with
+// rows of 8192 doubles, written as formulas of the rows from the look-ahead design of their levels, apart
+// from the code.
 //
 // One group of the minus driver with 96 rows: its inverse part touches and prefetches a first run of rows,
 // its forward part a last run, and the last forward level prefetches every row from row 4 up once more,
@@ -11,12 +12,12 @@
 //                                                                             13 rows a class, from 44
 //   last level       |  blocks b = 1 to 23, rows 4b to 4b + 3 ......................................|
 //
-// The places are those of the level tables:
-// - level: the level as the tables number it (inverse 4, forward 7); where a body's levels are not numbered,
+// A place is named in the levels' own terms:
+// - level: the level as the family numbers it (inverse 4, forward 7); where a body's levels are not numbered,
 //   they are counted in their order from 1 (inverse 1 is the level that reads the number, forward 1 the
 //   first level of the forward pass). A residue sweep or class that runs several levels for one line pair
 //   before the next gives its first level's number.
-// - block: the class γ, the residue sweep, or the block b or j of the level, as the tables number them.
+// - block: the class γ, the residue sweep, or the block b or j of the level, as the levels number them.
 // - step: s of the inverse node (j, s), r of the node or row set (b, r), or the line pair q where piece q of
 //   a row (its 128 bytes at the look-ahead offset + 128q) is prefetched while line pair q is worked on.
 // - when: relative to the innermost place given: the step where there is one, else the block.
@@ -134,9 +135,12 @@ inline std::vector<Expect> plus_128() {
 // Radix-3 minus body, levels numbered as in its level plans. Prefetches go piece q with line pair q.
 inline void minus_96_inverse(Group& g, int pairs) {
   for (int j = 1; j <= 11; ++j)
-    for (int s = 0; s < 2; ++s)
-      g.both(I, 4, j, s, Moment::start, 2 * (j - 1) + s, 2 * (j - 1) + s + 1,
-             "row 2(j - 1) + s before node (j, s)");
+    for (int s = 0; s < 2; ++s) {
+      const int row = 2 * (j - 1) + s;
+      const char* note = "row 2(j - 1) + s before node (j, s), piece q with its line pair q";
+      g.touch(I, 4, j, s, Moment::start, row, row + 1, note);
+      g.all.push_back({I, 4, j, s, Moment::start, Hint::prefetch, row, row + 1, 1, note, kWithOwnPair});
+    }
   for (int c = 0; c < 8; ++c) {
     g.touch(I, 5, c, kFree, Moment::start, 22 + 3 * c, 25 + 3 * c, "at the start of class c (its inverse 5)");
     for (int q = 0; q < pairs; ++q) {
@@ -298,7 +302,7 @@ inline std::vector<Expect> minus_radix7(int rows) {
 
 }  // namespace detail
 
-/// Every touch and prefetch of one group's inverse and forward pass 1 that the tables place.
+/// Every touch and prefetch of one group's inverse and forward pass 1 that the levels place.
 inline std::vector<Expect> expected(const Member& member) {
   if (!member.looks_ahead) return {};
   switch (member.rows) {

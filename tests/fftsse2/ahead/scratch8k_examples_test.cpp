@@ -1,6 +1,7 @@
-// The look-ahead places of the drivers with rows of 8192 doubles, held against what their tables say in
-// other words: the runs of the member table, the counts of the radix-5 schedule, the rows that the radix-3
-// and radix-7 texts single out, and places read off the tables by hand.
+// The look-ahead places of the routines with rows of 8192 doubles, held against the same design counted
+// another way: the run of rows that each member's inverse and forward parts walk, how often the radix-5
+// levels visit a row, the rows that the radix-3 and radix-7 levels treat apart, and single places worked
+// out by hand.
 #include "fftsse2/ahead/scratch8k.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +68,10 @@ struct Runs {
   int inverse_first = 0, inverse_last = 0, forward_first = 0, forward_last = 0;
 };
 
-// The member table: the run that the inverse part touches and visits, the run that the forward part touches
-// and visits in its early levels; the last forward level visits rows 4 (plus side: 0) to w - 1 once more.
-constexpr Runs kMemberTable[] = {
+// Each member's runs: the rows that the inverse part touches and visits, the rows that the forward part
+// touches and visits in its early levels; the last forward level visits rows 4 (plus side: 0) to w - 1 once
+// more.
+constexpr Runs kMemberRuns[] = {
     {"fft_sse2_minus_655360_p11_l8_c256", true, 0, 41, 40, 79},
     {"fft_sse2_minus_655360_p11_l2", true, 0, 41, 40, 79},
     {"fft_sse2_minus_786432_p11_l8_c257", true, 0, 45, 44, 95},
@@ -117,9 +119,9 @@ std::string differences(const std::map<int, int>& got, const std::map<int, int>&
   return text;
 }
 
-TEST(Scratch8kAhead, InverseAndForwardRunsMatchTheMemberTable) {
-  ASSERT_EQ(scratch8k::members().size(), std::size(kMemberTable));
-  for (const Runs& runs : kMemberTable) {
+TEST(Scratch8kAhead, InverseAndForwardRunsMatchEachMembersRuns) {
+  ASSERT_EQ(scratch8k::members().size(), std::size(kMemberRuns));
+  for (const Runs& runs : kMemberRuns) {
     SCOPED_TRACE(runs.routine);
     const Member& m = member(runs.routine);
     ASSERT_EQ(m.looks_ahead, runs.looks_ahead);
@@ -141,7 +143,7 @@ TEST(Scratch8kAhead, InverseAndForwardRunsMatchTheMemberTable) {
   }
 }
 
-TEST(Scratch8kAhead, RadixFiveRowsAreTouchedAndPrefetchedAsOftenAsItsScheduleSays) {
+TEST(Scratch8kAhead, RadixFiveRowsAreTouchedAndPrefetchedAsOftenAsItsLevelsVisitThem) {
   struct Case {
     const char* routine;
     int inverse_last, untouched_last, rows;  // inverse 0..; forward 4..untouched_last once; then twice
@@ -199,7 +201,7 @@ std::map<int, std::set<int>> rows_by_block(const std::vector<Expect>& all, Pass 
   return by_block;
 }
 
-TEST(Scratch8kAhead, RadixThreeMinusClassesShareTheirRowsAsTheTableSays) {
+TEST(Scratch8kAhead, RadixThreeMinusClassesShareTheirRowsAmongTheirLevels) {
   struct Case {
     const char* routine;
     Pass pass;
@@ -242,7 +244,7 @@ struct Sample {
   Moment when;
   Hint hint;
   int row;
-  bool named;  // whether the tables put the row's hint at this place
+  bool named;  // whether the levels put the row's hint at this place
 };
 
 bool names(const std::vector<Expect>& all, const Sample& s) {
@@ -261,7 +263,7 @@ constexpr Hint P = Hint::prefetch;
 constexpr Moment S = Moment::start;
 constexpr Moment A = Moment::free;
 
-// Places read off the look-ahead tables and texts, row by row.
+// Places worked out by hand from the levels, row by row.
 constexpr Sample kSamples[] = {
     // 192 rows, minus: inverse 4 node (j, s); classes of 12 rows from 46; forward classes of 2 rows from 116,
     // forward 7 node (b, r) from 148, forward 9 block b.
@@ -333,7 +335,7 @@ constexpr Sample kSamples[] = {
     {"fft_sse2_minus_1835008_p11_l2_c256", F, 10, 55, kFree, A, P, 223, true},
 };
 
-TEST(Scratch8kAhead, PlacesReadOffTheTables) {
+TEST(Scratch8kAhead, PlacesSingleRowsWhereTheirLevelsPutThem) {
   for (const Sample& s : kSamples)
     EXPECT_EQ(names(expected(member(s.routine)), s), s.named)
         << s.routine << (s.pass == I ? " inverse " : " forward ") << s.level << " block " << s.block
