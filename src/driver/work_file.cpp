@@ -185,12 +185,6 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
   }
   // Each prime would be read again and appended again, without end.
   if (IsSameFile(name, output_name)) return refuse("it is the output file too");
-  // The settings would drop a prime at their next write, and result lines would pass for primes.
-  for (const auto& [file, what] : {std::pair{gSettingsFileName, "settings"}, {gResultsFileName, "results"}}) {
-    if (IsSameFile(file, output_name))
-      return refuse(Format("its output file %s is the %s file", output_name.c_str(), what));
-  }
-
   // A file that is written while it is read may yield a part of a line, or the parts of two versions of it. A
   // last line without its end, in a file that has since become shorter, is only the first part of a line.
   const FileState state = StateOf(input.get());
