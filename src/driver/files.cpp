@@ -34,12 +34,15 @@ void SkipLine(std::FILE* file) {
   for (int c = 0; c != '\n' && c != EOF;) c = std::getc(file);
 }
 
-void SkipByteOrderMark(std::FILE* file) {
+bool SkipByteOrderMark(std::FILE* file) {
   char start[kByteOrderMark.size()];
   if (std::fread(start, 1, sizeof start, file) == sizeof start &&
       kByteOrderMark == std::string_view(start, sizeof start))
-    return;
-  std::rewind(file);
+    return true;
+  // Read on from where the look stopped, and the header would lose its first digits.
+  if (!SeekTo(file, 0)) return false;
+  std::clearerr(file);
+  return true;
 }
 
 FileContents ReadFileContents(const std::string& name, size_t limit) {

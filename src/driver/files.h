@@ -32,8 +32,9 @@ void SkipLine(std::FILE* file);
 
 /// The UTF-8 byte-order mark, which editors on Windows put in front of a text.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-/// Passes over a byte-order mark at the start of a file that has just been opened.
-void SkipByteOrderMark(std::FILE* file);
+/// Passes over a byte-order mark at the start of a file that has just been opened. False if the file has none
+/// and cannot be moved back to its start.
+[[nodiscard]] bool SkipByteOrderMark(std::FILE* file);
 
 struct FileContents {
   enum Status { kRead, kMissing, kUnreadable };

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "driver/files.h"
+#include "driver/run_settings.h"
 #include "driver/text.h"
+#include "platform/files.h"
 
 namespace vok {
 namespace {
@@ -50,6 +52,14 @@ bool IsBeginningOf(std::string_view bytes, std::string_view whole) {
          text.find('\n') == std::string::npos;
 }
 
+/// "settings" or "results" if the file of this name is that one of the program's own files, else null.
+const char* OwnFileAt(const std::string& name) {
+  for (const auto& [file, what] : {std::pair{gSettingsFileName, "settings"}, {gResultsFileName, "results"}}) {
+    if (IsSameFile(file, name)) return what;
+  }
+  return nullptr;
+}
+
 bool IsSameForm(const FileHeader& one, const FileHeader& other) {
   // The sieve limit grows as the sieving goes on.
   return one.letter == other.letter && one.count == other.count && one.base == other.base &&
@@ -62,10 +72,18 @@ PrimeFile::PrimeFile(std::string name, FileHeader header)
     : name_(std::move(name)), header_(std::move(header)) {}
 
 std::string PrimeFile::WhyNotReady() const {
+  // The settings would drop a prime at their next write, and result lines would pass for primes.
+  const auto own_file = [&](const char* what) {
+    return Format("its output file %s is the %s file", name_.c_str(), what);
+  };
+  if (const char* what = OwnFileAt(name_)) return own_file(what);
   AppendFile file(name_);
   const std::string cannot_append =
       Format("its output file %s cannot be opened for appending", name_.c_str());
   if (!file.is_open()) return cannot_append;
+  // Windows shows a link that leads to no file as nothing at all, until the open has created that file; which
+  // is left there, empty.
+  if (const char* what = OwnFileAt(name_)) return own_file(what);
   const std::optional<Ends> ends = ReadEnds(name_, file.size());
   if (!ends) return Format("its output file %s cannot be read", name_.c_str());
 

@@ -173,7 +173,10 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
     return Reading::kOver;
   };
 
-  const File input = OpenFile(name, Access::kRead);
+  File input = OpenFile(name, Access::kRead);
+  // A program that writes the file anew may have removed it for a moment: only a file that is still not
+  // there at a second look is gone.
+  if (!input && errno == ENOENT) input = OpenFile(name, Access::kRead);
   if (!input) {
     // Only a file that is not there is work done. A read error, a file that another program holds for a
     // moment, memory that runs out, or a drive or a folder that is not there yet, may all be gone at the next
@@ -185,17 +188,11 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
   }
   // Each prime would be read again and appended again, without end.
   if (IsSameFile(name, output_name)) return refuse("it is the output file too");
-  // The settings would drop a prime at their next write, and result lines would pass for primes.
-  for (const auto& [file, what] : {std::pair{gSettingsFileName, "settings"}, {gResultsFileName, "results"}}) {
-    if (IsSameFile(file, output_name))
-      return refuse(Format("its output file %s is the %s file", output_name.c_str(), what));
-  }
-
   // A file that is written while it is read may yield a part of a line, or the parts of two versions of it. A
   // last line without its end, in a file that has since become shorter, is only the first part of a line.
   const FileState state = StateOf(input.get());
   if (state.size < 0) return refuse("it cannot be opened");
-  SkipByteOrderMark(input.get());
+  if (!SkipByteOrderMark(input.get())) return refuse("it cannot be read");
   std::string line;
   const LineRead read = ReadFilledLine(input.get(), state.size, line);
   if (StateOf(input.get()) != state) return Reading::kChanged;

@@ -132,6 +132,18 @@ TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
   EXPECT_EQ(Work(), "Cannot test the input file in.txt: its output file link.txt is the results file.\n" +
                         std::string(kHalted));
   EXPECT_EQ(folder.Read("results.txt"), "");
+
+  // A link to a results file that is not there yet, which Wine shows as nothing at all until it leads to a
+  // file. Following it leaves an empty results file, and no header in it.
+  DeleteFileA("link.txt");
+  DeleteFileA("results.txt");
+  folder.RunShell("ln -s results.txt link.txt");
+  EXPECT_EQ(Work(), "Cannot test the input file in.txt: its output file link.txt is the results file.\n" +
+                        std::string(kHalted));
+  EXPECT_EQ(folder.Read("results.txt"), "");
+  EXPECT_EQ(folder.Setting("WorkDone"), "0");
+  // The link stays; a link that leads nowhere would keep Wine from removing the folder.
+  folder.RunShell("test -L link.txt && rm link.txt");
 }
 
 TEST_F(WorkFiles, AnOutputFileGetsItsHeaderFirstAndNoPartOfALineStays) {

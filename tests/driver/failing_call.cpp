@@ -66,6 +66,12 @@ int fseek(FILE* file, long offset, int origin) {
   return ShouldFail("fseek") ? -1 : real(file, offset, origin);
 }
 
+// A failed move leaves the position where it was.
+void rewind(FILE* file) {
+  static const auto real = Real<void (*)(FILE*)>("rewind");
+  if (!ShouldFail("fseek")) real(file);
+}
+
 int fseeko(FILE* file, off_t offset, int origin) {
   static const auto real = Real<int (*)(FILE*, off_t, int)>("fseeko");
   return ShouldFail("fseek") ? -1 : real(file, offset, origin);

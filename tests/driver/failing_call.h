@@ -1,6 +1,6 @@
 // Simulates a system that fails to tell a file's size or position, or to remove a file, as with EIO or
-// EACCES. failing_call.cpp replaces the C library's fstat, fseek and ftell, in both their names, and remove,
-// in every test that links it.
+// EACCES. failing_call.cpp replaces the C library's fstat, fseek and ftell, in both their names, rewind (as
+// "fseek") and remove, in every test that links it.
 #pragma once
 
 #include <cstdint>

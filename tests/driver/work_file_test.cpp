@@ -274,6 +274,31 @@ TEST_F(WorkFile, AnInputFileThatExistsButFailsToOpenIsTriedAgainAtTheNextStart) 
   EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
 }
 
+TEST_F(WorkFile, ACandidateFileThatFailsOnceAtItsStartEndsNoWorkAndYieldsNoOtherHeader) {
+  // A program that writes the file anew may remove it for a moment.
+  Begin(kHeader + "3 353\n3 400\n");
+  {
+    FailingOpen failure("in.txt", 0, ENOENT);
+    TestWorkFile();
+    EXPECT_TRUE(failure.stop());
+  }
+  EXPECT_EQ(Tested(), "3*2^353+1 3*2^400+1 ");
+  EXPECT_EQ(Stored("WorkDone"), "1");
+
+  // Read on after the look for a byte-order mark, the header would lose its first digits.
+  for (const char* name : {"out.txt", "results.txt"}) std::filesystem::remove(name);
+  Begin(kHeader + "3 353\n");
+  {
+    const FailingCall failure("fseek", 0, EIO);
+    TestWorkFile();
+  }
+  EXPECT_EQ(world.screen, "Cannot test the input file in.txt: it cannot be read.\n");
+  EXPECT_EQ(Stored("WorkDone"), "0");
+  Restart();
+  TestWorkFile();
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
+}
+
 TEST_F(WorkFile, AnOutputFileThatFailsToOpenAfterAKillNeverGetsAPrimeTwice) {
   // The run before was killed after it had written the prime, and before it moved the position.
   int times_stopped = 0;
