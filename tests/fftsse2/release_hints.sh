@@ -15,13 +15,14 @@ program=$2
 shift 2
 
 # instruction, the least number of functions, and the functions (an extended regular expression on the
-# demangled name). Every function that matches must hold the instruction at least once.
+# demangled name). Every function that matches must hold the instruction at least once. The cursor's requests
+# among a set's lines are inlined in the sweeps, and so are held with them.
 expected='
 prefetcht1 31 ^void vok::sse2::sweep_columns<vok::sse2::PrefetchVariant,
 prefetchw 31 ^void vok::sse2::sweep_columns<vok::sse2::ThreeDNowVariant,
 prefetchw 8 ^void vok::sse2::sweep_columns<vok::sse2::scratch32k_3dn::Pass1Variant,
-prefetcht1 3 ^vok::sse2::AheadCursor<vok::sse2::PrefetchHints<vok::sse2::Processor> >::(issue|request|line_begins|line_ends)[(]
-prefetchw 3 ^vok::sse2::AheadCursor<vok::sse2::ThreeDNowHints<vok::sse2::Processor> >::(issue|request|line_begins|line_ends)[(]
+prefetcht1 1 ^vok::sse2::AheadCursor<vok::sse2::PrefetchHints<vok::sse2::Processor> >::(issue|request|line_begins|line_ends)[(]
+prefetchw 1 ^vok::sse2::AheadCursor<vok::sse2::ThreeDNowHints<vok::sse2::Processor> >::(issue|request|line_begins|line_ends)[(]
 movzbl 2 ^vok::sse2::AheadCursor<vok::sse2::(PrefetchHints|ThreeDNowHints)<vok::sse2::Processor> >::(touch|issue)[(]
 prefetcht1 10 ^vok::sse2::ComplexRow<vok::sse2::PrefetchVariant, [0-9]+>::(gather|scatter)[(]
 prefetchw 20 ^vok::sse2::ComplexRow<vok::sse2::ThreeDNowVariant, [0-9]+>::(gather|scatter|fine_forward|fine_inverse)[(]

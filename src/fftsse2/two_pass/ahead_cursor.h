@@ -31,6 +31,7 @@ class AheadCursor {
         end_(entries.data() + entries.size()),
         first_(group.first),
         stride_(group.stride),
+        stride_bytes_(group.stride * kLineBytes),
         lines_(group.lines),
         next_bytes_(group.next * kLineBytes) {}
 
@@ -53,30 +54,31 @@ class AheadCursor {
   bool at_begin(std::ptrdiff_t line) const { return begin_lines_ >> line & 1; }
   bool at_end(std::ptrdiff_t line) const { return end_lines_ >> line & 1; }
 
-  /// As the set begins its own line `line`.
-  [[gnu::noinline]] void line_begins(int line) const {
+  /// As the set begins its own line `line`. These two are inlined in the line loop, where a call would cost
+  /// its registers at every line that requests.
+  void line_begins(int line) {
     for (int i = 0; i < pieces_; ++i) {
-      const Piece& piece = piece_[i];
-      const AheadEntry& entry = *piece.entry;
-      if (entry.pieces == Pieces::before_pairs) request(piece, line, 0, entry.rows);
-      if (entry.pieces == Pieces::before_shares) {
-        const int every = 2 * entry.parts, done = entry.part * lines_ + line;
-        if (done % every == 0) request(piece, 2 * (done / every), 0, entry.rows);
-      }
+      Piece& piece = piece_[i];
+      if (piece.at_begin && (piece.lines >> line & 1)) request_pair(piece);
     }
   }
 
   /// Once the set has done its own line `line`.
-  [[gnu::noinline]] void line_ends(int line) const {
+  void line_ends(int line) {
     for (int i = 0; i < pieces_; ++i) {
-      const Piece& piece = piece_[i];
-      const AheadEntry& entry = *piece.entry;
-      if (entry.pieces == Pieces::spread) {
-        // The line pairs of the block's rows fall evenly on the lines of all its sets.
-        const int every = 2 * entry.parts, done = entry.part * lines_ + line + 1;
-        if (done % every == 0) request(piece, 2 * (done / every - 1), 0, entry.rows);
+      Piece& piece = piece_[i];
+      if (piece.at_begin || !(piece.lines >> line & 1)) continue;
+      if (piece.pieces == Pieces::after_lines) {
+        // The first row after the first line of the pair, the second after the second.
+        if (line % 2 == 0) {
+          Hints::line_pair(piece.next);
+        } else {
+          Hints::line_pair(piece.next + stride_bytes_);
+          piece.next += 2 * kLineBytes;
+        }
+      } else {
+        request_pair(piece);
       }
-      if (entry.pieces == Pieces::after_lines) request(piece, line - line % 2, line % 2, line % 2 + 1);
     }
   }
 
@@ -89,10 +91,14 @@ class AheadCursor {
   }
 
  private:
-  /// An entry whose requests follow the set's lines, and the address of its first row in the next group.
+  /// An entry whose requests follow the set's lines: the lines at which it requests, and its next line pair
+  /// in the first of its rows of the next group. Each request takes the line pair after the last.
   struct Piece {
-    const AheadEntry* entry;
-    Address first;
+    Address next;
+    unsigned lines;  ///< a bit for each line of the set
+    int rows;
+    Pieces pieces;
+    bool at_begin;  ///< of the lines in `lines`, else at their end
   };
 
   Address next_group(const AheadEntry& entry) const {
@@ -109,48 +115,59 @@ class AheadCursor {
   /// after the other.
   [[gnu::noinline]] void request(const AheadEntry& entry, int line, int end) const {
     const Address first = next_group(entry);
-    const std::ptrdiff_t stride = stride_ * kLineBytes;
     for (Address pair = first + line * kLineBytes; line < end; line += 2, pair += 2 * kLineBytes) {
       Address target = pair;
-      for (int row = 0; row < entry.rows; ++row, target += stride) Hints::line_pair(target);
+      for (int row = 0; row < entry.rows; ++row, target += stride_bytes_) Hints::line_pair(target);
     }
   }
 
-  /// The line pair at `line` of the piece's rows from `row` to before `rows`.
-  void request(const Piece& piece, int line, int row, int rows) const {
-    const std::ptrdiff_t stride = stride_ * kLineBytes;
-    Address target = piece.first + row * stride + line * kLineBytes;
-    for (; row < rows; ++row, target += stride) Hints::line_pair(target);
+  /// The piece's next line pair in all its rows.
+  void request_pair(Piece& piece) const {
+    Address target = piece.next;
+    for (int row = 0; row < piece.rows; ++row, target += stride_bytes_) Hints::line_pair(target);
+    piece.next += 2 * kLineBytes;
   }
 
-  /// Notes an entry whose requests wait for the set's lines, and the lines at which they come.
+  /// Notes an entry whose requests wait for the set's lines, the lines at which they come, and the line pair
+  /// that comes first. Nothing here divides by a variable but once for a block of several sets.
   void follow_lines(const AheadEntry& entry) {
-    piece_[pieces_++] = {&entry, next_group(entry)};
-    for (int line = 0; line < lines_; ++line) {
-      const unsigned bit = 1u << line;
-      switch (entry.pieces) {
-        case Pieces::before_pairs:
-          if (line % 2 == 0) begin_lines_ |= bit;
-          break;
-        case Pieces::before_shares:
-          if ((entry.part * lines_ + line) % (2 * entry.parts) == 0) begin_lines_ |= bit;
-          break;
-        case Pieces::spread:
-          if ((entry.part * lines_ + line + 1) % (2 * entry.parts) == 0) end_lines_ |= bit;
-          break;
-        case Pieces::after_lines:
-          end_lines_ |= bit;
-          break;
-        case Pieces::whole:
-          break;
-      }
+    // Requests that the sets of a block share come at every `every`-th of the lines done in them all: in this
+    // set first at its line `first`, with the block's line pair `pair`.
+    int first = 0, every = 1, pair = 0;
+    bool at_begin = false;
+    const auto shared = [&](int done) {
+      every = 2 * entry.parts;
+      // A block of one set, the usual case, needs no division.
+      const int passed = entry.parts == 1 ? done / 2 : done / every, rest = done - passed * every;
+      first = rest == 0 ? 0 : every - rest;
+      return passed + (rest != 0);
+    };
+    switch (entry.pieces) {
+      case Pieces::before_pairs:
+        every = 2, at_begin = true;
+        break;
+      case Pieces::before_shares:
+        at_begin = true;
+        pair = 2 * shared(entry.part * lines_);
+        break;
+      case Pieces::spread:
+        pair = 2 * (shared(entry.part * lines_ + 1) - 1);
+        break;
+      case Pieces::after_lines:
+      case Pieces::whole:
+        break;
     }
+    unsigned lines = 0;
+    for (int line = first; line < lines_; line += every) lines |= 1u << line;
+    (at_begin ? begin_lines_ : end_lines_) |= lines;
+    piece_[pieces_++] = {next_group(entry) + pair * kLineBytes, lines, entry.rows, entry.pieces, at_begin};
   }
 
   const AheadEntry* next_ = nullptr;
   const AheadEntry* end_ = nullptr;
   const Line* first_ = nullptr;  ///< the group in hand, in row 0 of the destination
   std::ptrdiff_t stride_ = 0;    ///< from row to row, in lines
+  std::ptrdiff_t stride_bytes_ = 0;
   int lines_ = 0;
   std::ptrdiff_t next_bytes_ = 0;  ///< from this group to the next
   int set_ = -1;
