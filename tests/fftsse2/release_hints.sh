@@ -1,97 +1,112 @@
 #!/bin/sh
-# Holds the release code to the cache hints that the recorder sees: each function that gives them must still
-# hold their instructions once optimised, in every variant. A compiler drops a built-in prefetch from a loop
-# that does nothing else, and no test that puts a recorder in the processor's place can see that.
+# Holds an optimised program to the cache hints of release_hints.table: each function's count of each hint
+# instruction, and the program's total of each. A compiler drops a built-in prefetch from a loop that does
+# nothing else, and inlining hides a lost path inside a function that keeps its other hints; no test that
+# puts a recorder in the processor's place can see either, but a count that falls names the function.
 #
-#   release_hints.sh OBJDUMP PROGRAM [LIBRARY...]
+#   release_hints.sh TABLE COLUMN OBJDUMP PROGRAM [LIBRARY...]   check the program against the column
+#   release_hints.sh --counts OBJDUMP PROGRAM [LIBRARY...]        print its counts in the table's terms
 #
 # Without libraries the program's own symbols name the functions. A stripped program has none; then the
-# libraries that it is linked from are checked, and the program must hold at least as many of each
-# instruction as their checked functions do.
+# functions are those of the libraries it is linked from, and the program is held to its totals. The table
+# is made by make_hint_table.sh.
 set -eu
 
+if [ "$1" = --counts ]; then
+  table=-
+  column=0
+  shift
+else
+  table=$1
+  column=$2
+  shift 2
+fi
 objdump=$1
 program=$2
 shift 2
-
-# instruction, the least number of functions, and the functions (an extended regular expression on the
-# demangled name). Every function that matches must hold the instruction at least once. The cursor's requests
-# among a set's lines are inlined in the sweeps, and so are held with them.
-expected='
-prefetcht1 31 ^void vok::sse2::sweep_columns<vok::sse2::PrefetchVariant,
-prefetchw 31 ^void vok::sse2::sweep_columns<vok::sse2::ThreeDNowVariant,
-prefetchw 8 ^void vok::sse2::sweep_columns<vok::sse2::scratch32k_3dn::Pass1Variant,
-prefetcht1 1 ^vok::sse2::AheadCursor<vok::sse2::PrefetchHints<vok::sse2::Processor> >::(issue|request|line_begins|line_ends)[(]
-prefetchw 1 ^vok::sse2::AheadCursor<vok::sse2::ThreeDNowHints<vok::sse2::Processor> >::(issue|request|line_begins|line_ends)[(]
-movzbl 2 ^vok::sse2::AheadCursor<vok::sse2::(PrefetchHints|ThreeDNowHints)<vok::sse2::Processor> >::(touch|issue)[(]
-prefetcht1 10 ^vok::sse2::ComplexRow<vok::sse2::PrefetchVariant, [0-9]+>::(gather|scatter)[(]
-prefetchw 20 ^vok::sse2::ComplexRow<vok::sse2::ThreeDNowVariant, [0-9]+>::(gather|scatter|fine_forward|fine_inverse)[(]
-prefetch 5 ^vok::sse2::ComplexRow<vok::sse2::ThreeDNowVariant, [0-9]+>::gather[(]
-prefetcht1 4 ^void vok::sse2::sweep_pointwise_in_lanes<vok::sse2::PrefetchVariant,
-prefetchw 4 ^void vok::sse2::sweep_pointwise_in_lanes<vok::sse2::ThreeDNowVariant,
-prefetcht1 4 ^void vok::sse2::sweep_pointwise<vok::sse2::PrefetchVariant,
-prefetchw 4 ^void vok::sse2::sweep_pointwise<vok::sse2::ThreeDNowVariant,
-prefetcht1 1 ^void vok::sse2::real_row_first_step<vok::sse2::PrefetchVariant>
-prefetchw 1 ^void vok::sse2::real_row_first_step<vok::sse2::ThreeDNowVariant>
-prefetcht1 20 ^void vok::sse2::group::normalise<[(]vok::Variant[)][0-9]+, vok::sse2::PrefetchHints<
-prefetchw 20 ^void vok::sse2::group::normalise<[(]vok::Variant[)][0-9]+, vok::sse2::ThreeDNowHints<
-prefetcht1 1 ^vok::x87::NextGroupLookAhead<vok::x87::PrefetchT1>::before[(]
-prefetcht1 1 ^vok::x87::OtherLineLookAhead<vok::x87::PrefetchT1>::before[(]
-prefetcht1 1 ^vok::x87::RowWalkLookAhead<vok::x87::PrefetchT1>::before[(]
-prefetcht1 3 ^vok::x87::Pass2<[0-9]+, vok::x87::PrefetchT1>::complex_rows[(]
-prefetcht1 3 ^vok::x87::pass2_x87_[0-9]+_pf_first[(]
-'
-
 if [ $# -eq 0 ]; then set -- "$program"; fi
 
-"$objdump" -d -C --no-show-raw-insn "$@" | awk -v expected="$expected" -v program="$program" -v objdump="$objdump" \
-  -v stripped="$([ "$1" = "$program" ] && echo 0 || echo 1)" '
-  # A line "0000000000001234 <name>:" begins a function, and its instructions follow. Libraries may hold a
-  # function in several objects; each name keeps the most that one of its copies holds.
-  function finish(   i) {
-    for (i in here) if (here[i] > count[name, i]) count[name, i] = here[i]
-    split("", here)
+hints='^(prefetcht1|prefetchw|prefetch)$'
+
+# "instruction count function", one line for each function that holds the instruction, and the program's
+# total as the function "(whole program)".
+counts() {
+  "$objdump" -d -C --no-show-raw-insn "$@" | awk -v hints="$hints" '
+    # A function is named without its parameters and clone suffixes, which differ between the platforms
+    # and the compiler choices.
+    function plain(name,   depth, i, c) {
+      while (sub(/ \[clone [^]]*\]$/, "", name)) {}
+      sub(/ const$/, "", name)
+      if (name !~ /\)$/) return name
+      depth = 0
+      for (i = length(name); i > 0; --i) {
+        c = substr(name, i, 1)
+        if (c == ")") ++depth
+        else if (c == "(" && --depth == 0) break
+      }
+      return substr(name, 1, i - 1)
+    }
+    # Copies of one name in one object (clones) add up; a library may hold a function in several objects,
+    # and then the name keeps the most that one object gives it.
+    function end_object(   key) {
+      for (key in here) if (here[key] > count[key]) count[key] = here[key]
+      split("", here)
+    }
+    / file format / { end_object(); next }
+    /^[0-9a-f]+ <.*>:$/ {
+      name = substr($0, index($0, "<") + 1)
+      name = plain(substr(name, 1, length(name) - 2))
+      next
+    }
+    name != "" && NF >= 2 && $2 ~ hints { here[$2 SUBSEP name]++ }
+    END {
+      end_object()
+      for (key in count) {
+        split(key, part, SUBSEP)
+        printf "%s %d %s\n", part[1], count[key], part[2]
+      }
+    }'
+  "$objdump" -d --no-show-raw-insn "$program" | awk -v hints="$hints" '
+    NF >= 2 && $2 ~ hints { total[$2]++ }
+    END { for (i in total) printf "%s %d (whole program)\n", i, total[i] }'
+}
+
+if [ "$table" = - ]; then
+  counts "$@" | LC_ALL=C sort -k3 -k1,1
+  exit 0
+fi
+
+# The table's rows are "instruction linux windows function"; a count is exact, "N+" is at least N, and "-"
+# says that the build has no such function. The differences come function by function, the totals last.
+differences=$(counts "$@" | awk -v column="$column" -v table="$table" '
+  BEGIN {
+    while ((getline line < table) > 0) {
+      if (line ~ /^#/ || split(line, field, " ") < 4) continue
+      value = field[column == "linux" ? 2 : 3]
+      if (value == "-") continue
+      key = field[1] SUBSEP substr(line, index(line, field[4]))
+      held[key] = value + 0
+      at_least[key] = value ~ /[+]$/
+    }
   }
-  /^[0-9a-f]+ <.*>:$/ {
-    finish()
-    name = substr($0, index($0, "<") + 1); name = substr(name, 1, length(name) - 2); seen[name] = 1
-    next
-  }
-  name != "" && NF >= 2 && $2 ~ /^(prefetcht1|prefetchw|prefetch|movzbl)$/ { here[$2]++ }
+  { seen[$1 SUBSEP substr($0, index($0, $3))] = $2 }
   END {
-    finish()
-    failed = 0
-    lines = split(expected, rows, "\n")
-    for (r = 1; r <= lines; ++r) {
-      if (split(rows[r], field, " ") < 3) continue
-      instruction = field[1]; least = field[2]
-      pattern = substr(rows[r], index(rows[r], field[3]))
-      found = 0
-      for (f in seen) {
-        if (f !~ pattern) continue
-        ++found
-        if (count[f, instruction] == 0) { printf "no %s in %s\n", instruction, f; failed = 1 }
-        if (!((f, instruction) in summed)) { summed[f, instruction] = 1; total[instruction] += count[f, instruction] }
-      }
-      if (found < least) {
-        printf "%d functions, and not at least %d, match %s\n", found, least, pattern
-        failed = 1
-      }
+    for (key in held) {
+      split(key, part, SUBSEP)
+      found = key in seen ? seen[key] : 0
+      if (found < held[key] || (found > held[key] && !at_least[key]))
+        printf "%s: %d %s where the table holds %d%s\n", part[2], found, part[1], held[key],
+               at_least[key] ? " or more" : ""
     }
-    if (stripped == 1) {
-      command = objdump " -d --no-show-raw-insn \"" program "\""
-      while ((command | getline line) > 0) {
-        if (split(line, word, " ") >= 2) in_program[word[2]]++
+    for (key in seen)
+      if (!(key in held)) {
+        split(key, part, SUBSEP)
+        printf "%s: %d %s and no row in the table\n", part[2], seen[key], part[1]
       }
-      close(command)
-      for (instruction in total) {
-        if (in_program[instruction] < total[instruction]) {
-          printf "%s holds %d %s, and its libraries %d in the functions checked\n", program,
-                 in_program[instruction], instruction, total[instruction]
-          failed = 1
-        }
-      }
-    }
-    if (!failed) printf "every hint path holds its instructions\n"
-    exit failed
-  }'
+  }' | LC_ALL=C sort | awk '/^[(]whole program[)]/ { totals = totals $0 "\n"; next } { print } END { printf "%s", totals }')
+if [ -n "$differences" ]; then
+  printf '%s\n' "$differences"
+  echo "the $column column of $table differs from the build; see make_hint_table.sh"
+  exit 1
+fi
+echo "every function holds the hints of the $column column"
