@@ -426,8 +426,8 @@ Place place_32k(const Terms& terms, const Visit& visit) {
 }
 
 /// The 32K 3DNow rows name the block of a level, and the residue of the levels that go together, or the base
-/// row of an odd level, as a step; a row is touched at the start of its block's work and requested at its
-/// end.
+/// row of an odd level, as a step; a block touches its rows as its work begins and requests them once it
+/// is done.
 Place place_32k_3dn(const Terms& terms, const Visit& visit) {
   if (terms.is_last_level(visit)) return last_level_place(terms, visit, true);
   Place place{terms.level_of(visit, Numbering::each_level)};
@@ -498,22 +498,31 @@ std::string describe(const Visit& visit, const Place& place) {
   return text.str();
 }
 
-/// In each pass a row that is touched at all is touched before it is first requested. The last level, which
-/// touches nothing, requests its rows once more.
+/// In each pass a row is touched before its requests on each of its visits: within a level that touches it,
+/// before the first request there, and in a level that does not, before any request at all. The last level,
+/// which touches nothing, requests its rows once more.
 void expect_touched_first(const Terms& terms, const std::vector<Visit>& visits) {
   for (const Direction pass : {Direction::inverse, Direction::forward}) {
+    // Rows as they are touched at all, and row and level as they are touched there, in the pass and so far.
     std::set<int> touched, seen;
+    std::set<std::pair<int, int>> touched_in_level, seen_in_level;
+    const auto level = [&](const Visit& visit) { return terms.level_of(visit, Numbering::each_level); };
     for (const Visit& visit : visits)
-      if (visit.pass == pass && visit.hint == HintKind::touch) touched.insert(visit.row);
+      if (visit.pass == pass && visit.hint == HintKind::touch)
+        touched.insert(visit.row), touched_in_level.emplace(visit.row, level(visit));
     int early = 0;
     for (const Visit& visit : visits) {
       if (visit.pass != pass || terms.is_last_level(visit)) continue;
+      const std::pair<int, int> here{visit.row, level(visit)};
       if (visit.hint == HintKind::touch) {
-        seen.insert(visit.row);
-      } else if (touched.contains(visit.row) && !seen.contains(visit.row) && ++early <= 5) {
-        ADD_FAILURE() << describe(visit, {terms.level_of(visit, Numbering::each_level)})
-                      << " comes before the row's touch";
+        seen.insert(visit.row), seen_in_level.insert(here);
+        continue;
       }
+      const bool late = touched_in_level.contains(here)
+                            ? !seen_in_level.contains(here)
+                            : touched.contains(visit.row) && !seen.contains(visit.row);
+      if (late && ++early <= 5)
+        ADD_FAILURE() << describe(visit, {here.second}) << " comes before the row's touch in its level";
     }
     EXPECT_EQ(early, 0) << name_of(pass) << " requests before the touch of their row";
   }
