@@ -20,7 +20,7 @@ namespace vok {
 inline constexpr int kLimbBits = 32;
 
 struct bigint {
-  int32_t sign_length;  ///< Limbs in use, negated for a negative number; 0 for zero.
+  int32_t sign_length;  ///< The count of limbs in use, with the number's sign; 0 is zero.
   uint32_t* limbs;      ///< Least significant first. The top limb in use is never 0.
 
   int32_t length() const { return sign_length < 0 ? -sign_length : sign_length; }

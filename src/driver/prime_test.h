@@ -1,4 +1,4 @@
-// The Fermat test of one number, in which the program spends nearly all of its time.
+// The Fermat test of one number: nearly all the program's time goes here.
 //
 // base^(N - 1) mod N by binary exponentiation from the left. The exponent has T bits, and "bit b" is the
 // b-th from the top; bit 0 is the start value, and each further bit is one squaring, times the base if set.

@@ -4,8 +4,8 @@
 // weight, I its inverse and s the scale 2k / len (see weights.h). {a, b} is a pair of SSE2 lanes.
 //
 // Level tables (`pass1_level_tables`, `pass2_level_tables`, `pass2_shared_table`)
-//   One entry for each complex unit of a level, in memory order; the real unit of a minus transform has
-//   none. An entry is the twiddles of an angle, of twice it and of three times it. The angles are in
+//   One entry for each complex unit of a level, in memory order (a minus transform's real unit takes
+//   none). An entry is the twiddles of an angle, of twice it and of three times it. The angles are in
 //   digit-reversed order, so that where the size is a power of two a shorter level reads a prefix.
 //     x87                S1 T1 S2 T2 S3 T3
 //     SSE2, duplicated   {S1,S1} {T1,T1} {S2,S2} {T2,T2} {S3,S3} {T3,T3}

@@ -22,12 +22,12 @@ struct fft_number_header {
   double spare;
   /// The words len/2 - 3 to len/2 + 3 of a zero-padded number, saved before its forward transform.
   double zero_pad_saved_words[7];
-  std::int32_t alloc_flag;  ///< 1: the number has a memory block of its own
+  std::int32_t alloc_flag;  ///< 1 once the pool has allocated a block for the number
   std::int32_t fft_state_word;
   double sum_outputs;  ///< of the last product's words, without the add-in
   double sum_inputs;   ///< the product of its operands' zero-frequency terms, in the same scale
   std::int32_t data_bytes;
-  std::int32_t unnorm_adds;  ///< how many normalised numbers each word is the sum of
+  std::int32_t unnorm_adds;  ///< the count of normalised numbers summed into each word
 
   /// The saved word len/2 + distance, for a distance of -3 to 3.
   double& saved_word(int distance) { return zero_pad_saved_words[saved_index(distance)]; }

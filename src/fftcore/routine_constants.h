@@ -41,7 +41,7 @@ struct fft_radix_constants {
 enum : std::uint8_t {
   FFT_CLASS_BIG0 = 0x10,
   FFT_CLASS_BIG1 = 0x20,
-  FFT_CLASS_HALVED0 = 0x40,  ///< two-pass: the word's weight is half the product of its two table weights
+  FFT_CLASS_HALVED0 = 0x40,  ///< two-pass: the word's two table weights multiply to twice its weight
   FFT_CLASS_HALVED1 = 0x80,
 };
 

@@ -2,7 +2,7 @@
 //
 // A routine takes no arguments. The core fills the cells below and calls through an installed pointer; the
 // routine reads the cells once on entry, and answers in the destination, its header and `fft_max_roundoff`.
-// Routines never call back into the core. All of it belongs to the one thread that does the arithmetic.
+// Routines never call back into the core. Only the arithmetic's thread reads or writes any of it.
 #pragma once
 
 #include <array>
@@ -70,7 +70,8 @@ inline fft_number fft_dest2;
 /// The continuation of a product: called once by a one-pass routine, once a column group by a two-pass one.
 inline fft_procedure fft_normalise_routine;
 inline std::int32_t fft_norm_variant;
-/// 1: a two-pass product runs the next forward pass 1 on each column group while it is still in the cache.
+/// 1: a two-pass product starts the next forward pass 1 of each column group while the group is still in the
+/// cache.
 inline std::int32_t fft_post_fft_flag;
 
 inline double fft_addin_value;         ///< added to one word before rounding; weighted and scaled already
@@ -181,7 +182,7 @@ inline std::int32_t pass2_chunks_per_block;  ///< padded chunks of 128 lines in 
 inline std::int32_t pass2_block_stride;      ///< from row to row
 inline std::int32_t pass1_groups_per_chunk;
 inline std::int32_t fft_prefetch_wrap_offset;  ///< SSE2: the padding at the end of a row
-inline std::int32_t norm_group_advance;        ///< from one row of a column group to the next
+inline std::int32_t norm_group_advance;        ///< the step between a column group's rows
 inline std::int32_t norm_chunk_pad;            ///< padding between batches of rows in the scratch area
 inline std::int32_t twopass_add_row_step, twopass_add_wrap_step;  ///< walk the class bytes row by row
 

@@ -1,4 +1,4 @@
-// The seven words around the middle of a zero-padded number, and the products among them that wrap around.
+// A zero-padded number's seven middle words, and which of their products wrap around.
 //
 // Such a number ends four words into its upper half, so a product reaches seven words beyond the length. The
 // cyclic transform adds those to words 0 to 6. They depend only on the words len/2 - 3 to len/2 + 3 of each

@@ -1,4 +1,5 @@
-// The middle of a product: the last forward level, the point-wise product and the first inverse level.
+// The middle of a product: the forward transform's last level, the point-wise product, and the inverse
+// transform's first level.
 // They run as one, so the spectrum never leaves the registers.
 //
 // Each kernel takes the set y of the destination, the set x of the same lines in the number being

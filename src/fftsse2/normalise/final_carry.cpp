@@ -1,5 +1,5 @@
 // The end of a two-pass product. The carries that left the last column group are those of the chains' ends;
-// each goes into the first words of the chain that follows, and the one out of the top wraps around.
+// each is added to the low words of the chain above it, and the top chain's carry wraps around to the bottom.
 #include "fftsse2/normalise/final_carry.h"
 
 #include <algorithm>

@@ -42,7 +42,7 @@ inline void normalise_group(double* first_line, std::int32_t counter) {
   fft_normalise_routine();
 }
 
-/// Adds the carries that left the last group into the first words of the rows of `fft_dest`.
+/// Adds the carries out of the last column group to the low words of the rows of `fft_dest`.
 void sse2_twopass_final_carry();
 
 /// Ends a product: writes the state word and the sum of the outputs, and publishes the round-off error.

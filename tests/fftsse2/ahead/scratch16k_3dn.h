@@ -325,8 +325,7 @@ inline std::vector<Expect> expected(const Member& member) {
     for (int line = 0; line < w.lines; ++line) {
       const int first = 4 * q + 2 * (line % 2);
       out.push_back({Pass::forward, last_forward_level(w.rows), q, line, Moment::free, Hint::prefetch, first,
-                     first + 2, 1,
-                     "two-row stream: in iteration i, lines 2(i div 2) and 2(i div 2) + 1 of two rows"});
+                     first + 2, 1, "two-row stream: iteration i takes its two rows' line pair i div 2"});
     }
   }
   return out;

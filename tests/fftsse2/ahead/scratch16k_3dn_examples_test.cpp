@@ -98,8 +98,8 @@ TEST(Scratch16k3dnAhead, TheTwoRowStreamFetchesEveryLineOfItsFourRowsOnce) {
 }
 
 TEST(Scratch16k3dnAhead, AForwardGroupLeavesTheFirstRowsToTheTwoRowStream) {
-  // Rows 0 to R - Jf - 1 of the next group only by the two-row stream, and in the minus members rows 0 to 3
-  // not at all.
+  // The two-row stream alone brings rows 0 to R - Jf - 1 of the next group, and in a minus member nothing
+  // brings its rows 0 to 3.
   for (const Walks& w : walks()) {
     const int jf = walk_rows(w.forward);
     for (const Expect& e : expected({w.routine, w.minus, w.rows, w.lines, true})) {

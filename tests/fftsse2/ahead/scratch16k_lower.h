@@ -157,7 +157,7 @@ inline void radix5(Sink& out, int w) {
       for (int r = 0; r < 4; ++r) {
         const int row = 124 + 4 * (b - 1) + r;
         out.both(F, 7, b, r, Moment::start, row, row + 1,
-                 "forward 7: one row at the start of each row set, first prefetched in it");
+                 "forward 7: each row set touches a row as it begins, then requests it");
       }
   last_level(out, w == 160 ? 9 : 7, w, true);
 }
@@ -189,7 +189,7 @@ inline void radix7(Sink& out, int w) {
 inline void level_run(Sink& out, Pass pass, int level, int first, int end) {
   if (first < end)
     out.both(pass, level, kFree, kFree, Moment::free, first, end,
-             "the level covers a fixed run of rows, in order and spread over its work");
+             "a run of rows fixed for the level, taken in order across its work");
 }
 
 // Plus, w = 64 or 128 (power of two) and w = 48 or 96 (radix 3): a run per level after the pair level.
@@ -225,25 +225,25 @@ inline void rows192_minus(Sink& out) {
   for (int rho = 0; rho < 8; ++rho) {
     const int t = 46 + 12 * rho;
     out.touch(I, 3, rho, kFree, Moment::start, t, t + 12,
-              "I3 to I5 together per residue: rows 46+12ρ .. 57+12ρ at the residue's start");
+              "I3 to I5, residue ρ: touches its twelve rows from 46+12ρ first");
     const int units[] = {64, 72, 128, 136};
     for (int u = 0; u < 4; ++u)
-      out.prefetch_after_lines(I, 4, rho, rho + units[u], 2, t + u, t + u + 1,
-                               "pair by pair: row t+u after the I4 unit of r = ρ+64, ρ+72, ρ+128, ρ+136");
+      out.prefetch_after_lines(
+          I, 4, rho, rho + units[u], 2, t + u, t + u + 1,
+          "row t+u, a line pair for every two lines of the I4 unit ρ+64, ρ+72, ρ+128 or ρ+136 (by u)");
     for (int k = 0; k < 8; ++k)
       out.prefetch_after_lines(I, 5, rho, rho + 8 * k, 2, t + 4 + k, t + 5 + k,
-                               "pair by pair: row t+4+k after the I5 unit of r = ρ+8k");
+                               "row t+4+k, a line pair for every two lines of the I5 unit ρ+8k");
   }
-  out.touch(F, 1, 0, kFree, Moment::start, 116, 118,
-            "F1 to F3 together: rows 116, 117 at the start of the pass");
+  out.touch(F, 1, 0, kFree, Moment::start, 116, 118, "F1 to F3: the pass touches rows 116 and 117 first");
   for (int r0 = 0; r0 < 16; ++r0) {
     if (r0 < 15)
       out.touch(F, 1, r0, kFree, Moment::after_work, 118 + 2 * r0, 120 + 2 * r0,
-                "rows 118+2r0, 119+2r0 at the end of residue r0");
+                "residue r0 touches rows 118+2r0 and 119+2r0 once done");
     out.prefetch_after_lines(F, 2, r0, r0, 2, 116 + 2 * r0, 117 + 2 * r0,
-                             "pair by pair: row 116+2r0 after the F2 unit k = r0");
+                             "row 116+2r0, a line pair for every two lines of the F2 unit r0");
     out.prefetch_after_lines(F, 2, r0, r0 + 16, 2, 117 + 2 * r0, 118 + 2 * r0,
-                             "pair by pair: row 117+2r0 after the F2 unit k = r0+16");
+                             "row 117+2r0, a line pair for every two lines of the F2 unit r0+16");
   }
   for (int m = 1; m < 12; ++m)
     for (int g = 0; g < 4; ++g) {

@@ -21,8 +21,8 @@
 // the step's first butterfly; Moment::after_work is after (some of) the step's work, at the point the note
 // names (line pair i after stripe i), never before its first butterfly; Moment::free is anywhere in the step,
 // touch before prefetch. One Expect stands for all the row's 128-byte blocks: block λ after stripe λ of its
-// unit is 2λ + 2 lines done, and the blocks of a row spread evenly over the lines of the step, the last at
-// its end, are kSpread.
+// unit is 2λ + 2 lines done, and blocks dealt out at equal distances over the step's lines, with the last
+// where the step ends, are kSpread.
 #pragma once
 
 #include <string>
@@ -96,7 +96,7 @@ inline void rows256_minus(Sink& out) {
   for (int b = 0; b < 16; ++b)
     for (int o = 0; o < 4; ++o) {
       const int t = 192 + 4 * b + o;
-      out.touch(F, 4, b, o, Moment::start, t, t + 1, "F4 unit r = 16β+o: row 192+4β+o at its start");
+      out.touch(F, 4, b, o, Moment::start, t, t + 1, "F4 unit 16β+o touches row 192+4β+o as it begins");
       out.prefetch_after_lines(F, 4, b, o, 2, t, t + 1, "line pair i after stripe i");
     }
   out.quads(5, 1, 64);
@@ -110,12 +110,13 @@ inline void rows320_minus(Sink& out) {
   for (int R = 0; R < 32; ++R) {
     const int t = 75 + 3 * R;
     out.touch(I, 4, 0, R, Moment::start, t, t + 3,
-              "I4 and I5 together per R: rows 75+3R .. 77+3R at the start");
+              "I4 with I5, residue R: touches rows 75+3R to 77+3R first");
     // The I4 butterflies of R work on rows R, R+64 and R+192, the last unit; those of I5 on R' = R, R+32.
-    out.prefetch_after_unit(I, 4, 0, R, R + 192, 2, t, t + 1, "pair by pair: row t after the I4 butterflies");
-    out.prefetch_after_unit(I, 5, 0, R, R, 2, t + 1, t + 2, "pair by pair: row t+1 after I5 for R' = R");
+    out.prefetch_after_unit(I, 4, 0, R, R + 192, 2, t, t + 1, "row t, a line pair as each I4 stripe is done");
+    out.prefetch_after_unit(I, 5, 0, R, R, 2, t + 1, t + 2,
+                            "row t+1, a line pair as each I5 stripe of R' = R is done");
     out.prefetch_after_unit(I, 5, 0, R, R + 32, 2, t + 2, t + 3,
-                            "pair by pair: row t+2 after I5 for R' = R+32");
+                            "row t+2, a line pair as each I5 stripe of R' = R+32 is done");
   }
   for (int r0 = 0; r0 < 16; ++r0) {
     const int t = 170 + 7 * r0;
@@ -143,13 +144,12 @@ inline void rows384_minus(Sink& out) {
   for (int R = 0; R < 32; ++R) {
     const int t = 91 + 3 * R;
     out.touch(I, 4, 0, R, Moment::start, t, t + 3,
-              "I4 and I5 together per R: rows 91+3R .. 93+3R at the start");
+              "I4 with I5, residue R: touches rows 91+3R to 93+3R first");
     out.prefetch_after_unit(I, 4, 0, R, R + 256, 2, t, t + 1,
-                            "pair by pair: row t after the I4 butterflies of r = R, R+128, R+256");
+                            "row t, a line pair as each I4 stripe of units R, R+128, R+256 is done");
     out.prefetch_after_unit(I, 5, 0, R, R + 32, 2, t + 1, t + 2,
-                            "pair by pair: row t+1 after the I5 units of r = R and R+32");
-    out.prefetch_after_unit(I, 5, 0, R, R + 96, 2, t + 2, t + 3,
-                            "pair by pair: row t+2 after those of R+64, R+96");
+                            "row t+1, a line pair as each I5 stripe of units R, R+32 is done");
+    out.prefetch_after_unit(I, 5, 0, R, R + 96, 2, t + 2, t + 3, "row t+2, the same for units R+64, R+96");
   }
   out.shares(F, 1, 1, 64, 186);
   out.shares(F, 2, 1, 16, 250);                                    // F2 rows 0 .. 127, as block 0
@@ -168,7 +168,7 @@ inline void rows384_plus(Sink& out) {
   for (int s = 0; s < 48; ++s) {  // 16 steps per block
     if (s % 4 == 0)
       out.touch(I, 4, s / 16, s % 16, Moment::start, 96 + s, 97 + s,
-                "I4: row 96+s at the start of steps s = 0, 4, 8, ... only");
+                "I4: only steps s = 0, 4, 8, ... touch row 96+s, as they begin");
     out.prefetch_after_lines(I, 4, s / 16, s % 16, kSpread, 96 + s, 97 + s, "row 96+s over step s");
   }
   out.shares(I, 5, 1, 64, 144);
@@ -208,13 +208,14 @@ inline void rows512_minus(Sink& out) {
     for (int step = 0; step < 4; ++step) out.step_row(I, 3, m, step, 64 + 4 * m + step);
   for (int R = 0; R < 32; ++R) {
     const int t = 128 + 4 * R;
-    out.touch(I, 4, 0, R, Moment::start, t, t + 4, "I4 with I5 per R: rows 128+4R .. 131+4R at the start");
+    out.touch(I, 4, 0, R, Moment::start, t, t + 4,
+              "I4 with I5, residue R: touches rows 128+4R to 131+4R first");
     out.prefetch_after_unit(I, 4, 0, R, R, 2, t, t + 1,
-                            "pair by pair: row t after the I4 butterflies of block 0");
-    out.prefetch_after_unit(I, 4, 0, R, R + 384, 2, t + 1, t + 2,
-                            "row t+1: after the I4 butterflies of blocks 1..3");
-    out.prefetch_after_unit(I, 5, 0, R, R + 32, 2, t + 2, t + 3, "row t+2: after I5 of r = R, R+32");
-    out.prefetch_after_unit(I, 5, 0, R, R + 96, 2, t + 3, t + 4, "row t+3: after I5 of r = R+64, R+96");
+                            "row t, a line pair as each I4 stripe of block 0 is done");
+    out.prefetch_after_unit(I, 4, 0, R, R + 384, 2, t + 1, t + 2, "row t+1, the same for blocks 1 to 3");
+    out.prefetch_after_unit(I, 5, 0, R, R + 32, 2, t + 2, t + 3,
+                            "row t+2, a line pair as each I5 stripe of units R, R+32 is done");
+    out.prefetch_after_unit(I, 5, 0, R, R + 96, 2, t + 3, t + 4, "row t+3, the same for units R+64, R+96");
   }
   out.shares(F, 1, 1, 64, 256);
   out.shares(F, 2, 2, 64, 320);

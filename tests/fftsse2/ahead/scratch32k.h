@@ -1,4 +1,4 @@
-// Where the drivers of 10485760 to 33554432 doubles (rows of 32768 doubles, 320 to 1024 rows) touch and
+// Where the 10M to 32M drivers (320 to 1024 rows, each of 32768 doubles) touch and
 // prefetch the rows of the next column group in pass 1, as their look-ahead is designed, apart from the
 // code: the rows of each level and, where the design fixes them, the span, class or residue and the moment.
 //
@@ -109,7 +109,7 @@ inline List rows384(int lines) {
   List out;
   int row = in_level(out, Pass::inverse, 2, 0, 46, "I2: rows 0 to 46");
   row = in_level(out, Pass::inverse, 3, row, 90, "I3: 47 to 90");
-  per_step(out, Pass::inverse, 4, 32, 3, row, "I4 and I5 grouped: a burst of 3 for each residue");
+  per_step(out, Pass::inverse, 4, 32, 3, row, "I4 with I5 as one: 3 rows at each residue");
   row = in_level(out, Pass::forward, 1, 186, 249, "F1: 186 to 249");
   row = in_level(out, Pass::forward, 2, row, 265, "F2: 250 to 265");
   row = in_level(out, Pass::forward, 3, row, 297, "F3: 266 to 297");
@@ -123,7 +123,7 @@ inline List rows512(int lines) {
   List out;
   int row = in_level(out, Pass::inverse, 2, 0, 63, "I2: rows 0 to 63");
   row = in_level(out, Pass::inverse, 3, row, 127, "I3: 64 to 127");
-  per_step(out, Pass::inverse, 4, 32, 4, row, "I4 and I5 grouped: a burst of 4 for each residue");
+  per_step(out, Pass::inverse, 4, 32, 4, row, "I4 with I5 as one: 4 rows at each residue");
   row = in_level(out, Pass::forward, 1, 256, 319, "F1: 256 to 319");
   row = in_level(out, Pass::forward, 2, row, 383, "F2: 320 to 383");
   row = in_level(out, Pass::forward, 3, row, 447, "F3: 384 to 447");
@@ -136,8 +136,8 @@ inline List rows768(int lines) {
   List out;
   int row = in_level(out, Pass::inverse, 2, 0, 94, "I2: rows 0 to 94");
   row = in_level(out, Pass::inverse, 3, row, 186, "I3: 95 to 186");
-  per_step(out, Pass::inverse, 4, 32, 7, row, "I4 to I6 grouped: a burst of 7 for each residue");
-  row = per_step(out, Pass::forward, 1, 64, 3, 394, "F1 to F4 grouped: a burst of 3 for each residue");
+  per_step(out, Pass::inverse, 4, 32, 7, row, "I4 to I6 as one: 7 rows at each residue");
+  row = per_step(out, Pass::forward, 1, 64, 3, 394, "F1 to F4 as one: 3 rows at each residue");
   row = in_level(out, Pass::forward, 5, row, 673, "F5: 586 to 673");
   in_level(out, Pass::forward, 6, row, 767, "F6: 674 to 767");
   last_level(out, 7, 768, lines, 1);
@@ -148,8 +148,8 @@ inline List rows1024(int lines) {
   List out;
   int row = in_level(out, Pass::inverse, 2, 0, 126, "I2: rows 0 to 126");
   row = in_level(out, Pass::inverse, 3, row, 250, "I3: 127 to 250");
-  per_step(out, Pass::inverse, 4, 32, 9, row, "I4 to I6 grouped: a burst of 9 for each residue");
-  row = per_step(out, Pass::forward, 1, 64, 4, 522, "F1 to F3 grouped: a burst of 4 for each residue");
+  per_step(out, Pass::inverse, 4, 32, 9, row, "I4 to I6 as one: 9 rows at each residue");
+  row = per_step(out, Pass::forward, 1, 64, 4, 522, "F1 to F3 as one: 4 rows at each residue");
   row = in_level(out, Pass::forward, 4, row, 897, "F4: 778 to 897");
   in_level(out, Pass::forward, 5, row, 1023, "F5: 898 to 1023");
   last_level(out, 6, 1024, lines, 1);

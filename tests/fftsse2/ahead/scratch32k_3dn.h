@@ -171,7 +171,7 @@ inline Loops inverse_loops(const Counts& counts) {
   // each base row whatever the lines (two lines of 2, or eight of 8): four at each set {i, i + 32}. Read as
   // two rows after every line it would ask 16 rows per base row of the 8-line member, more than its I.
   // The other odd loops place their prefetches inside a step and fix no count: radix 7 elsewhere two requests
-  // for each base row of a unit (one row's lines per base row), radix 5 after the two lines of each base row,
+  // for each base row of a unit (one row's lines per base row), radix 5 once a base row's two lines are done,
   // radix 3 between butterflies; the step's rows stay those of its share.
   const int per = rows == 448 ? 4 : 0;
   loops.push_back(steps(4, 32, per, "the last levels together: 32 steps, one for each residue modulo 32"));
@@ -287,17 +287,16 @@ inline int per_step(std::vector<Expect>& all, Pass pass, int level, int steps, i
 
 /// The minus member of 1024 rows, level by level, as the walk through one of its groups gives it.
 inline void placed_1024(std::vector<Expect>& all, const Counts& counts) {
-  int row =
-      per_block(all, Pass::inverse, 2, 128, 1, 0, "distance 2: one row for each 8-row block but the first");
-  row = per_block(all, Pass::inverse, 3, 32, 4, row,
-                  "distance 8: four rows for each 32-row block but the first");
+  int row = per_block(all, Pass::inverse, 2, 128, 1, 0, "distance 2: 8-row blocks 1 and up take a row each");
+  row =
+      per_block(all, Pass::inverse, 3, 32, 4, row, "distance 8: 32-row blocks 1 and up take four rows each");
   per_step(all, Pass::inverse, 4, 32, 9, row,
            "levels 4 to 6 (distances 32, 64, 256) run together: nine rows at each of 32 steps");
   row = per_step(all, Pass::forward, 1, 64, 4, counts.rows - counts.forward,
                  "levels 1 to 3 (distances 512, 128, 64) run together: four rows at each of 64 steps");
   row = per_block(all, Pass::forward, 4, 16, 8, row,
-                  "distance 16: eight rows for each 64-row block but the first");
-  per_block(all, Pass::forward, 5, 64, 2, row, "distance 4: two rows for each 16-row block but the first");
+                  "distance 16: 64-row blocks 1 and up take eight rows each");
+  per_block(all, Pass::forward, 5, 64, 2, row, "distance 4: 16-row blocks 1 and up take two rows each");
 }
 
 /// Any other member: the rows of each pass, in its levels but the first inverse one and the last forward

@@ -114,8 +114,8 @@ TEST(Scratch32k3dnAhead, The1024RowsLookAheadNowhereButInTheLevelsOfTheWalk) {
 
 // What every group must cover: its look-ahead steps, in the inverse levels and in the forward levels but the
 // last, reach every row at least once, the inverse ones starting at row 0; each is one touch and one
-// prefetch. The last forward level makes no touches and prefetches, once each, the row quads it writes,
-// from row 4 on in the minus members.
+// prefetch. The last forward level touches nothing and prefetches each quad of rows that it writes once;
+// a minus member skips the first quad there.
 TEST(Scratch32k3dnAhead, EveryGroupLooksAheadOverEveryRow) {
   for (const Member& member : members()) {
     if (!member.looks_ahead) continue;

@@ -127,8 +127,7 @@ inline std::vector<Expect> plus_128() {
   g.run(F, 1, 64, 96);
   g.run(F, 2, 96, 112);
   g.run(F, 3, 112, 128);
-  g.last_level(4, 0, 128,
-               "for each 128 bytes the last level stores in a row, the same 128 bytes of the next group");
+  g.last_level(4, 0, 128, "each line pair that the last level writes, requested again in the next group");
   return g.all;
 }
 
@@ -209,8 +208,7 @@ inline std::vector<Expect> minus_radix3(int rows, int lines) {
 // forward 1 the premultiplier level, the last the scatter level).
 inline std::vector<Expect> plus_radix3(int rows) {
   Group g;
-  const char* scatter =
-      "for each 128 bytes the scatter level writes in a row, the same 128 bytes of the next group";
+  const char* scatter = "each line pair that the scatter writes, requested again in the next group";
   if (rows == 96) {
     g.run(I, 2, 0, 12);
     g.run(I, 3, 12, 24);
@@ -265,7 +263,7 @@ inline std::vector<Expect> minus_radix5(int rows) {
       for (int r = 0; r < 4; ++r) {
         const int row = 124 + 4 * (b - 1) + r;
         g.touch(F, 7, b, r, Moment::start, row, row + 1,
-                "one row at the start of each row set (b, r) of forward 7");
+                "forward 7: row set (b, r) touches a row as it begins");
         g.prefetch(F, 7, b, r, Moment::free, row, row + 1, "prefetched first within the same row set");
       }
   }

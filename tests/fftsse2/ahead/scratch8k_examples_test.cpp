@@ -68,9 +68,8 @@ struct Runs {
   int inverse_first = 0, inverse_last = 0, forward_first = 0, forward_last = 0;
 };
 
-// Each member's runs: the rows that the inverse part touches and visits, the rows that the forward part
-// touches and visits in its early levels; the last forward level visits rows 4 (plus side: 0) to w - 1 once
-// more.
+// Each member's runs: the rows touched and requested by the inverse levels, and by the forward levels before
+// the last; the last forward level requests rows 4 (plus members: 0) to w - 1 again.
 constexpr Runs kMemberRuns[] = {
     {"fft_sse2_minus_655360_p11_l8_c256", true, 0, 41, 40, 79},
     {"fft_sse2_minus_655360_p11_l2", true, 0, 41, 40, 79},
