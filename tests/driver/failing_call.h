@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vok::test {
@@ -20,5 +21,18 @@ class FailingCall {
   /// Lets all further calls succeed, and tells whether the n-th was reached.
   bool stop();
 };
+
+/// While it lives, `action` runs after each successful fstat, with its descriptor: a way to change a file at
+/// a moment that no other hook reaches, such as just after the program has taken its state.
+class AfterEachFstat {
+ public:
+  explicit AfterEachFstat(std::function<void(int descriptor)> action);
+  AfterEachFstat(const AfterEachFstat&) = delete;
+  AfterEachFstat& operator=(const AfterEachFstat&) = delete;
+  ~AfterEachFstat();
+};
+
+/// The name under which a descriptor was opened, as the system gives it.
+std::string NameOf(int descriptor);
 
 }  // namespace vok::test
