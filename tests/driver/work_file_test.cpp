@@ -579,7 +579,7 @@ TEST_F(WorkFile, ACandidateFileThatChangesWhileItIsReadIsReadAgainFromTheLineInH
 }
 
 TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsReadAgain) {
-  const std::string replacement = kHeader + "3 353\n3 400\n3 534\n";
+  const std::string replacement = kHeader + "3 353\n3 400\n3 534\n";  // of the same size
   const struct {
     const char* what;
     std::function<void()> act;
@@ -596,6 +596,13 @@ TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsRea
        [&] {
          Write("new.txt", replacement);
          std::filesystem::rename("new.txt", "in.txt");
+       },
+       "3*2^353+1 3*2^400+1 3*2^534+1 ", "0"},
+      {"rewritten to its size with its time of last write put back",
+       [&] {
+         const auto written = std::filesystem::last_write_time("in.txt");
+         std::ofstream("in.txt", std::ios::in | std::ios::out | std::ios::binary) << replacement;
+         std::filesystem::last_write_time("in.txt", written);
        },
        "3*2^353+1 3*2^400+1 3*2^534+1 ", "0"},
       {"replaced after a removal",
