@@ -53,7 +53,10 @@ CandidateRead CandidateFile::Check() {
 }
 
 CandidateFile::AtName CandidateFile::LookAtName() const {
-  const File file = OpenFile(name_, Access::kRead);
+  File file = OpenFile(name_, Access::kRead);
+  // A look that fails for another reason says nothing, and taking it for a change would lose the lines of a
+  // file that is only removed: look again.
+  if (!file && errno != ENOENT) file = OpenFile(name_, Access::kRead);
   if (!file) return errno == ENOENT ? AtName::kNothing : AtName::kOther;
   const FileState state = StateOf(file.get());
   return state.size >= 0 && state.IsSameFile(opened_) ? AtName::kThisFile : AtName::kOther;

@@ -584,8 +584,11 @@ TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsRea
     const char* what;
     std::function<void()> act;
     std::string tested, work_done;
+    bool look_fails = false;
   } kCases[] = {
       {"removed", [] { std::filesystem::remove("in.txt"); }, "3*2^353+1 3*2^408+1 3*2^438+1 ", "1"},
+      {"removed, and the first look at its name fails", [] { std::filesystem::remove("in.txt"); },
+       "3*2^353+1 3*2^408+1 3*2^438+1 ", "1", true},
       {"moved away",
        [] {
          std::filesystem::create_directory("elsewhere");
@@ -617,10 +620,14 @@ TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsRea
     for (const char* name : {"out.txt", "results.txt"}) std::filesystem::remove(name);
     std::filesystem::remove_all("elsewhere");
     Begin(kHeader + "3 353\n3 408\n3 438\n");
+    std::optional<FailingOpen> failure;
     world.in_squaring = [&](std::uint32_t bit) {
-      if (bit == 10 && gNumberText == "3*2^353+1") c.act();
+      if (bit != 10 || gNumberText != "3*2^353+1") return;
+      c.act();
+      if (c.look_fails) failure.emplace("in.txt", 0, EIO);
     };
     TestWorkFile();
+    if (failure) EXPECT_TRUE(failure->stop());
     EXPECT_EQ(Tested(), c.tested);
     EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n" + (c.work_done == "1" ? "3 408\n3 438\n" : "3 534\n"));
     EXPECT_EQ(Stored("WorkDone"), c.work_done);
