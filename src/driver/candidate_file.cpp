@@ -5,13 +5,23 @@
 #include "driver/text.h"
 
 namespace vok {
+namespace {
+
+/// A state that the system fails to tell once is asked for again: reading the file afresh, the answer to a
+/// state not known, would lose the lines of a file that has been removed meanwhile.
+FileState StateAtSecondLook(std::FILE* file) {
+  const FileState state = StateOf(file);
+  return state.size >= 0 ? state : StateOf(file);
+}
+
+}  // namespace
 CandidateRead CandidateFile::Open() {
   file_ = OpenFile(name_, Access::kRead);
   // A program that writes the file anew may have removed it for a moment: only a file that is still not
   // there at a second look is gone.
   if (!file_ && errno == ENOENT) file_ = OpenFile(name_, Access::kRead);
   if (!file_) return errno == ENOENT ? CandidateRead::kGone : CandidateRead::kUnreadable;
-  opened_ = StateOf(file_.get());
+  opened_ = StateAtSecondLook(file_.get());
   if (opened_.size < 0 || !SkipByteOrderMark(file_.get())) return CandidateRead::kUnreadable;
   ReadFilledLine();
   // An editor that saves in place empties the file first, and may do so just after the opening.
@@ -40,7 +50,7 @@ CandidateRead CandidateFile::Taken() {
 }
 
 CandidateRead CandidateFile::Check() {
-  const FileState now = StateOf(file_.get());
+  const FileState now = StateAtSecondLook(file_.get());
   if (now.size < 0) return CandidateRead::kUnreadable;
   if (now.size != opened_.size || now.write_time != opened_.write_time) return CandidateRead::kChanged;
   if (now.change_time == opened_.change_time && !removed_) return CandidateRead::kLine;
@@ -58,7 +68,7 @@ CandidateFile::AtName CandidateFile::LookAtName() const {
   // file that is only removed: look again.
   if (!file && errno != ENOENT) file = OpenFile(name_, Access::kRead);
   if (!file) return errno == ENOENT ? AtName::kNothing : AtName::kOther;
-  const FileState state = StateOf(file.get());
+  const FileState state = StateAtSecondLook(file.get());
   return state.size >= 0 && state.IsSameFile(opened_) ? AtName::kThisFile : AtName::kOther;
 }
 

@@ -32,8 +32,16 @@ int AfterFstat(int descriptor, int result) {
   return result;
 }
 
+std::atomic<int> failures_left = 0;  // of the calls in a row from the n-th
+
 bool ShouldFail(std::string_view function) {
-  if (calls_left < 0 || failing_function != function || calls_left-- != 0) return false;
+  if (failing_function != function) return false;
+  if (calls_left < 0 && failures_left > 0) {
+    --failures_left;
+    errno = failing_error;
+    return true;
+  }
+  if (calls_left < 0 || calls_left-- != 0) return false;
   has_failed = true;
   errno = failing_error;
   return true;
@@ -46,16 +54,18 @@ Function Real(const char* symbol) {
 
 }  // namespace
 
-FailingCall::FailingCall(std::string function, std::int64_t n, int error) {
+FailingCall::FailingCall(std::string function, std::int64_t n, int error, int in_a_row) {
   stop();
   failing_function = std::move(function);
   failing_error = error;
   has_failed = false;
+  failures_left = in_a_row - 1;
   calls_left = n;
 }
 
 bool FailingCall::stop() {
   calls_left = -1;
+  failures_left = 0;
   return has_failed;
 }
 

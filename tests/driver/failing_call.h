@@ -10,10 +10,10 @@
 namespace vok::test {
 
 /// While it lives, one call of `function` ("fstat", "fseek", "ftell" or "remove") fails with `error`: the
-/// n-th, counted from 0.
+/// n-th, counted from 0, and as many after it as make `in_a_row`.
 class FailingCall {
  public:
-  FailingCall(std::string function, std::int64_t n, int error);
+  FailingCall(std::string function, std::int64_t n, int error, int in_a_row = 1);
   FailingCall(const FailingCall&) = delete;
   FailingCall& operator=(const FailingCall&) = delete;
   ~FailingCall() { stop(); }

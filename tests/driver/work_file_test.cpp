@@ -730,24 +730,39 @@ TEST_F(WorkFile, AFileEmptiedJustAfterItIsOpenedIsReadAgainOnceWhole) {
   EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
 }
 
-TEST_F(WorkFile, AStateOfTheCandidateFileThatCannotBeReadIsSaidSoAndCostsNoLine) {
+TEST_F(WorkFile, AStateOfTheCandidateFileThatCannotBeToldCostsNoLineAndIsSaidSo) {
+  // A failure once is a failure at one look, and the file is removed while it is read: its lines are all
+  // there in the open file. Twice in a row, the file is read afresh after a moment, with its own words.
   int times_said = 0;
-  for (std::int64_t n = 0;; ++n) {
-    SCOPED_TRACE(Format("fstat %lld", static_cast<long long>(n)));
-    for (const char* name : {"out.txt", "results.txt"}) std::filesystem::remove(name);
-    Begin(kHeader + "3 353\n3 400\n3 408\n");
-    {
-      FailingCall failure("fstat", n, EIO);
-      TestWorkFile();
-      if (!failure.stop()) break;
+  for (const int in_a_row : {1, 2}) {
+    for (std::int64_t n = 0;; ++n) {
+      SCOPED_TRACE(Format("fstat %lld, %d in a row", static_cast<long long>(n), in_a_row));
+      for (const char* name : {"out.txt", "results.txt"}) std::filesystem::remove(name);
+      Begin(kHeader + "3 353\n3 400\n3 408\n");
+      const bool removed = in_a_row == 1;
+      world.in_squaring = [&](std::uint32_t bit) {
+        if (removed && bit == 10 && gNumberText == "3*2^353+1") std::filesystem::remove("in.txt");
+      };
+      {
+        FailingCall failure("fstat", n, EIO, in_a_row);
+        TestWorkFile();
+        if (!failure.stop()) break;
+      }
+      // Failures elsewhere stop the work with their own messages, and one at the opening refuses the file.
+      if (world.screen.starts_with("Cannot test")) continue;
+      EXPECT_THAT(world.screen, Not(HasSubstr("changed while it was read")));
+      const bool said =
+          world.screen.find("The input file in.txt could not be read, so it is read again from line ") !=
+          std::string::npos;
+      times_said += said;
+      if (removed) {
+        EXPECT_FALSE(said);
+        EXPECT_THAT(world.screen, Not(HasSubstr("in.txt: it cannot be opened")));
+      } else if (said) {
+        EXPECT_EQ(Tested(), "3*2^353+1 3*2^400+1 3*2^408+1 ");
+        EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 408\n");
+      }
     }
-    EXPECT_THAT(world.screen, Not(HasSubstr("changed while it was read")));
-    if (world.screen.find("The input file in.txt could not be read, so it is read again from line ") ==
-        std::string::npos)
-      continue;
-    ++times_said;
-    EXPECT_EQ(Tested(), "3*2^353+1 3*2^400+1 3*2^408+1 ");
-    EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 408\n");
   }
   EXPECT_GT(times_said, 0);
 }
