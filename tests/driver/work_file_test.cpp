@@ -627,7 +627,9 @@ TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsRea
       if (c.look_fails) failure.emplace("in.txt", 0, EIO);
     };
     TestWorkFile();
-    if (failure) EXPECT_TRUE(failure->stop());
+    if (failure) {
+      EXPECT_TRUE(failure->stop());
+    }
     EXPECT_EQ(Tested(), c.tested);
     EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n" + (c.work_done == "1" ? "3 408\n3 438\n" : "3 534\n"));
     EXPECT_EQ(Stored("WorkDone"), c.work_done);
