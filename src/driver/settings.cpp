@@ -1,6 +1,7 @@
 #include "driver/settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -35,6 +36,27 @@ struct SettingsFileRecord {
   bool never_read = false;  ///< the file exists but could not be read, so writing would lose its lines
   bool read_once = false;   ///< read at least once, so what is in memory is the settings of this run
 };
+
+/// The file's first `limit` bytes, or all of them, and whether the file held still while they were read.
+struct SettingsText {
+  FileContents contents;
+  bool still = true;
+};
+
+SettingsText ReadSettingsText(const std::string& name, size_t limit) {
+  const File file = OpenFile(name, Access::kRead);
+  if (!file) return {{errno == ENOENT ? FileContents::kMissing : FileContents::kUnreadable, {}}};
+  const FileState before = StateOf(file.get());
+  std::string bytes;
+  char block[4096];
+  while (const size_t count =
+             std::fread(block, 1, std::min(sizeof block, limit - bytes.size()), file.get())) {
+    bytes.append(block, count);
+  }
+  if (std::ferror(file.get())) return {{FileContents::kUnreadable, {}}};
+  const FileState after = StateOf(file.get());
+  return {{FileContents::kRead, std::move(bytes)}, before.size >= 0 && after == before};
+}
 
 std::mutex gSettingsMutex;
 std::map<std::string, SettingsFileRecord> gSettingsCache;
@@ -85,11 +107,13 @@ class LockedStore {
  private:
   void Read(SettingsFileRecord& record) {
     // A longer file is none that this program wrote, and reading it could take all of the memory.
-    const FileContents contents = ReadFileContents(record.name, kLongestSettingsFile + 1);
+    const auto [contents, still] = ReadSettingsText(record.name, kLongestSettingsFile + 1);
     if (contents.status == FileContents::kUnreadable) return Fail("Error reading INI file: " + record.name);
-    // An editor or a sync tool may delete the file for a moment before it writes it anew. What was read
-    // before is kept, and written back at the next change, rather than every setting be lost.
-    if (contents.status == FileContents::kMissing && record.read_once) return;
+    // An editor or a sync tool may delete the file for a moment before it writes it anew, or empty it and
+    // write it in place. What was read before is kept, and written back at the next change, rather than
+    // every setting be lost; the next reading decides.
+    const bool in_between = contents.status == FileContents::kMissing || contents.bytes.empty() || !still;
+    if (in_between && record.read_once) return;
     if (contents.bytes.size() > kLongestSettingsFile) {
       return Fail(
           Format("Error reading INI file: %s, which is longer than the %zu bytes that all settings fill",

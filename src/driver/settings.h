@@ -1,7 +1,9 @@
 // The store of settings files: keyword=value lines, kept in memory and written back after every change.
 //
 // Keywords ignore letter case. The order of the lines and unknown keywords are kept. A lookup never reads
-// the file again, but a change does so first, so edits by hand survive. Any thread may call.
+// the file again, but a change does so first, so edits by hand survive. A reading that finds the file gone,
+// empty, or changing while it is read keeps what is in memory, for that is what an editor or a sync tool
+// leaves for a moment while it saves. Any thread may call.
 #pragma once
 
 #include <optional>

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "driver/candidate_file.h"
 #include "driver/candidate_forms.h"
 #include "driver/candidates.h"
 #include "driver/control.h"
@@ -19,55 +20,45 @@
 #include "driver/text.h"
 #include "fftcore/fft.h"
 #include "fftcore/result_codes.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 
 namespace vok {
 namespace {
 
-/// Longer than any line of the format, but short enough that a file of one endless line costs no memory.
-constexpr size_t kLongestLine = 1000;
-
-/// The next line that is not blank.
-LineRead ReadFilledLine(std::FILE* file, std::int64_t size_at_open, std::string& line) {
-  LineRead read = LineRead::kLine;
-  while ((read = ReadLine(file, line, kLongestLine, size_at_open)) == LineRead::kLine && Trim(line).empty()) {
-  }
-  return read;
-}
-
 enum class Reading {
   kOver,
-  kChanged,     ///< read it again at once
+  kChanged,     ///< read it again after a moment
+  kUnreadable,  ///< its state was not told: read it again after a moment
   kStillMoving  ///< read it again at the next start
 };
 
 /// The lines after the header.
 class CandidateLines {
  public:
-  CandidateLines(std::string name, LineRule rule, PrimeFile primes)
-      : name_(std::move(name)), rule_(std::move(rule)), primes_(std::move(primes)) {}
+  CandidateLines(CandidateFile& input, std::string name, LineRule rule, PrimeFile primes)
+      : input_(input), name_(std::move(name)), rule_(std::move(rule)), primes_(std::move(primes)) {}
 
-  /// kChanged if the file has changed since `state_at_open`, which leaves what was read of it unused. A file
-  /// that has changed before may be in the middle of a write, so a last line without its end waits.
-  Reading TestAll(std::FILE* input, FileState state_at_open, bool changed_before, bool& tested_any) {
-    for (number_ = 1; (read_ = ReadFilledLine(input, state_at_open.size, text_)) != LineRead::kEnd;
-         ++number_) {
-      if (read_ == LineRead::kTooLong) SkipLine(input);
-      if (number_ < first_) continue;
-      // A change while the lines before were passed over shows here too: the state is that of the opening.
-      if (StateOf(input) != state_at_open) return Reading::kChanged;
-      if (changed_before && std::feof(input)) return Reading::kStillMoving;
+  /// Tests the lines from "PgenLine" on while the file stays as it was opened. A file that has changed before
+  /// may be in the middle of a write: neither its end nor a last line without its end ends the work.
+  Reading TestAll(bool changed_before, bool& tested_any) {
+    for (;;) {
+      switch (input_.Next(first_)) {
+        case CandidateRead::kLine:
+          break;
+        case CandidateRead::kChanged:
+        case CandidateRead::kGone:  // not from an open file
+          return Reading::kChanged;
+        case CandidateRead::kUnreadable:
+          return Reading::kUnreadable;
+        case CandidateRead::kEnded:
+          return End(changed_before);
+      }
+      if (changed_before && input_.at_end()) return Reading::kStillMoving;
       // A line that cannot be tested has no squaring in which the stop would be seen.
-      if ((number_ > first_ && CheckStopRequest()) || !TestLine()) return Reading::kOver;
+      if ((input_.number() > first_ && CheckStopRequest()) || !TestLine()) return Reading::kOver;
       tested_any = true;
     }
-    if (StateOf(input) != state_at_open) return Reading::kChanged;
-    if (std::ferror(input)) {
-      RecordFailure(Format("Error reading the input file: %s\n", name_.c_str()));
-    } else {
-      SettingSetInt(gSettingsFileName, "WorkDone", 1);
-    }
-    return Reading::kOver;
   }
 
  private:
@@ -78,14 +69,24 @@ class CandidateLines {
     bool done = false;  ///< in the output file if it succeeded, and the position moved past it
   };
 
+  Reading End(bool changed_before) const {
+    if (input_.failed()) {
+      RecordFailure(Format("Error reading the input file: %s\n", name_.c_str()));
+      return Reading::kOver;
+    }
+    if (changed_before) return Reading::kStillMoving;
+    SettingSetInt(gSettingsFileName, "WorkDone", 1);
+    return Reading::kOver;
+  }
+
   /// False if the work must stop and come back to this line.
   bool TestLine() const {
     const std::optional<CandidateLine> line =
-        read_ == LineRead::kLine ? CandidateLine::Parse(text_) : std::nullopt;
+        input_.too_long() ? std::nullopt : CandidateLine::Parse(input_.line());
     const char* flaw = line ? rule_.WhyUnusable(*line) : "it is not two whole numbers k and n within range";
     if (flaw) {
-      ReportUntested(read_ == LineRead::kLine ? flaw
-                                              : Format("it is longer than %zu characters", kLongestLine));
+      ReportUntested(input_.too_long() ? Format("it is longer than %zu characters", kLongestCandidateLine)
+                                       : flaw);
       return MovePast();
     }
 
@@ -134,7 +135,7 @@ class CandidateLines {
 
   bool RecordPrime(CandidateLine line) const {
     // The run before may have been killed between writing this line and moving the position.
-    if (primes_.Add(line.Text(), /*may_be_there=*/number_ == first_)) return true;
+    if (primes_.Add(line.Text(), /*may_be_there=*/input_.number() == first_)) return true;
     RecordFailure(Format("Error writing the output file: %s\n", primes_.name().c_str()));
     RecordFailure(Format("%s is a probable prime and will be tested again.\n", Place().c_str()));
     return false;
@@ -142,7 +143,7 @@ class CandidateLines {
 
   /// Going on without the position would put every later prime into the output file again at the next start.
   bool MovePast() const {
-    if (SettingSetInt(gSettingsFileName, "PgenLine", number_ + 1)) return true;
+    if (SettingSetInt(gSettingsFileName, "PgenLine", input_.number() + 1)) return true;
     RecordFailure(Format("%s is done, but its place cannot be kept, so the work stops.\n", Place().c_str()));
     return false;
   }
@@ -152,16 +153,15 @@ class CandidateLines {
   }
 
   std::string Place() const {
-    return Format("Line %lld of %s (%.60s)", number_, name_.c_str(), Printable(Trim(text_)).c_str());
+    return Format("Line %lld of %s (%.60s)", input_.number(), name_.c_str(),
+                  Printable(Trim(input_.line())).c_str());
   }
 
+  CandidateFile& input_;
   const std::string name_;
   const LineRule rule_;
   const PrimeFile primes_;
   const long long first_ = std::max(SettingGetInt(gSettingsFileName, "PgenLine", 1), 1);
-  long long number_ = 0;
-  std::string text_;
-  LineRead read_ = LineRead::kEnd;
 };
 
 /// Tests the lines of the input file from "PgenLine" on, unless the file changes while it is read.
@@ -173,30 +173,27 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
     return Reading::kOver;
   };
 
-  File input = OpenFile(name, Access::kRead);
-  // A program that writes the file anew may have removed it for a moment: only a file that is still not
-  // there at a second look is gone.
-  if (!input && errno == ENOENT) input = OpenFile(name, Access::kRead);
-  if (!input) {
-    // Only a file that is not there is work done. A read error, a file that another program holds for a
-    // moment, memory that runs out, or a drive or a folder that is not there yet, may all be gone at the next
-    // start.
-    const bool missing = errno == ENOENT && HasFolder(name);
-    refuse("it cannot be opened");
-    if (missing) SettingSetInt(gSettingsFileName, "WorkDone", 1);
-    return Reading::kOver;
+  CandidateFile input(name);
+  const CandidateRead opened = input.Open();
+  switch (opened) {
+    case CandidateRead::kGone:
+      // Only a file that is not there is work done, and only at a start that found it still. A read error, a
+      // file that another program holds for a moment, memory that runs out, or a drive or a folder that is
+      // not there yet, may all be gone at the next start.
+      if (!changed_before && HasFolder(name)) SettingSetInt(gSettingsFileName, "WorkDone", 1);
+      return refuse("it cannot be opened");
+    case CandidateRead::kUnreadable:
+      return refuse(input.get() ? "it cannot be read" : "it cannot be opened");
+    case CandidateRead::kChanged:
+      return Reading::kChanged;
+    case CandidateRead::kLine:
+    case CandidateRead::kEnded:
+      break;
   }
   // Each prime would be read again and appended again, without end.
   if (IsSameFile(name, output_name)) return refuse("it is the output file too");
-  // A file that is written while it is read may yield a part of a line, or the parts of two versions of it. A
-  // last line without its end, in a file that has since become shorter, is only the first part of a line.
-  const FileState state = StateOf(input.get());
-  if (state.size < 0) return refuse("it cannot be opened");
-  if (!SkipByteOrderMark(input.get())) return refuse("it cannot be read");
-  std::string line;
-  const LineRead read = ReadFilledLine(input.get(), state.size, line);
-  if (StateOf(input.get()) != state) return Reading::kChanged;
-  const std::optional<FileHeader> header = read == LineRead::kLine ? FileHeader::Parse(line) : std::nullopt;
+  const std::optional<FileHeader> header =
+      opened == CandidateRead::kLine && !input.too_long() ? FileHeader::Parse(input.line()) : std::nullopt;
   if (!header) return refuse("it does not begin with a NewPGen header");
   if (header->is_primorial()) {
     ReportFailure("Primoral NewPgen files are not supported.\n");
@@ -210,30 +207,58 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
   PrimeFile primes(output_name, *header);
   if (const std::string flaw = primes.WhyNotReady(); !flaw.empty()) return refuse(flaw);
 
-  return CandidateLines(name, std::move(rule), std::move(primes))
-      .TestAll(input.get(), state, changed_before, tested_any);
+  return CandidateLines(input, name, std::move(rule), std::move(primes)).TestAll(changed_before, tested_any);
+}
+
+/// Waits a moment, and looks whether the stop is asked for.
+bool Pause() {
+  constexpr std::uint32_t kMomentMs = 2000, kStepMs = 100;
+  for (std::uint32_t waited = 0; waited < kMomentMs; waited += kStepMs) {
+    if (CheckStopRequest()) return false;
+    SleepMilliseconds(kStepMs);
+  }
+  return !CheckStopRequest();
+}
+
+/// The state of the file that stands at the name now.
+FileState LookAt(const std::string& name) {
+  const File file = OpenFile(name, Access::kRead);
+  return file ? StateOf(file.get()) : FileState{};
 }
 
 }  // namespace
 
 void TestWorkFile() {
-  // A file that changes at every reading, with no line tested in between, waits for the next start.
+  // A file that changes at every look, with no line tested in between, waits for the next start.
   constexpr int kMostReadings = 10;
+  const std::string name = SettingGetString(gSettingsFileName, "PgenInputFile");
+  const auto line = [] { return std::max(SettingGetInt(gSettingsFileName, "PgenLine", 1), 1); };
+  const char* what = "changed while it was read";
+  const auto give_up = [&] {
+    ReportFailure(Format("The input file %s %s, so it is read again from line %d at the next start.\n",
+                         name.c_str(), what, line()));
+  };
+  bool changed = false;
   for (int readings = 1;; ++readings) {
     bool tested_any = false;
-    const Reading reading = TestFromLineInHand(readings > 1, tested_any);
+    const Reading reading = TestFromLineInHand(changed, tested_any);
     if (reading == Reading::kOver) return;
     if (tested_any) readings = 1;
-    const std::string name = SettingGetString(gSettingsFileName, "PgenInputFile");
-    const long long line = std::max(SettingGetInt(gSettingsFileName, "PgenLine", 1), 1);
-    if (reading == Reading::kStillMoving || readings == kMostReadings) {
-      return ReportFailure(
-          Format("The input file %s changed while it was read, so it is read again from line "
-                 "%lld at the next start.\n",
-                 name.c_str(), line));
+    if (reading != Reading::kStillMoving) {
+      what = reading == Reading::kUnreadable ? "could not be read" : "changed while it was read";
     }
-    PrintToScreen(Format("The input file %s changed while it was read, so it is read again from line %lld.\n",
-                         name.c_str(), line));
+    if (reading == Reading::kStillMoving || readings == kMostReadings) return give_up();
+    PrintToScreen(
+        Format("The input file %s %s, so it is read again from line %d.\n", name.c_str(), what, line()));
+    changed = true;
+    // A program that writes the file in parts leaves it still only once it is done.
+    for (FileState before = LookAt(name);; ++readings) {
+      if (!Pause()) return;
+      const FileState now = LookAt(name);
+      if (now == before) break;
+      if (readings == kMostReadings) return give_up();
+      before = now;
+    }
   }
 }
 

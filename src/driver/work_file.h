@@ -8,7 +8,9 @@
 
 namespace vok {
 
-/// Tests from line "PgenLine" until the file ends, which sets "WorkDone", or until a stop or a failure.
+/// Tests from line "PgenLine" until the file ends, or until a stop or a failure. Only an end reached in a run
+/// that has not seen the file change sets "WorkDone": a file that is being written is read again after a
+/// moment, from the line in hand, and its end is left for the next start.
 void TestWorkFile();
 
 }  // namespace vok

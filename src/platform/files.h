@@ -45,12 +45,17 @@ bool SeekTo(std::FILE* file, std::int64_t offset);
 /// The size of an open file, or -1.
 std::int64_t FileSize(std::FILE* file);
 
-/// What shows that an open file has been changed or replaced in place: its size and its last change.
+/// What shows that an open file has been changed or replaced in place: its size, its last write and its last
+/// change, which a removal, a rename or a write with its time of last write put back moves too; and which
+/// file it is.
 struct FileState {
   std::int64_t size = -1;  ///< -1 if the state cannot be read
+  std::int64_t write_time = 0;
   std::int64_t change_time = 0;
+  std::uint64_t volume = 0, index = 0;
 
   bool operator==(const FileState&) const = default;
+  bool IsSameFile(const FileState& other) const { return volume == other.volume && index == other.index; }
 };
 FileState StateOf(std::FILE* file);
 

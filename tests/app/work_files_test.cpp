@@ -108,6 +108,32 @@ TEST_F(WorkFiles, AFileCutShortBeyondThePlaceReadYieldsNoPartOfALine) {
   EXPECT_EQ(folder.Setting("WorkDone"), "0");
 }
 
+TEST_F(WorkFiles, AFileRewrittenToTheSameSizeWithItsTimeOfLastWritePutBackIsReadAgain) {
+  folder.Write("in.txt", "1000:P:1:2\n3 150000\n3 400\n");
+  folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+  Start();
+  folder.WaitForText("results.txt", "Bit 1000 /");
+  // As a copy that keeps the times does it, in place.
+  const HANDLE file = CreateFileA("in.txt", GENERIC_WRITE | FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME written;
+  ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
+  const std::string_view text = "1000:P:1:2\n3 150000\n3 438\n";
+  DWORD count = 0;
+  EXPECT_TRUE(WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &count, nullptr));
+  EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+  CloseHandle(file);
+
+  const std::string screen = WaitForTheEnd();
+  EXPECT_FALSE(Contains(folder.Read("results.txt"), "3*2^400+1")) << screen;
+  EXPECT_EQ(folder.Read("out.txt"), "1000:P:1:2\r\n3 438\r\n") << screen;
+  EXPECT_TRUE(
+      Contains(screen, "The input file in.txt changed while it was read, so it is read again from line 2.\n"))
+      << screen;
+  EXPECT_EQ(folder.Setting("WorkDone"), "0");
+}
+
 TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
   for (const auto& [output, what] : {std::pair{"vok.ini", "settings"},
                                      {"results.txt", "results"},

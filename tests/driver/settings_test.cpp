@@ -1,8 +1,10 @@
 #include "driver/settings.h"
 
 #include <climits>
+#include <functional>
 #include <thread>
 
+#include "driver/failing_call.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
 #include "support/failing_open.h"
@@ -148,6 +150,38 @@ TEST_F(Settings, AFileThatIsGoneForAMomentKeepsEverySetting) {
   std::filesystem::remove(kFile);
   SettingSetInt(kFile, "PgenLine", 4);
   EXPECT_EQ(Read(kFile), "PgenInputFile=in.txt\nWorkDone=0\nPgenLine=4\n");
+}
+
+TEST_F(Settings, AFileEmptiedOrWrittenWhileItIsReadKeepsEverySetting) {
+  const std::string before = "PgenInputFile=in.txt\nWorkDone=0\nPgenLine=2\n";
+  const struct {
+    const char* what;
+    std::function<void()> at_reading;
+    std::function<void(int descriptor)> after_state;
+  } kCases[] = {
+      // An editor that saves in place empties the file first.
+      {"emptied", [] { Write(kFile, ""); }, nullptr},
+      {"written meanwhile", nullptr,
+       [looks = 0](int descriptor) mutable {
+         if (NameOf(descriptor) == kFile && ++looks == 2) Write(kFile, "PgenInputFile=in.txt\n");
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Write(kFile, before);
+    ForgetSettingsFiles();
+    EXPECT_EQ(SettingGetInt(kFile, "WorkDone", 1), 0);
+    if (c.at_reading) c.at_reading();
+    {
+      const AfterEachFstat writer(c.after_state);
+      EXPECT_TRUE(SettingSetInt(kFile, "PgenLine", 3));
+    }
+    EXPECT_EQ(Read(kFile), "PgenInputFile=in.txt\nWorkDone=0\nPgenLine=3\n");
+    // The next reading decides.
+    Write(kFile, "A=1\n");
+    SettingSetInt(kFile, "PgenLine", 4);
+    EXPECT_EQ(Read(kFile), "A=1\nPgenLine=4\n");
+  }
 }
 
 TEST_F(Settings, AChangeReachesTheFileBehindALink) {

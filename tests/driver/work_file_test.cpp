@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -557,7 +558,9 @@ TEST_F(WorkFile, ACandidateFileThatChangesWhileItIsReadIsReadAgainFromTheLineInH
   TestWorkFile();
   EXPECT_EQ(Tested(), "3*2^353+1 3*2^408+1 3*2^438+1 ");
   EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 408\n3 438\n");
-  EXPECT_EQ(Stored("WorkDone"), "1");
+  // Only a start that reads the file unchanged to its end ends the work.
+  EXPECT_THAT(world.screen, EndsWith(changed + "4 at the next start.\n"));
+  EXPECT_EQ(Stored("WorkDone"), "0");
 
   // A line appended in two writes, the second after the first had been read to its end.
   std::filesystem::remove("results.txt");
@@ -573,6 +576,197 @@ TEST_F(WorkFile, ACandidateFileThatChangesWhileItIsReadIsReadAgainFromTheLineInH
   TestWorkFile();
   EXPECT_EQ(Tested(), "3*2^353+1 3*2^400+1 3*2^438+1 ");
   EXPECT_EQ(Stored("WorkDone"), "1");
+}
+
+TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsReadAgain) {
+  const std::string replacement = kHeader + "3 353\n3 400\n3 534\n";  // of the same size
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    std::string tested, work_done;
+    bool look_fails = false;
+  } kCases[] = {
+      {"removed", [] { std::filesystem::remove("in.txt"); }, "3*2^353+1 3*2^408+1 3*2^438+1 ", "1"},
+      {"removed, and the first look at its name fails", [] { std::filesystem::remove("in.txt"); },
+       "3*2^353+1 3*2^408+1 3*2^438+1 ", "1", true},
+      {"moved away",
+       [] {
+         std::filesystem::create_directory("elsewhere");
+         std::filesystem::rename("in.txt", "elsewhere/in.txt");
+       },
+       "3*2^353+1 3*2^408+1 3*2^438+1 ", "1"},
+      {"replaced by a rename",
+       [&] {
+         Write("new.txt", replacement);
+         std::filesystem::rename("new.txt", "in.txt");
+       },
+       "3*2^353+1 3*2^400+1 3*2^534+1 ", "0"},
+      {"rewritten to its size with its time of last write put back",
+       [&] {
+         const auto written = std::filesystem::last_write_time("in.txt");
+         std::ofstream("in.txt", std::ios::in | std::ios::out | std::ios::binary) << replacement;
+         std::filesystem::last_write_time("in.txt", written);
+       },
+       "3*2^353+1 3*2^400+1 3*2^534+1 ", "0"},
+      {"replaced after a removal",
+       [&] {
+         std::filesystem::remove("in.txt");
+         Write("in.txt", replacement);
+       },
+       "3*2^353+1 3*2^400+1 3*2^534+1 ", "0"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"out.txt", "results.txt"}) std::filesystem::remove(name);
+    std::filesystem::remove_all("elsewhere");
+    Begin(kHeader + "3 353\n3 408\n3 438\n");
+    std::optional<FailingOpen> failure;
+    world.in_squaring = [&](std::uint32_t bit) {
+      if (bit != 10 || gNumberText != "3*2^353+1") return;
+      c.act();
+      if (c.look_fails) failure.emplace("in.txt", 0, EIO);
+    };
+    TestWorkFile();
+    if (failure) {
+      EXPECT_TRUE(failure->stop());
+    }
+    EXPECT_EQ(Tested(), c.tested);
+    EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n" + (c.work_done == "1" ? "3 408\n3 438\n" : "3 534\n"));
+    EXPECT_EQ(Stored("WorkDone"), c.work_done);
+    EXPECT_EQ(Stored("PgenLine"), "4");
+  }
+}
+
+TEST_F(WorkFile, AFileRewrittenInPlaceInTwoWritesHasNoLineOfItsNewVersionPassedOver) {
+  const std::string whole = kHeader + "3 353\n3 400\n3 409\n3 420\n3 438\n";
+  // What the first write left when the test of line 3 ends; the second comes a second later.
+  const std::pair<const char*, size_t> kFirstWrites[] = {
+      {"in the middle of line 2", whole.find("3 400") + 3},
+      {"at the end of line 2", whole.find("3 409")},
+      {"in the header", 8},
+      {"nothing", 0},
+  };
+  for (const auto& [what, size] : kFirstWrites) {
+    SCOPED_TRACE(what);
+    for (const char* name : {"out.txt", "results.txt"}) std::filesystem::remove(name);
+    Begin(whole);
+    bool second_written = false;
+    world.in_squaring = [&](std::uint32_t bit) {
+      if (bit == 10 && gNumberText == "3*2^409+1") Write("in.txt", whole.substr(0, size));
+    };
+    world.in_sleep = [&] {
+      if (!std::exchange(second_written, true)) Write("in.txt", whole);
+    };
+    TestWorkFile();
+    EXPECT_EQ(Tested(), "3*2^353+1 3*2^400+1 3*2^409+1 3*2^420+1 3*2^438+1 ");
+    EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 438\n");
+    EXPECT_THAT(world.screen,
+                EndsWith("The input file in.txt changed while it was read, so it is read again from line 6 "
+                         "at the next start.\n"));
+    EXPECT_EQ(Stored("WorkDone"), "0");
+  }
+}
+
+TEST_F(WorkFile, AFileThatKeepsChangingIsLeftForTheNextStartOrForAStop) {
+  const std::string changed =
+      "The input file in.txt changed while it was read, so it is read again from line ";
+  const auto append_blank_line = [] { std::ofstream("in.txt", std::ios::app) << '\n'; };
+  // Every line is tested while the file changes, as it does while a sieve adds to it: the work goes on.
+  std::string input = kHeader;
+  std::string tested;
+  for (int n = 300; n < 312; ++n) {
+    input += Format("3 %d\n", n);
+    tested += Format("3*2^%d+1 ", n);
+  }
+  Begin(input);
+  world.in_squaring = [&](std::uint32_t bit) {
+    if (bit == 5) append_blank_line();
+  };
+  TestWorkFile();
+  EXPECT_EQ(Tested(), tested);
+  EXPECT_THAT(world.screen, EndsWith(changed + "13 at the next start.\n"));
+
+  // A file that changes at every look is left, while it changes, after some seconds.
+  std::filesystem::remove("results.txt");
+  Begin(kHeader + "3 353\n3 400\n");
+  world.in_squaring = [&](std::uint32_t bit) {
+    if (bit == 5) append_blank_line();
+  };
+  int changes = 0;
+  constexpr int kChanges = 1000;
+  world.in_sleep = [&] {
+    if (++changes < kChanges) append_blank_line();
+  };
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^353+1 ");
+  EXPECT_THAT(world.screen, EndsWith(changed + "2 at the next start.\n"));
+  EXPECT_LT(changes, kChanges) << "the file had stopped changing";
+  EXPECT_EQ(Stored("WorkDone"), "0");
+
+  // A stop is seen while the program waits for the file to hold still.
+  Begin(kHeader + "3 353\n3 400\n");
+  world.in_squaring = [&](std::uint32_t bit) {
+    if (bit == 5) append_blank_line();
+  };
+  world.in_sleep = [] { gStopRequested = true; };
+  TestWorkFile();
+  EXPECT_THAT(Lines(world.screen), Contains(changed + "2."));
+  EXPECT_EQ(world.slept_ms, 100);
+  EXPECT_EQ(Stored("PgenLine"), "2");
+  EXPECT_EQ(Stored("WorkDone"), "0");
+}
+
+TEST_F(WorkFile, AFileEmptiedJustAfterItIsOpenedIsReadAgainOnceWhole) {
+  // As an editor does that saves in place, just after the state that the opening took.
+  Begin(kHeader + "3 353\n");
+  int looks = 0;
+  const AfterEachFstat empty([&](int descriptor) {
+    if (NameOf(descriptor) == "in.txt" && ++looks == 2) Write("in.txt", "");
+  });
+  world.in_sleep = [&] {
+    if (Read("in.txt").empty()) Write("in.txt", kHeader + "3 353\n");
+  };
+  TestWorkFile();
+  EXPECT_THAT(world.screen, StartsWith("The input file in.txt changed while it was read, so it is read again "
+                                       "from line 1.\n"));
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
+}
+
+TEST_F(WorkFile, AStateOfTheCandidateFileThatCannotBeToldCostsNoLineAndIsSaidSo) {
+  // A failure once is a failure at one look, and the file is removed while it is read: its lines are all
+  // there in the open file. Twice in a row, the file is read afresh after a moment, with its own words.
+  int times_said = 0;
+  for (const int in_a_row : {1, 2}) {
+    for (std::int64_t n = 0;; ++n) {
+      SCOPED_TRACE(Format("fstat %lld, %d in a row", static_cast<long long>(n), in_a_row));
+      for (const char* name : {"out.txt", "results.txt"}) std::filesystem::remove(name);
+      Begin(kHeader + "3 353\n3 400\n3 408\n");
+      const bool removed = in_a_row == 1;
+      world.in_squaring = [&](std::uint32_t bit) {
+        if (removed && bit == 10 && gNumberText == "3*2^353+1") std::filesystem::remove("in.txt");
+      };
+      {
+        FailingCall failure("fstat", n, EIO, in_a_row);
+        TestWorkFile();
+        if (!failure.stop()) break;
+      }
+      // Failures elsewhere stop the work with their own messages, and one at the opening refuses the file.
+      if (world.screen.starts_with("Cannot test")) continue;
+      EXPECT_THAT(world.screen, Not(HasSubstr("changed while it was read")));
+      const bool said =
+          world.screen.find("The input file in.txt could not be read, so it is read again from line ") !=
+          std::string::npos;
+      times_said += said;
+      if (removed) {
+        EXPECT_FALSE(said);
+        EXPECT_THAT(world.screen, Not(HasSubstr("in.txt: it cannot be opened")));
+      } else if (said) {
+        EXPECT_EQ(Tested(), "3*2^353+1 3*2^400+1 3*2^408+1 ");
+        EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 408\n");
+      }
+    }
+  }
+  EXPECT_GT(times_said, 0);
 }
 
 }  // namespace

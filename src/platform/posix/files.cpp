@@ -64,7 +64,9 @@ std::int64_t FileSize(std::FILE* file) {
 FileState StateOf(std::FILE* file) {
   struct stat status {};
   if (fstat(fileno(file), &status) != 0) return {};
-  return {status.st_size, status.st_ctim.tv_sec * 1'000'000'000 + status.st_ctim.tv_nsec};
+  const auto nanoseconds = [](timespec time) { return time.tv_sec * 1'000'000'000 + time.tv_nsec; };
+  return {status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim), status.st_dev,
+          status.st_ino};
 }
 
 bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {

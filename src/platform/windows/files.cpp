@@ -83,11 +83,15 @@ std::int64_t FileSize(std::FILE* file) { return _filelengthi64(_fileno(file)); }
 
 FileState StateOf(std::FILE* file) {
   BY_HANDLE_FILE_INFORMATION information;
+  FILE_BASIC_INFO times;  // the only one with the time of last change
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information)) return {};
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information) ||
+      !GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times))
+    return {};
   const auto join = [](DWORD high, DWORD low) { return static_cast<std::int64_t>(high) << 32 | low; };
-  return {join(information.nFileSizeHigh, information.nFileSizeLow),
-          join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime)};
+  return {join(information.nFileSizeHigh, information.nFileSizeLow), times.LastWriteTime.QuadPart,
+          times.ChangeTime.QuadPart, information.dwVolumeSerialNumber,
+          static_cast<std::uint64_t>(join(information.nFileIndexHigh, information.nFileIndexLow))};
 }
 
 bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
