@@ -1,6 +1,7 @@
 #include "driver/save_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -217,6 +218,24 @@ std::string MakeSaveFileName(const bigint& exponent) {
   bigint_set_uint(kNameModulus, modulus);
   bigint_mod(modulus, remainder);
   return Format("z%07u", remainder.limb(0) % kNames);
+}
+
+std::optional<std::string> AsSaveFileName(std::string_view name) {
+  // z0012345, or a spare name such as z0012345.8C0F3A5E91D2B674, or either with a y for a temporary.
+  constexpr size_t kDigits = 7, kIdentityDigits = 2 * kIdentityBytes;
+  const std::string_view digits = name.substr(1, kDigits),
+                         rest = name.substr(std::min(name.size(), 1 + kDigits));
+  const bool spare = rest.size() == 1 + kIdentityDigits && rest[0] == '.' &&
+                     rest.find_first_not_of("0123456789ABCDEFabcdef", 1) == std::string_view::npos;
+  if (name.empty() || std::string_view("zZyY").find(name[0]) == std::string_view::npos ||
+      digits.size() != kDigits || !IsDecimal(digits) || !(rest.empty() || spare)) {
+    return std::nullopt;
+  }
+  std::string spelling(name);
+  spelling[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(spelling[0])));
+  for (char& c : std::span(spelling).subspan(1))
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return spelling;
 }
 
 SaveResult WriteSaveFile(const std::string& name, std::uint32_t bit, const double* x) {

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "bigint/bigint.h"
 #include "fftcore/fft_number.h"
@@ -19,6 +21,10 @@ namespace vok {
 
 /// "z" and seven digits that depend on the exponent N - 1.
 std::string MakeSaveFileName(const bigint& exponent);
+
+/// The name as the program spells the save file or temporary file that it may be, in any case of letters;
+/// none if it is no such name.
+std::optional<std::string> AsSaveFileName(std::string_view name);
 
 enum class SaveResult { kWritten, kWriteFailed, kValueInvalid };
 

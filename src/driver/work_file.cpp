@@ -10,6 +10,7 @@
 #include "driver/candidate_forms.h"
 #include "driver/candidates.h"
 #include "driver/control.h"
+#include "driver/file_roles.h"
 #include "driver/files.h"
 #include "driver/messages.h"
 #include "driver/prime_file.h"
@@ -172,6 +173,7 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
     ReportFailure(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason.c_str()));
     return Reading::kOver;
   };
+  if (const std::string why = WhyFilesMeet(name, output_name); !why.empty()) return refuse(why);
 
   File input = OpenFile(name, Access::kRead);
   // A program that writes the file anew may have removed it for a moment: only a file that is still not
@@ -186,8 +188,6 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
     if (missing) SettingSetInt(gSettingsFileName, "WorkDone", 1);
     return Reading::kOver;
   }
-  // Each prime would be read again and appended again, without end.
-  if (IsSameFile(name, output_name)) return refuse("it is the output file too");
   // A file that is written while it is read may yield a part of a line, or the parts of two versions of it. A
   // last line without its end, in a file that has since become shorter, is only the first part of a line.
   const FileState state = StateOf(input.get());
