@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "driver/files.h"
@@ -75,6 +77,7 @@ std::uint64_t LongestSaveOfAnyNumber() {
 }
 
 std::string SpareName(const std::string& name) { return Format("%s.%016" PRIX64, name.c_str(), Identity()); }
+
 std::string TemporaryName(const std::string& name) { return 'y' + name.substr(1); }
 
 // Writing
@@ -209,6 +212,30 @@ bool MayBeReplaced(const std::string& name, std::uint32_t bit) {
   return present.kind == Save::kMissing || (present.may_be_deleted() && present.bit <= bit);
 }
 
+/// A save of a test that had finished, written again because its line could not be marked done.
+struct FinishedSave {
+  std::string name;
+  std::uint64_t identity;
+};
+/// The name and identity of the last save removed at the end of a test, until the next test begins.
+std::optional<FinishedSave> gJustFinished;
+std::vector<FinishedSave> gFinishedSaves;
+
+/// Whether the file at the name ends with the identity, as every save that this program writes does.
+bool CarriesIdentity(const std::string& name, std::uint64_t identity) {
+  const File file = OpenFile(name, Access::kRead);
+  const std::int64_t size = file ? FileSize(file.get()) : -1;
+  std::string end(kIdentityBytes, '\0');
+  if (size < static_cast<std::int64_t>(kIdentityBytes) || !SeekTo(file.get(), size - kIdentityBytes) ||
+      std::fread(end.data(), 1, end.size(), file.get()) != end.size()) {
+    return false;
+  }
+  std::string_view bytes = end;
+  std::uint64_t found = 0;
+  ReadLittleEndian(bytes, found);
+  return found == identity;
+}
+
 }  // namespace
 
 std::string MakeSaveFileName(const bigint& exponent) {
@@ -247,11 +274,14 @@ SaveResult WriteSaveFile(const std::string& name, std::uint32_t bit, const doubl
 
     const std::string bytes = Encode(bit, value);
     const std::string target = MayBeReplaced(name, bit) ? name : SpareName(name);
-    const bool written = gTwoBackupFiles
-                             ? ReplaceWholeFile(target, TemporaryName(target), bytes, Content::kBinary)
-                             : WriteWholeFile(target, bytes, Content::kBinary);
+    // A namesake's test in another instance may be writing its own temporary file at the same moment.
+    const bool written =
+        gTwoBackupFiles ? ReplaceWholeFile(target, TemporaryName(SpareName(name)), bytes, Content::kBinary)
+                        : WriteWholeFile(target, bytes, Content::kBinary);
     if (!written) return SaveResult::kWriteFailed;
     CommitFileName(target);
+    if (gJustFinished && gJustFinished->name == name && gJustFinished->identity == Identity())
+      gFinishedSaves.push_back({target, Identity()});
     return SaveResult::kWritten;
   } catch (const std::bad_alloc&) {
     return SaveResult::kWriteFailed;
@@ -259,6 +289,7 @@ SaveResult WriteSaveFile(const std::string& name, std::uint32_t bit, const doubl
 }
 
 bool ReadSaveFile(const std::string& name, std::uint32_t& bit, fft_number x) {
+  gJustFinished.reset();
   Save furthest{Save::kMissing};
   for (const std::string& place : {name, SpareName(name)}) {
     Save save = Inspect(place);
@@ -275,12 +306,19 @@ bool ReadSaveFile(const std::string& name, std::uint32_t& bit, fft_number x) {
 
 void DeleteSaveFile(const std::string& name) {
   const std::string spare = SpareName(name);
-  for (const std::string& place : {TemporaryName(name), TemporaryName(spare), name, spare}) {
+  // What stands at a spare name carries N's identity in the name. A test saves there only when the file at
+  // the name itself is another number's or cannot be read, so then one that cannot be read is no file of
+  // ours.
+  bool spare_used = false;
+  for (const std::string& place : {TemporaryName(spare), spare, TemporaryName(name), name}) {
     bool removed = true;
     try {
       const Save save = Inspect(place);
-      // A file that cannot be read may be this number's.
-      if (save.kind == Save::kUnreadable || (save.may_be_deleted() && std::remove(place.c_str()) != 0))
+      const bool at_spare = place.size() > name.size();
+      if (at_spare && save.kind != Save::kMissing) spare_used = true;
+      const bool ours = at_spare || !spare_used;
+      if ((save.kind == Save::kUnreadable && ours) ||
+          (save.may_be_deleted() && std::remove(place.c_str()) != 0))
         removed = false;
     } catch (const std::bad_alloc&) {
       removed = false;
@@ -288,6 +326,17 @@ void DeleteSaveFile(const std::string& name) {
     if (!removed) {
       gFailureReported = true;
       AppendToLog(Format("Error removing VOK save file: %s\n", place.c_str()));
+    }
+  }
+  gJustFinished = FinishedSave{name, Identity()};
+}
+
+void DeleteSavesOfDoneLines() {
+  for (const FinishedSave& save : std::exchange(gFinishedSaves, {})) {
+    // A namesake may have saved at the name since.
+    if (CarriesIdentity(save.name, save.identity) && std::remove(save.name.c_str()) != 0) {
+      gFailureReported = true;
+      AppendToLog(Format("Error removing VOK save file: %s\n", save.name.c_str()));
     }
   }
 }

@@ -39,4 +39,9 @@ bool ReadSaveFile(const std::string& name, std::uint32_t& bit, fft_number x);
 /// Deletes this number's saves, and whatever an interrupted write left of one.
 void DeleteSaveFile(const std::string& name);
 
+/// A test that has finished may save again if its line cannot be marked done, so that the line takes no
+/// time when it is taken up again. Once a later line is marked done, that save would only be resumed by a
+/// test of the same number, which would then repeat its verdict without a squaring: this deletes it.
+void DeleteSavesOfDoneLines();
+
 }  // namespace vok

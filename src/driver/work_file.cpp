@@ -15,6 +15,7 @@
 #include "driver/messages.h"
 #include "driver/prime_file.h"
 #include "driver/run_settings.h"
+#include "driver/save_file.h"
 #include "driver/screen.h"
 #include "driver/settings.h"
 #include "driver/text.h"
@@ -143,7 +144,10 @@ class CandidateLines {
 
   /// Going on without the position would put every later prime into the output file again at the next start.
   bool MovePast() const {
-    if (SettingSetInt(gSettingsFileName, "PgenLine", number_ + 1)) return true;
+    if (SettingSetInt(gSettingsFileName, "PgenLine", number_ + 1)) {
+      DeleteSavesOfDoneLines();
+      return true;
+    }
     RecordFailure(Format("%s is done, but its place cannot be kept, so the work stops.\n", Place().c_str()));
     return false;
   }
@@ -220,6 +224,9 @@ void TestWorkFile() {
   // A file that changes at every reading, with no line tested in between, waits for the next start.
   constexpr int kMostReadings = 10;
   for (int readings = 1;; ++readings) {
+    // A line that cannot be tested has no squaring in which the stop would be seen, and the first line of
+    // each reading may be all that it finds.
+    if (readings > 1 && CheckStopRequest()) return;
     bool tested_any = false;
     const Reading reading = TestFromLineInHand(readings > 1, tested_any);
     if (reading == Reading::kOver) return;

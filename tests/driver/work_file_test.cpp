@@ -159,6 +159,18 @@ TEST_F(WorkFile, AStopIsSeenBetweenLinesThatCannotBeTested) {
   EXPECT_EQ(Stored("PgenLine"), "2");
 }
 
+TEST_F(WorkFile, AStopIsSeenBeforeTheFileIsReadAgain) {
+  Begin(kHeader + "x y\n3 353\n");
+  gStopRequested = true;
+  {
+    // The opening looks once, and the state is taken before and after the header.
+    FailingCall changed("fstat", 2, EIO);
+    TestWorkFile();
+  }
+  EXPECT_THAT(world.screen, Not(HasSubstr("cannot be tested")));
+  EXPECT_EQ(Stored("PgenLine"), "unset");
+}
+
 TEST_F(WorkFile, ABadLineCannotSteerTheTerminal) {
   Begin(kHeader + '\0' + "\033[2J\t4\n");
   TestWorkFile();
