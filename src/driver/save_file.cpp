@@ -77,7 +77,6 @@ std::uint64_t LongestSaveOfAnyNumber() {
 }
 
 std::string SpareName(const std::string& name) { return Format("%s.%016" PRIX64, name.c_str(), Identity()); }
-
 std::string TemporaryName(const std::string& name) { return 'y' + name.substr(1); }
 
 // Writing
@@ -250,12 +249,13 @@ std::string MakeSaveFileName(const bigint& exponent) {
 std::optional<std::string> AsSaveFileName(std::string_view name) {
   // z0012345, or a spare name such as z0012345.8C0F3A5E91D2B674, or either with a y for a temporary.
   constexpr size_t kDigits = 7, kIdentityDigits = 2 * kIdentityBytes;
+  if (name.empty()) return std::nullopt;
   const std::string_view digits = name.substr(1, kDigits),
                          rest = name.substr(std::min(name.size(), 1 + kDigits));
   const bool spare = rest.size() == 1 + kIdentityDigits && rest[0] == '.' &&
                      rest.find_first_not_of("0123456789ABCDEFabcdef", 1) == std::string_view::npos;
-  if (name.empty() || std::string_view("zZyY").find(name[0]) == std::string_view::npos ||
-      digits.size() != kDigits || !IsDecimal(digits) || !(rest.empty() || spare)) {
+  if (std::string_view("zZyY").find(name[0]) == std::string_view::npos || digits.size() != kDigits ||
+      !IsDecimal(digits) || !(rest.empty() || spare)) {
     return std::nullopt;
   }
   std::string spelling(name);

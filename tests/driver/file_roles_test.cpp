@@ -55,6 +55,7 @@ TEST_F(FileRoles, FilesThatAreApartAndNamesOfOtherFormsPass) {
   EXPECT_EQ(WhyFilesMeet("in.txt", "y0000001.0123456789ABCDE"), "");
   EXPECT_EQ(WhyFilesMeet("in.txt", "sub/z1170564"), "");
   EXPECT_EQ(WhyFilesMeet("in.txt", ""), "");
+  EXPECT_EQ(WhyFilesMeet("in.txt", "sub/"), "");
 }
 
 }  // namespace
