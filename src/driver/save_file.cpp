@@ -315,7 +315,7 @@ void DeleteSaveFile(const std::string& name) {
     try {
       const Save save = Inspect(place);
       const bool at_spare = place.size() > name.size();
-      if (at_spare && save.kind != Save::kMissing) spare_used = true;
+      if (place == spare && save.kind != Save::kMissing) spare_used = true;
       const bool ours = at_spare || !spare_used;
       if ((save.kind == Save::kUnreadable && ours) ||
           (save.may_be_deleted() && std::remove(place.c_str()) != 0))
