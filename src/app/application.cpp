@@ -13,6 +13,7 @@
 #include "app/single_instance.h"
 #include "app/start_at_boot.h"
 #include "app/view.h"
+#include "driver/files.h"
 #include "driver/messages.h"
 #include "driver/one_number.h"
 #include "driver/screen.h"
@@ -103,8 +104,9 @@ bool CTolvaneApp::StartUp() {
   SetWindowTextA(window, kProgramName);
   PlaceWindow(window);
   if (gTrayIcon) TrayIconOp(TrayOperation::kAdd);
-  // Refused settings would say that start at boot is not wanted, and remove this copy's service.
-  if (SettingsFileWasRead(gSettingsFileName)) {
+  // Refused or missing settings would say that start at boot is not wanted, and remove this copy's service.
+  if (SettingsFileWasRead(gSettingsFileName) &&
+      ReadFileContents(gSettingsFileName, 0).status != FileContents::kMissing) {
     gStartAtBoot = SettingGetInt(gSettingsFileName, kStartAtBootKey, 0) != 0;
     RegisterStartAtBoot();
   }

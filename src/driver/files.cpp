@@ -9,10 +9,16 @@
 namespace vok {
 namespace {
 
-bool WriteAndClose(File file, std::string_view bytes, Durability durability) {
+/// Writes the bytes, and cuts the file back to `size` if they are not all on it, before it is closed.
+bool WriteAndClose(File file, std::string_view bytes, Durability durability, std::int64_t size = -1) {
+  // The runtime of Windows may report no failure of the flush with which it closes a file.
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                       std::fflush(file.get()) == 0 &&
                        (durability == Durability::kCached || CommitFile(file.get()));
-  // Closing writes the buffer, so it may be the first to meet a full disk.
+  if (!written && size >= 0) {
+    std::clearerr(file.get());
+    CutOpenFile(file.get(), size);
+  }
   return std::fclose(file.release()) == 0 && written;
 }
 
@@ -79,23 +85,35 @@ AppendFile::AppendFile(std::string name) : name_(std::move(name)), file_(OpenFil
   // A file whose size is not known could be neither checked nor cut back after a failed write.
   if (file_) size_ = FileSize(file_.get());
   if (size_ < 0) file_.reset();
+  // Unbuffered, a write that fails leaves nothing behind for the close to write after the cut-back.
+  if (file_ && std::setvbuf(file_.get(), nullptr, _IONBF, 0) != 0) file_.reset();
 }
 
 bool AppendFile::CutBack(std::int64_t size) {
-  if (!file_ || size < 0 || size > size_ || !CutFile(name_, size)) return false;
+  if (!file_ || size < 0 || size > size_ || !CutOpenFile(file_.get(), size)) return false;
   size_ = size;
   return true;
 }
 
+bool AppendFile::EndsInsideLine() const {
+  if (size_ <= 0) return false;
+  const File file = OpenFile(name_, Access::kRead);
+  char last = '\0';
+  // If the last byte cannot be read, a blank line costs less than two lines run into one.
+  return !file || !SeekTo(file.get(), size_ - 1) || std::fread(&last, 1, 1, file.get()) != 1 || last != '\n';
+}
+
 bool AppendFile::Append(std::string_view text, Durability durability) {
   if (!file_) return false;
-  if (!WriteAndClose(std::move(file_), text, durability)) {
-    // The first half of "3 12345" would read as another prime.
-    CutFile(name_, size_);
-    return false;
-  }
+  // The first half of "3 12345" would read as another prime.
+  if (!WriteAndClose(std::move(file_), text, durability, size_)) return false;
   if (durability == Durability::kCommitted) CommitFileName(name_);
   return true;
+}
+
+bool AppendFile::AppendLine(std::string_view text, Durability durability) {
+  // What a kill or a failed write left of a line would run on into this one.
+  return Append(EndsInsideLine() ? '\n' + std::string(text) : std::string(text), durability);
 }
 
 }  // namespace vok

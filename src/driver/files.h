@@ -69,8 +69,13 @@ class AppendFile {
   /// Drops the bytes from `size` on, which must be no more than `size()`.
   bool CutBack(std::int64_t size);
 
+  /// Whether the last line has no end, as when a kill or a failed write cut it short.
+  bool EndsInsideLine() const;
+
   /// Adds all of the text or none of it, and closes the file.
   bool Append(std::string_view text, Durability durability = Durability::kCached);
+  /// The same, after ending a last line that has no end.
+  bool AppendLine(std::string_view text, Durability durability = Durability::kCached);
 
  private:
   std::string name_;

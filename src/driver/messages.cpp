@@ -29,7 +29,7 @@ std::string Stamped(std::string_view text, std::int64_t& last_stamp, const std::
 bool AppendToResults(std::string_view text, Durability durability) {
   AppendFile results(gResultsFileName);
   const bool opened = results.is_open();
-  if (opened && results.Append(Stamped(text, gLastResultsStamp), durability)) return true;
+  if (opened && results.AppendLine(Stamped(text, gLastResultsStamp), durability)) return true;
 
   gFailureReported = true;
   AppendToLog(opened ? "Error writing the results file.\n" : "Error opening the results file.\n");
@@ -42,11 +42,11 @@ void AppendToLog(std::string_view text) {
   if (!log.is_open()) {
     ReportFailure("Unable to open log file.\n");
   } else if (log.size() < kLogFullBytes) {
-    log.Append(Stamped(text, gLastLogStamp, Format(" - ver %s", kVersion)));
+    log.AppendLine(Stamped(text, gLastLogStamp, Format(" - ver %s", kVersion)));
   } else {
     constexpr std::string_view kNotice = "Prime.log file full.  Please delete it.\n";
     PrintToScreen(kNotice);
-    if (log.size() < kLogNoticesEndBytes) log.Append(kNotice);
+    if (log.size() < kLogNoticesEndBytes) log.AppendLine(kNotice);
   }
 }
 

@@ -6,8 +6,11 @@
 #include <string_view>
 #include <utility>
 
+#include "driver/file_roles.h"
 #include "driver/files.h"
+#include "driver/messages.h"
 #include "driver/run_settings.h"
+#include "driver/settings.h"
 #include "driver/text.h"
 #include "platform/files.h"
 
@@ -52,12 +55,19 @@ bool IsBeginningOf(std::string_view bytes, std::string_view whole) {
          text.find('\n') == std::string::npos;
 }
 
-/// "settings" or "results" if the file of this name is that one of the program's own files, else null.
-const char* OwnFileAt(const std::string& name) {
-  for (const auto& [file, what] : {std::pair{gSettingsFileName, "settings"}, {gResultsFileName, "results"}}) {
-    if (IsSameFile(file, name)) return what;
+/// Why the output file is no file of its own.
+std::string WhyNotApart(const std::string& name) {
+  return WhyFilesMeet(SettingGetString(gSettingsFileName, "PgenInputFile"), name);
+}
+
+/// Where the first line that is not blank begins, if the bytes hold one.
+std::optional<size_t> FirstFilledLine(std::string_view bytes) {
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = std::min(bytes.find('\n', start), bytes.size());
+    if (!Trim(bytes.substr(start, end - start)).empty()) return start;
+    start = end + 1;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 bool IsSameForm(const FileHeader& one, const FileHeader& other) {
@@ -73,17 +83,14 @@ PrimeFile::PrimeFile(std::string name, FileHeader header)
 
 std::string PrimeFile::WhyNotReady() const {
   // The settings would drop a prime at their next write, and result lines would pass for primes.
-  const auto own_file = [&](const char* what) {
-    return Format("its output file %s is the %s file", name_.c_str(), what);
-  };
-  if (const char* what = OwnFileAt(name_)) return own_file(what);
+  if (std::string why = WhyNotApart(name_); !why.empty()) return why;
   AppendFile file(name_);
   const std::string cannot_append =
       Format("its output file %s cannot be opened for appending", name_.c_str());
   if (!file.is_open()) return cannot_append;
   // Windows shows a link that leads to no file as nothing at all, until the open has created that file; which
   // is left there, empty.
-  if (const char* what = OwnFileAt(name_)) return own_file(what);
+  if (std::string why = WhyNotApart(name_); !why.empty()) return why;
   const std::optional<Ends> ends = ReadEnds(name_, file.size());
   if (!ends) return Format("its output file %s cannot be read", name_.c_str());
 
@@ -91,24 +98,33 @@ std::string PrimeFile::WhyNotReady() const {
   const std::int64_t mark = start.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   const std::string_view body = start.substr(mark);
   const std::string header = header_.Text();
-  // A kill or a full disk may have left the file without its header, or with only a part of it.
-  if (ends->whole && (body.empty() || IsBeginningOf(body, header))) {
+  // A kill or a full disk may have left the file without its header, or with only a part of it. An editor
+  // may have left it with nothing but a line end.
+  const std::optional<size_t> first_line = FirstFilledLine(body);
+  if (ends->whole && (!first_line || (*first_line == 0 && IsBeginningOf(body, header)))) {
     if ((file.size() > mark && !file.CutBack(mark)) || !file.Append(header, Durability::kCommitted))
       return cannot_append;
     return {};
   }
-  const size_t line_end = body.find('\n');
+  // The header is the first line that holds anything, whether it has its end or not.
+  const std::string_view first = body.substr(first_line.value_or(body.size()));
+  const size_t line_end = first.find('\n');
+  const bool has_end = line_end != std::string::npos || ends->whole;
   const std::optional<FileHeader> found =
-      line_end == std::string::npos ? std::nullopt : FileHeader::Parse(body.substr(0, line_end));
+      has_end ? FileHeader::Parse(first.substr(0, line_end)) : std::nullopt;
   if (found && !IsSameForm(*found, header_)) {
     return Format("its output file %s holds numbers of another form (%s)", name_.c_str(),
-                  Printable(Trim(body.substr(0, line_end))).c_str());
+                  Printable(Trim(first.substr(0, line_end))).c_str());
   }
   return {};
 }
 
 bool PrimeFile::Add(const std::string& line, bool may_be_there) const {
-  if (!WhyNotReady().empty()) return false;
+  if (const std::string why = WhyNotReady(); !why.empty()) {
+    // Otherwise the reason would be told only at the next start.
+    RecordFailure(Format("The line cannot be added to the output file, for %s.\n", why.c_str()));
+    return false;
+  }
   AppendFile file(name_);
   if (!file.is_open()) return false;
   // Without its end, a line that a killed run wrote would be written again, or glued to half of another.

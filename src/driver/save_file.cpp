@@ -1,13 +1,16 @@
 #include "driver/save_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "driver/files.h"
@@ -208,6 +211,30 @@ bool MayBeReplaced(const std::string& name, std::uint32_t bit) {
   return present.kind == Save::kMissing || (present.may_be_deleted() && present.bit <= bit);
 }
 
+/// A save of a test that had finished, written again because its line could not be marked done.
+struct FinishedSave {
+  std::string name;
+  std::uint64_t identity;
+};
+/// The name and identity of the last save removed at the end of a test, until the next test begins.
+std::optional<FinishedSave> gJustFinished;
+std::vector<FinishedSave> gFinishedSaves;
+
+/// Whether the file at the name ends with the identity, as every save that this program writes does.
+bool CarriesIdentity(const std::string& name, std::uint64_t identity) {
+  const File file = OpenFile(name, Access::kRead);
+  const std::int64_t size = file ? FileSize(file.get()) : -1;
+  std::string end(kIdentityBytes, '\0');
+  if (size < static_cast<std::int64_t>(kIdentityBytes) || !SeekTo(file.get(), size - kIdentityBytes) ||
+      std::fread(end.data(), 1, end.size(), file.get()) != end.size()) {
+    return false;
+  }
+  std::string_view bytes = end;
+  std::uint64_t found = 0;
+  ReadLittleEndian(bytes, found);
+  return found == identity;
+}
+
 }  // namespace
 
 std::string MakeSaveFileName(const bigint& exponent) {
@@ -219,6 +246,25 @@ std::string MakeSaveFileName(const bigint& exponent) {
   return Format("z%07u", remainder.limb(0) % kNames);
 }
 
+std::optional<std::string> AsSaveFileName(std::string_view name) {
+  // z0012345, or a spare name such as z0012345.8C0F3A5E91D2B674, or either with a y for a temporary.
+  constexpr size_t kDigits = 7, kIdentityDigits = 2 * kIdentityBytes;
+  if (name.empty()) return std::nullopt;
+  const std::string_view digits = name.substr(1, kDigits),
+                         rest = name.substr(std::min(name.size(), 1 + kDigits));
+  const bool spare = rest.size() == 1 + kIdentityDigits && rest[0] == '.' &&
+                     rest.find_first_not_of("0123456789ABCDEFabcdef", 1) == std::string_view::npos;
+  if (std::string_view("zZyY").find(name[0]) == std::string_view::npos || digits.size() != kDigits ||
+      !IsDecimal(digits) || !(rest.empty() || spare)) {
+    return std::nullopt;
+  }
+  std::string spelling(name);
+  spelling[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(spelling[0])));
+  for (char& c : std::span(spelling).subspan(1))
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return spelling;
+}
+
 SaveResult WriteSaveFile(const std::string& name, std::uint32_t bit, const double* x) {
   // The file of a long test takes memory that may not be there, and the test needs none of it to go on.
   try {
@@ -228,11 +274,14 @@ SaveResult WriteSaveFile(const std::string& name, std::uint32_t bit, const doubl
 
     const std::string bytes = Encode(bit, value);
     const std::string target = MayBeReplaced(name, bit) ? name : SpareName(name);
-    const bool written = gTwoBackupFiles
-                             ? ReplaceWholeFile(target, TemporaryName(target), bytes, Content::kBinary)
-                             : WriteWholeFile(target, bytes, Content::kBinary);
+    // A namesake's test in another instance may be writing its own temporary file at the same moment.
+    const bool written =
+        gTwoBackupFiles ? ReplaceWholeFile(target, TemporaryName(SpareName(name)), bytes, Content::kBinary)
+                        : WriteWholeFile(target, bytes, Content::kBinary);
     if (!written) return SaveResult::kWriteFailed;
     CommitFileName(target);
+    if (gJustFinished && gJustFinished->name == name && gJustFinished->identity == Identity())
+      gFinishedSaves.push_back({target, Identity()});
     return SaveResult::kWritten;
   } catch (const std::bad_alloc&) {
     return SaveResult::kWriteFailed;
@@ -240,6 +289,7 @@ SaveResult WriteSaveFile(const std::string& name, std::uint32_t bit, const doubl
 }
 
 bool ReadSaveFile(const std::string& name, std::uint32_t& bit, fft_number x) {
+  gJustFinished.reset();
   Save furthest{Save::kMissing};
   for (const std::string& place : {name, SpareName(name)}) {
     Save save = Inspect(place);
@@ -256,12 +306,19 @@ bool ReadSaveFile(const std::string& name, std::uint32_t& bit, fft_number x) {
 
 void DeleteSaveFile(const std::string& name) {
   const std::string spare = SpareName(name);
-  for (const std::string& place : {TemporaryName(name), TemporaryName(spare), name, spare}) {
+  // What stands at a spare name carries N's identity in the name. A test saves there only when the file at
+  // the name itself is another number's or cannot be read, so then one that cannot be read is no file of
+  // ours.
+  bool spare_used = false;
+  for (const std::string& place : {TemporaryName(spare), spare, TemporaryName(name), name}) {
     bool removed = true;
     try {
       const Save save = Inspect(place);
-      // A file that cannot be read may be this number's.
-      if (save.kind == Save::kUnreadable || (save.may_be_deleted() && std::remove(place.c_str()) != 0))
+      const bool at_spare = place.size() > name.size();
+      if (place == spare && save.kind != Save::kMissing) spare_used = true;
+      const bool ours = at_spare || !spare_used;
+      if ((save.kind == Save::kUnreadable && ours) ||
+          (save.may_be_deleted() && std::remove(place.c_str()) != 0))
         removed = false;
     } catch (const std::bad_alloc&) {
       removed = false;
@@ -269,6 +326,17 @@ void DeleteSaveFile(const std::string& name) {
     if (!removed) {
       gFailureReported = true;
       AppendToLog(Format("Error removing VOK save file: %s\n", place.c_str()));
+    }
+  }
+  gJustFinished = FinishedSave{name, Identity()};
+}
+
+void DeleteSavesOfDoneLines() {
+  for (const FinishedSave& save : std::exchange(gFinishedSaves, {})) {
+    // A namesake may have saved at the name since.
+    if (CarriesIdentity(save.name, save.identity) && std::remove(save.name.c_str()) != 0) {
+      gFailureReported = true;
+      AppendToLog(Format("Error removing VOK save file: %s\n", save.name.c_str()));
     }
   }
 }

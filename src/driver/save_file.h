@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "bigint/bigint.h"
 #include "fftcore/fft_number.h"
@@ -19,6 +21,10 @@ namespace vok {
 
 /// "z" and seven digits that depend on the exponent N - 1.
 std::string MakeSaveFileName(const bigint& exponent);
+
+/// The name as the program spells the save file or temporary file that it may be, in any case of letters;
+/// none if it is no such name.
+std::optional<std::string> AsSaveFileName(std::string_view name);
 
 enum class SaveResult { kWritten, kWriteFailed, kValueInvalid };
 
@@ -32,5 +38,10 @@ bool ReadSaveFile(const std::string& name, std::uint32_t& bit, fft_number x);
 
 /// Deletes this number's saves, and whatever an interrupted write left of one.
 void DeleteSaveFile(const std::string& name);
+
+/// A test that has finished may save again if its line cannot be marked done, so that the line takes no
+/// time when it is taken up again. Once a later line is marked done, that save would only be resumed by a
+/// test of the same number, which would then repeat its verdict without a squaring: this deletes it.
+void DeleteSavesOfDoneLines();
 
 }  // namespace vok

@@ -11,10 +11,12 @@
 #include "driver/candidate_forms.h"
 #include "driver/candidates.h"
 #include "driver/control.h"
+#include "driver/file_roles.h"
 #include "driver/files.h"
 #include "driver/messages.h"
 #include "driver/prime_file.h"
 #include "driver/run_settings.h"
+#include "driver/save_file.h"
 #include "driver/screen.h"
 #include "driver/settings.h"
 #include "driver/text.h"
@@ -143,7 +145,10 @@ class CandidateLines {
 
   /// Going on without the position would put every later prime into the output file again at the next start.
   bool MovePast() const {
-    if (SettingSetInt(gSettingsFileName, "PgenLine", input_.number() + 1)) return true;
+    if (SettingSetInt(gSettingsFileName, "PgenLine", input_.number() + 1)) {
+      DeleteSavesOfDoneLines();
+      return true;
+    }
     RecordFailure(Format("%s is done, but its place cannot be kept, so the work stops.\n", Place().c_str()));
     return false;
   }
@@ -172,6 +177,7 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
     ReportFailure(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason.c_str()));
     return Reading::kOver;
   };
+  if (const std::string why = WhyFilesMeet(name, output_name); !why.empty()) return refuse(why);
 
   CandidateFile input(name);
   const CandidateRead opened = input.Open();
@@ -190,8 +196,6 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
     case CandidateRead::kEnded:
       break;
   }
-  // Each prime would be read again and appended again, without end.
-  if (IsSameFile(name, output_name)) return refuse("it is the output file too");
   const std::optional<FileHeader> header =
       opened == CandidateRead::kLine && !input.too_long() ? FileHeader::Parse(input.line()) : std::nullopt;
   if (!header) return refuse("it does not begin with a NewPGen header");

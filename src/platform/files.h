@@ -63,8 +63,8 @@ FileState StateOf(std::FILE* file);
 /// read to: then it was cut short while it was read, and its last bytes may be the first part of a line.
 bool IsCutShort(std::FILE* file, std::int64_t size_at_open);
 
-/// Cuts a closed file back to its first `size` bytes.
-bool CutFile(const std::string& name, std::int64_t size);
+/// Cuts an open file back to its first `size` bytes. The file, not whatever stands at its name by now.
+bool CutOpenFile(std::FILE* file, std::int64_t size);
 
 /// Whether both names lead to the same file, or will once it is created, however they are spelled: files
 /// that are there are told apart by their identity, and one that is not by the identity of the folder that
@@ -77,6 +77,8 @@ bool HasFolder(const std::string& name);
 
 /// The file that a symbolic link leads to, or else `name` itself. Links are followed on Linux only.
 std::string FollowLinks(const std::string& name);
+/// Where the symbolic links at the end of the name lead, even to a file or a folder that is not there.
+std::string WhereLinksLead(const std::string& name);
 
 /// Changes the current directory.
 bool EnterFolder(const std::string& folder);

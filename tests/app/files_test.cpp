@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <io.h>
+
 #include <algorithm>
 
 #include "app/paths.h"
+#include "app/program.h"
 #include "app/shell.h"
 #include "app/substitute.h"
 #include "app/test_folder.h"
@@ -28,11 +31,24 @@ TEST(Files, ARenameOutwaitsAReaderOfTheOldFile) {
   EXPECT_EQ(folder.Read("file"), "new");
 }
 
-TEST(Files, ACutKeepsTheFirstBytes) {
+TEST(Files, AFileOpenForAppendingIsCutToItsFirstBytes) {
   const TestFolder folder;
   folder.Write("file", "whole\r\nhal");
-  EXPECT_TRUE(CutFile(folder / "file", 7));
+  const File file = OpenFile(folder / "file", Access::kAppend);
+  EXPECT_TRUE(CutOpenFile(file.get(), 7));
   EXPECT_EQ(folder.Read("file"), "whole\r\n");
+}
+
+// The runtime seeks to the end before each write, and writes on where the file stands if that seek fails.
+TEST(Files, WhatIsAppendedLandsAtTheEndWhereverTheFileStands) {
+  const TestFolder folder;
+  folder.Write("out.txt", "1000:P:1:2\r\n3 2208\r\n");
+  const File file = OpenFile(folder / "out.txt", Access::kAppend);
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get())));
+  ASSERT_TRUE(SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_BEGIN));
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(handle, "3 2816\r\n", 8, &written, nullptr));
+  EXPECT_EQ(folder.Read("out.txt"), "1000:P:1:2\r\n3 2208\r\n3 2816\r\n");
 }
 
 TEST(Files, OneFileHasManyNames) {
@@ -99,6 +115,35 @@ TEST(Files, AFileThatIsNotThereYetIsKnownThroughALinkedFolderOrAnotherDrive) {
   EXPECT_TRUE(IsSameFile(results, folder / "linked\\results.txt"));
   EXPECT_TRUE(IsSameFile("Y:\\RESULTS.TXT", results));
   EXPECT_FALSE(IsSameFile("Y:\\other.txt", results));
+}
+
+// The runtime reports no failed flush when it closes a file. A file-size limit fails the writes as a full
+// disk would, and only from outside can the program's runtime be made to fail.
+TEST(Files, AResultLineThatTheDiskCannotTakeIsToldAndLeavesNoPartOfItself) {
+  const TestFolder folder;
+  Install(folder);
+  folder.Write("in.txt", "1000:P:1:2\r\n3 2209\r\n3 2208\r\n");
+  folder.WriteSettings(
+      "ResultsFileIterations=99999999\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\nWorkDone=0\n");
+  const std::string earlier = std::string(2000, 'x') + "\r\n";
+  folder.Write("results.txt", earlier);
+  // Four blocks of 512 bytes: room for the second result line, not for the first after its time stamp.
+  folder.RunShell(
+      "ulimit -f 4; trap '' XFSZ; /usr/bin/wine vok.exe & "
+      "while ! grep -qs WorkDone=1 vok.ini; do sleep 0.1; done; kill $!");
+  EXPECT_EQ(folder.Read("results.txt"), earlier + "3*2^2208+1 is a probable prime.\r\n");
+  EXPECT_TRUE(Contains(folder.Read("prime.log"), "Error writing the results file.\r\n"))
+      << folder.Read("prime.log");
+}
+
+TEST(Files, NamesThatCannotBeReadAsLettersAreOneOnlyByteForByte) {
+  const TestFolder folder;
+  const Substitute unreadable(&MultiByteToWideChar, [](UINT, DWORD, LPCCH, int, LPWSTR, int) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  });
+  EXPECT_FALSE(IsSameFile(folder / "in.txt", folder / "out.txt"));
+  EXPECT_TRUE(IsSameFile(folder / "in.txt", folder / "in.txt"));
 }
 
 TEST(Files, OnlyAFileMissingFromAFolderThatIsThereIsGone) {

@@ -136,24 +136,22 @@ TEST(Service, ACopyInAFolderOfAnotherCaseOrWithALinkToTheProgramLeavesTheService
   }
 }
 
-// Only defaults are known of a file that was refused, and they would switch start at boot off.
-TEST(Service, ARefusedSettingsFileLeavesTheProgramsOwnServiceAlone) {
-  // Refused settings name no service either, so the program's own is the one of the default name.
+// Only defaults are known of a file that was refused or is missing, and they would switch start at boot off.
+TEST(Service, ARefusedOrMissingSettingsFileLeavesTheProgramsOwnServiceAlone) {
+  // Such settings name no service either, so the program's own is the one of the default name.
   const RemovedAtTheEnd cleanup("VOK Service");
   const TestFolder folder;
   folder.WriteSettings("Windows95Service=1\n");
   ASSERT_EQ(Program(folder).Exit(), 0u);
   ASSERT_TRUE(InstalledService("VOK Service"));
   const std::string too_long = "Windows95Service=1\n" + std::string(185'356, '\n');
-  for (const bool is_folder : {false, true}) {
+  for (const char* kind : {"too long", "a folder", "missing"}) {
     DeleteFileA((folder / "vok.ini").c_str());
-    if (is_folder) {
-      CreateDirectoryA((folder / "vok.ini").c_str(), nullptr);
-    } else {
-      folder.Write("vok.ini", too_long);
-    }
-    ASSERT_EQ(Program(folder).Exit(), 0u) << is_folder;
-    EXPECT_TRUE(InstalledService("VOK Service")) << (is_folder ? "a folder" : "too long");
+    RemoveDirectoryA((folder / "vok.ini").c_str());
+    if (kind == std::string("a folder")) CreateDirectoryA((folder / "vok.ini").c_str(), nullptr);
+    if (kind == std::string("too long")) folder.Write("vok.ini", too_long);
+    ASSERT_EQ(Program(folder).Exit(), 0u) << kind;
+    EXPECT_TRUE(InstalledService("VOK Service")) << kind;
   }
 }
 

@@ -55,6 +55,13 @@ class WorkFiles : public Shell {
     return WaitForTheEnd();
   }
 
+  /// Starts the worker again, as Continue does, with the settings that the program holds.
+  std::string Continue() {
+    PrintToScreen(std::string(kStartMark) + '\n');
+    Send(WM_COMMAND, ID_CONTINUE);
+    return WaitForTheEnd();
+  }
+
  private:
   static constexpr const char* kStartMark = "(start)";
   const std::string before_;
@@ -96,7 +103,7 @@ TEST_F(WorkFiles, AFileCutShortBeyondThePlaceReadYieldsNoPartOfALine) {
   Start();
   folder.WaitForText("results.txt", "Bit 1000 /");
   const std::string text = folder.Read("in.txt");
-  ASSERT_TRUE(CutFile("in.txt", static_cast<std::int64_t>(text.find("3 2208") + 3)));
+  std::filesystem::resize_file("in.txt", text.find("3 2208") + 3);
   const std::string screen = WaitForTheEnd();
   EXPECT_FALSE(Contains(folder.Read("results.txt"), "3*2^2+1")) << screen;
   EXPECT_EQ(folder.Read("out.txt"), "1000:P:1:2\r\n");
@@ -134,18 +141,35 @@ TEST_F(WorkFiles, AFileRewrittenToTheSameSizeWithItsTimeOfLastWritePutBackIsRead
   EXPECT_EQ(folder.Setting("WorkDone"), "0");
 }
 
-TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
-  for (const auto& [output, what] : {std::pair{"vok.ini", "settings"},
-                                     {"results.txt", "results"},
-                                     {"RESULTS.TXT", "results"},
-                                     {".\\Vok.ini", "settings"},
-                                     {"vok.ini.", "settings"}}) {  // Windows drops a final dot
+TEST_F(WorkFiles, AFinishedTestsSaveKeptForItsLineGoesOnceALaterLineIsDone) {
+  WriteWork();
+  // A folder that holds a file can be replaced by no file.
+  ASSERT_TRUE(CreateDirectoryA("vok.ini.tmp", nullptr) && CreateDirectoryA("vok.ini.tmp\\full", nullptr));
+  const std::string first = Work();
+  EXPECT_TRUE(Contains(first, "Line 1 of in.txt (3 458) is done, but its place cannot be kept")) << first;
+  EXPECT_TRUE(folder.HasSaveFile());
+  ASSERT_TRUE(RemoveDirectoryA("vok.ini.tmp\\full") && RemoveDirectoryA("vok.ini.tmp"));
+  const std::string second = Continue();
+  EXPECT_EQ(folder.Setting("WorkDone"), "1") << second;
+  EXPECT_FALSE(folder.HasSaveFile()) << second;
+}
+
+TEST_F(WorkFiles, AnOutputFileThatIsAnotherOfTheProgramsFilesIsRefused) {
+  for (const auto& [output, why] :
+       {std::pair{"vok.ini", "is the settings file vok.ini"},
+        {"results.txt", "is the results file results.txt"},
+        {"RESULTS.TXT", "is the results file results.txt"},
+        {".\\Vok.ini", "is the settings file vok.ini"},
+        {"vok.ini.", "is the settings file vok.ini"},  // Windows drops a final dot
+        {"Prime.log", "is the log file prime.log"},
+        {"VOK.INI.TMP", "is the temporary settings file vok.ini.tmp"},
+        {"Z1170564", "is named as a save file"},
+        {"y1170564.0123456789abcdef", "is named as a save file"}}) {
     SCOPED_TRACE(output);
     WriteWork("PgenOutputFile=" + std::string(output) + '\n');
     folder.Write("results.txt", "");
-    EXPECT_EQ(Work(), Format("Cannot test the input file in.txt: its output file %s is the %s file.\n",
-                             output, what) +
-                          kHalted);
+    EXPECT_EQ(Work(),
+              Format("Cannot test the input file in.txt: its output file %s %s.\n", output, why) + kHalted);
     EXPECT_EQ(folder.Read("results.txt"), "");
     EXPECT_FALSE(Contains(folder.Read("vok.ini"), "3 458"));
     EXPECT_EQ(folder.Setting("WorkDone"), "0");
@@ -155,8 +179,9 @@ TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
   folder.Write("results.txt", "");
   ASSERT_TRUE(CreateHardLinkA((folder.path() + "\\link.txt").c_str(),
                               (folder.path() + "\\results.txt").c_str(), nullptr));
-  EXPECT_EQ(Work(), "Cannot test the input file in.txt: its output file link.txt is the results file.\n" +
-                        std::string(kHalted));
+  EXPECT_EQ(Work(),
+            "Cannot test the input file in.txt: its output file link.txt is the results file results.txt.\n" +
+                std::string(kHalted));
   EXPECT_EQ(folder.Read("results.txt"), "");
 
   // A link to a results file that is not there yet, which Wine shows as nothing at all until it leads to a
@@ -164,8 +189,9 @@ TEST_F(WorkFiles, AnOutputFileThatIsTheSettingsOrTheResultsFileIsRefused) {
   DeleteFileA("link.txt");
   DeleteFileA("results.txt");
   folder.RunShell("ln -s results.txt link.txt");
-  EXPECT_EQ(Work(), "Cannot test the input file in.txt: its output file link.txt is the results file.\n" +
-                        std::string(kHalted));
+  EXPECT_EQ(Work(),
+            "Cannot test the input file in.txt: its output file link.txt is the results file results.txt.\n" +
+                std::string(kHalted));
   EXPECT_EQ(folder.Read("results.txt"), "");
   EXPECT_EQ(folder.Setting("WorkDone"), "0");
   // The link stays; a link that leads nowhere would keep Wine from removing the folder.

@@ -35,6 +35,17 @@ TEST_F(Messages, AFullDiskLeavesNoHalfLine) {
   EXPECT_EQ(world.screen, "Error writing the results file.\n");
 }
 
+TEST_F(Messages, WhatAKillOrAFailedWriteLeftOfALineStaysALineOfItsOwn) {
+  Write("results.txt", "[Mon Dec 21 05:31:11 2026]\n3*2^2209+1 is not prime.  RES6");
+  Write("prime.log", "[Mon Dec 21 05:31:11 2026 - ver 3.0]\nError writing the res");
+  EXPECT_TRUE(AppendToResults("3*3*2^2209+1 is not prime.\n"));
+  AppendToLog("Error writing the results file.\n");
+  EXPECT_THAT(Lines(Read("results.txt")),
+              ElementsAre(_, "3*2^2209+1 is not prime.  RES6", _, "3*3*2^2209+1 is not prime."));
+  EXPECT_THAT(Lines(Read("prime.log")),
+              ElementsAre(_, "Error writing the res", _, "Error writing the results file."));
+}
+
 TEST_F(Messages, AFullLogTakesOnlyTheNoticeAndThenNothing) {
   const std::string notice = "Prime.log file full.  Please delete it.\n";
   const struct {
@@ -47,7 +58,7 @@ TEST_F(Messages, AFullLogTakesOnlyTheNoticeAndThenNothing) {
   };
   for (const auto& c : kCases) {
     Restart();
-    Write("prime.log", std::string(c.size, '.'));
+    Write("prime.log", std::string(c.size - 1, '.') + '\n');
     AppendToLog("text\n");
     EXPECT_EQ(world.screen, c.shown) << c.size;
     EXPECT_EQ(Read("prime.log").substr(c.size), c.added) << c.size;

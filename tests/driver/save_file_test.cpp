@@ -13,6 +13,7 @@
 #include "driver/run_settings.h"
 #include "driver/settings.h"
 #include "driver/switches.h"
+#include "driver/work_file.h"
 #include "fftcore/fft.h"
 #include "support/failing_allocation.h"
 #include "support/failing_open.h"
@@ -38,6 +39,17 @@ std::string PlainSave(std::uint32_t bit, const mpz_class& value, size_t leading_
   std::ranges::copy(Words{0x9F2B3CD4, 1, bit, static_cast<std::uint32_t>(words.size() - 4)}, words.begin());
   words.push_back(std::accumulate(words.begin() + 2, words.end(), 0u));
   return Bytes(words);
+}
+
+/// Where the saves of the number are written first, when the earlier save stays until the new one is whole: a
+/// name that carries its identity, the FNV-1a hash of N's bytes, lowest first.
+std::string TemporaryName(const Number& number) {
+  const mpz_class value = number.value();
+  Words limbs(limb_count(value));
+  mpz_export(limbs.data(), nullptr, -1, 4, 0, 0, value.get_mpz_t());
+  std::uint64_t hash = 0xCBF29CE484222325;
+  for (const char byte : Bytes(limbs)) hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001B3;
+  return Format("y%s.%016llX", number.save_name().substr(1).c_str(), static_cast<unsigned long long>(hash));
 }
 
 /// The running value when `bit` is the next to do.
@@ -206,6 +218,19 @@ TEST_F(SaveFile, AFileThatCannotBeOpenedIsKept) {
   kNumber.TestUpTo(300);
   ExpectFinishes(kNumber, "Error reading VOK save file.\nResuming");
   EXPECT_TRUE(std::filesystem::is_symlink(name));
+  // The test saved under its spare name, so the file at the name is none of its own to be removed.
+  EXPECT_THAT(world.screen, Not(HasSubstr("Error removing")));
+  EXPECT_THAT(SaveFiles(), ElementsAre(name));
+}
+
+TEST_F(SaveFile, AFileLongerThanAnySaveOfAnyNumberIsDamaged) {
+  // A sparse file, whose count of words fits its length, and which no transform could have written.
+  constexpr std::uint64_t kLength = std::uint64_t{1} << 31;
+  const std::uint32_t count = static_cast<std::uint32_t>(kLength / 4 - 5);
+  Write(kNumber.save_name(), Bytes({0x9F2B3CD4, 1, 300, count}));
+  std::filesystem::resize_file(kNumber.save_name(), kLength);
+  ExpectFinishes(kNumber, "Error reading VOK save file.\nStarting");
+  EXPECT_THAT(SaveFiles(), IsEmpty());
 }
 
 TEST_F(SaveFile, ASaveThatCannotTakeItsNameLeavesNoTemporaryFile) {
@@ -224,6 +249,33 @@ TEST_F(SaveFile, ASaveThatCannotTakeItsNameLeavesNoTemporaryFile) {
   EXPECT_EQ(SaveFiles(), taken);
 }
 
+TEST_F(SaveFile, AFinishedTestsSaveKeptForItsLineGoesOnceALaterLineIsDone) {
+  Write("in.txt", "1000:P:1:2\n3 353\n3 400\n");
+  Start(kWorkSettings);
+  // A folder cannot be replaced by a file, whoever runs the test.
+  std::filesystem::create_directories("vok.ini.tmp/full");
+  TestWorkFile();
+  ASSERT_THAT(world.screen, HasSubstr("is done, but its place cannot be kept"));
+  ASSERT_THAT(SaveFiles(), SizeIs(1));
+  std::filesystem::remove_all("vok.ini.tmp");
+  // In the same process, as Continue does, with the place that it holds in memory.
+  TestWorkFile();
+  EXPECT_EQ(Stored("PgenLine"), "3");
+  EXPECT_THAT(SaveFiles(), IsEmpty());
+  // A check of the number with other settings must square again.
+  ExpectFinishes(Number{3, 2, 353, 1}, "Starting probable prime test of 3*2^353+1");
+}
+
+// Another instance in the same folder may be writing a namesake's save at the same moment.
+TEST_F(SaveFile, ASaveLeavesEveryTemporaryFileButItsOwn) {
+  const std::string others[] = {'y' + kNumber.save_name().substr(1), TemporaryName(kNamesake)};
+  for (const std::string& name : others) Write(name, "half a save");
+  kNumber.TestUpTo(300);
+  for (const std::string& name : others) EXPECT_EQ(Read(name), "half a save") << name;
+  EXPECT_FALSE(std::filesystem::exists(TemporaryName(kNumber)));
+  EXPECT_EQ(SavedBit(kNumber.save_name()), 300u);
+}
+
 TEST_F(SaveFile, ASaveThatIsFurtherOnIsNotReplaced) {
   kNumber.TestUpTo(900);
   const std::string further = Read(kNumber.save_name());
@@ -240,7 +292,7 @@ TEST_F(SaveFile, ASaveThatIsFurtherOnIsNotReplaced) {
 
 TEST_F(SaveFile, ALinkPlacedAtATemporaryNameLeadsNoWritingElsewhere) {
   Write("elsewhere", "precious");
-  for (const std::string& temporary : {'y' + kNumber.save_name().substr(1), std::string("vok.ini.tmp")}) {
+  for (const std::string& temporary : {TemporaryName(kNumber), std::string("vok.ini.tmp")}) {
     std::filesystem::create_symlink("elsewhere", temporary);
   }
   kNumber.TestUpTo(300);
@@ -296,7 +348,7 @@ TEST_F(SaveFile, ASaveThatCannotGetItsMemoryIsAFailedWriteThatKeepsTheEarlierSav
 
 TEST_F(SaveFile, SavesFallDueByTheClockAndSoonerAfterAFailure) {
   // At 8 seconds a bit, the 30 minutes have passed at every second multiple of 128, and 10 minutes at each.
-  const std::string temporary = 'y' + kNumber.save_name().substr(1);
+  const std::string temporary = TemporaryName(kNumber);
   std::set<std::uint32_t> saved_bits;
   world.in_squaring = [&](std::uint32_t bit) {
     world.calendar_ms += 8000;

@@ -160,6 +160,22 @@ TEST_F(WorkFile, AStopIsSeenBetweenLinesThatCannotBeTested) {
   EXPECT_EQ(Stored("PgenLine"), "2");
 }
 
+TEST_F(WorkFile, AStopIsSeenBeforeTheFileIsReadAgain) {
+  Begin(kHeader + "x y\n3 353\n");
+  gStopRequested = true;
+  {
+    // The file grows while its header is read, so that the first reading ends before its first line.
+    int looks = 0;
+    const AfterEachFstat grow([&](int descriptor) {
+      if (NameOf(descriptor) == "in.txt" && ++looks == 2) Write("in.txt", kHeader + "x y\n3 353\n3 400\n");
+    });
+    TestWorkFile();
+  }
+  EXPECT_THAT(world.screen, StartsWith("The input file in.txt changed while it was read"));
+  EXPECT_THAT(world.screen, Not(HasSubstr("cannot be tested")));
+  EXPECT_EQ(Stored("PgenLine"), "unset");
+}
+
 TEST_F(WorkFile, ABadLineCannotSteerTheTerminal) {
   Begin(kHeader + '\0' + "\033[2J\t4\n");
   TestWorkFile();
@@ -185,7 +201,8 @@ TEST_F(WorkFile, AFileThatCannotBeUsedIsRefusedWithAMessage) {
       {"3 353\n3 408\n", "", "does not begin with a NewPGen header", "0"},
       {"1:Q:1:2\n3 353\n", "", "names no form", "0"},
       {"1:P:1:2:65\n3 353\n", "", "Primoral NewPgen files are not supported.", "0"},
-      {"1:P:1:2\n3 353\n", "PgenOutputFile=./in.txt\n", "is the output file too", "0"},
+      {"1:P:1:2\n3 353\n", "PgenOutputFile=./in.txt\n", "its output file ./in.txt is the input file in.txt",
+       "0"},
       {"1:P:1:2\n3 353\n", "PgenOutputFile=vok.ini\n", "its output file vok.ini is the settings file", "0"},
       {"1:P:1:2\n3 353\n", "PgenOutputFile=./results.txt\n", "./results.txt is the results file", "0"},
       {"1:P:1:2\n3 353\n", "PgenOutputFile=no/out.txt\n", "no/out.txt cannot be opened for appending", "0"},

@@ -105,5 +105,29 @@ TEST(Files, AFileThatIsNotThereYetIsKnownHoweverItIsSpelled) {
   }
 }
 
+TEST(Files, TheFolderOfALinkedFileIsTheOneThatTheLinkLeadsInto) {
+  const WorkFolder folder;
+  std::filesystem::create_directory("there");
+  const struct {
+    const char *target, *link;
+    bool has_folder;
+  } kCases[] = {
+      {"there/in.txt", "in.txt", true},
+      {"nosuchdir/in.txt", "in.txt", false},
+      {"/media/usb-not-mounted/in.txt", "in.txt", false},
+      {"../in.txt", "there/in.txt", true},
+      {"linked.txt", "in.txt", false},
+  };
+  for (const auto& c : kCases) {
+    std::filesystem::remove("in.txt");
+    std::filesystem::remove("there/in.txt");
+    if (c.target == std::string("linked.txt"))
+      std::filesystem::create_symlink("nosuchdir/in.txt", "linked.txt");
+    std::filesystem::create_symlink(c.target, c.link);
+    EXPECT_EQ(HasFolder(c.link), c.has_folder) << c.link << " -> " << c.target;
+    std::filesystem::remove("linked.txt");
+  }
+}
+
 }  // namespace
 }  // namespace vok::test

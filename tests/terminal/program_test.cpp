@@ -93,27 +93,35 @@ TEST_F(Program, ALinkToTheResultsFileThatIsNotThereYetIsRefusedAsTheOutputFile) 
   EXPECT_EQ(vok.Wait(), 1);
   EXPECT_THAT(vok.screen(),
               HasSubstr("Cannot test the input file in.txt: its output file link.txt is the results "
-                        "file.\n"));
+                        "file results.txt.\n"));
   EXPECT_FALSE(std::filesystem::exists("results.txt"));
 }
 
-// A folder on a disk or a share that is not mounted yet.
+// A folder on a disk or a share that is not mounted yet, named or reached through a link.
 TEST_F(Program, AnInputFileInAFolderThatIsNotThereYetIsTriedAgainAtTheNextStart) {
-  SetWork(kHeader + "3 408\n", "PgenInputFile=later/in.txt\n");
-  {
-    Process vok;
-    EXPECT_EQ(vok.Wait(), 1);
-    EXPECT_THAT(vok.screen(), HasSubstr("Cannot test the input file later/in.txt: it cannot be opened.\n"));
+  for (const bool linked : {false, true}) {
+    std::filesystem::remove_all("later");
+    std::filesystem::remove("results.txt");
+    SetWork(kHeader + "3 408\n", linked ? "" : "PgenInputFile=later/in.txt\n");
+    std::filesystem::rename("in.txt", "work.txt");
+    if (linked) std::filesystem::create_symlink("later/in.txt", "in.txt");
+    const std::string name = linked ? "in.txt" : "later/in.txt";
+    {
+      Process vok;
+      EXPECT_EQ(vok.Wait(), 1);
+      EXPECT_THAT(vok.screen(), HasSubstr("Cannot test the input file " + name + ": it cannot be opened.\n"));
+    }
+    EXPECT_THAT(Read("vok.ini"), HasSubstr("WorkDone=0")) << name;
+    std::filesystem::create_directory("later");
+    std::filesystem::rename("work.txt", "later/in.txt");
+    {
+      Process vok;
+      EXPECT_EQ(vok.Wait(), 0) << vok.screen();
+    }
+    EXPECT_THAT(Read("results.txt"), HasSubstr("3*2^408+1 is ")) << name;
+    EXPECT_THAT(Read("vok.ini"), HasSubstr("WorkDone=1")) << name;
+    std::filesystem::remove("in.txt");
   }
-  EXPECT_THAT(Read("vok.ini"), HasSubstr("WorkDone=0"));
-  std::filesystem::create_directory("later");
-  std::filesystem::rename("in.txt", "later/in.txt");
-  {
-    Process vok;
-    EXPECT_EQ(vok.Wait(), 0) << vok.screen();
-  }
-  EXPECT_THAT(Read("results.txt"), HasSubstr("3*2^408+1 is "));
-  EXPECT_THAT(Read("vok.ini"), HasSubstr("WorkDone=1"));
 }
 
 TEST_F(Program, MemoryThatRunsOutAnywhereEndsItWithAMessageAndExitCodeOne) {

@@ -74,7 +74,9 @@ bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
   return position >= 0 && size >= 0 && (size < position || size < size_at_open);
 }
 
-bool CutFile(const std::string& name, std::int64_t size) { return truncate(name.c_str(), size) == 0; }
+bool CutOpenFile(std::FILE* file, std::int64_t size) {
+  return std::fflush(file) == 0 && ftruncate(fileno(file), size) == 0;
+}
 
 namespace {
 
@@ -108,8 +110,9 @@ bool IsSameFile(const std::string& one, const std::string& other) {
 }
 
 bool HasFolder(const std::string& name) {
+  // A link may lead into a folder on a drive that is not mounted yet.
   std::error_code failure;
-  return std::filesystem::is_directory(FolderOf(name), failure);
+  return std::filesystem::is_directory(FolderOf(FollowLinksToAnyFile(name)), failure);
 }
 
 std::string FollowLinks(const std::string& name) {
@@ -118,6 +121,8 @@ std::string FollowLinks(const std::string& name) {
   const std::filesystem::path target = std::filesystem::canonical(name, failure);
   return failure ? name : target.string();
 }
+
+std::string WhereLinksLead(const std::string& name) { return FollowLinksToAnyFile(name).string(); }
 
 bool EnterFolder(const std::string& folder) { return chdir(folder.c_str()) == 0; }
 

@@ -30,10 +30,13 @@ std::FILE* StreamOf(HANDLE handle, int flags, const char* mode) {
 
 std::FILE* OpenRegularFile(const std::string& name, Access access) {
   const bool read = access == Access::kRead;
+  // The runtime seeks to the end before each write and goes on if that fails, which would write the line over
+  // the first bytes of the file. A file open for appending alone takes every write at its end.
+  constexpr DWORD kAppending = FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
   // The sharing is that of the runtime's own open, so that others may read and write the file meanwhile.
   const HANDLE handle =
-      CreateFileA(name.c_str(), read ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, read ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileA(name.c_str(), read ? GENERIC_READ : kAppending, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  read ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     const bool missing =
@@ -99,11 +102,16 @@ bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
   return position >= 0 && size >= 0 && (size < position || size < size_at_open);
 }
 
-bool CutFile(const std::string& name, std::int64_t size) {
-  const int file = _open(name.c_str(), _O_WRONLY | _O_BINARY);
-  if (file < 0) return false;
-  const bool cut = _chsize_s(file, size) == 0;
-  return _close(file) == 0 && cut;
+bool CutOpenFile(std::FILE* file, std::int64_t size) {
+  if (std::fflush(file) != 0) return false;
+  // A file that is open for appending alone cannot be cut, but another handle of the same file can.
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  const HANDLE cutter = ReOpenFile(handle, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+  if (cutter == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER end;
+  end.QuadPart = size;
+  const bool cut = SetFilePointerEx(cutter, end, nullptr, FILE_BEGIN) && SetEndOfFile(cutter);
+  return CloseHandle(cutter) && cut;
 }
 
 /// What tells a file apart whatever its name: its volume and its index there. Links share it.
@@ -142,15 +150,20 @@ std::pair<std::string, std::string> FolderAndLastName(const std::string& full_na
 
 /// As the file system compares names: letter by letter, and blind to case.
 bool IsSameName(const std::string& one, const std::string& other) {
-  const auto wide = [](const std::string& name) {
+  const auto wide = [](const std::string& name) -> std::optional<std::wstring> {
     std::wstring text(name.size(), L'\0');
-    text.resize(MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), text.data(),
-                                    static_cast<int>(text.size())));
+    const int length =
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
+                            text.data(), static_cast<int>(text.size()));
+    if (length == 0 && !name.empty()) return std::nullopt;
+    text.resize(length);
     return text;
   };
-  const std::wstring first = wide(one), second = wide(other);
-  return CompareStringOrdinal(first.data(), static_cast<int>(first.size()), second.data(),
-                              static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+  const std::optional<std::wstring> first = wide(one), second = wide(other);
+  // Two names that cannot both be read as letters are the same only byte for byte.
+  if (!first || !second) return one == other;
+  return CompareStringOrdinal(first->data(), static_cast<int>(first->size()), second->data(),
+                              static_cast<int>(second->size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -173,6 +186,8 @@ bool HasFolder(const std::string& name) {
 }
 
 std::string FollowLinks(const std::string& name) { return name; }
+
+std::string WhereLinksLead(const std::string& name) { return name; }
 
 bool EnterFolder(const std::string& folder) { return SetCurrentDirectoryA(folder.c_str()); }
 
