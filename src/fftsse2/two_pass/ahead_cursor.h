@@ -2,8 +2,8 @@
 // set, and each line of a set.
 //
 // Its hints come from the placement in the order of their moments, with their rows and line pairs worked out.
-// So the cursor only keeps its place: the next hint, when it comes, and the set in hand. A sweep keeps these
-// in registers, and a set or a line without hints costs it one comparison.
+// So the cursor only keeps its place: the next hint, and when it comes in the set in hand. A sweep keeps
+// these in registers, and a set or a line without hints costs it one comparison.
 //
 // Results never depend on it.
 #pragma once
@@ -28,34 +28,32 @@ class AheadCursor {
   AheadCursor() = default;
   AheadCursor(const CursorEntry* entries, const GroupAhead& group)
       : next_(entries),
-        when_(entries->when),
+        due_(entries->when - set_),
         first_(address_of(group.first)),
         stride_(group.stride * kLineBytes),
         ahead_(group.next * kLineBytes) {}
 
   void set_begins() {
     set_ += CursorEntry::kMoments;
-    if (when_ == set_) issue_at_set();
+    due_ -= CursorEntry::kMoments;
+    if (due_ == 0) [[unlikely]]
+      issue_at_set();
   }
 
-  /// Whether the set has hints at the start of its own line `line`, or at its end.
-  bool at_begin(std::ptrdiff_t line) const { return when_ == set_ + 2 * line + 1; }
-  bool at_end(std::ptrdiff_t line) const { return when_ == set_ + 2 * line + 2; }
+  /// Whether hints fall before the set's own line `line`: at the end of the line before it, or at its start.
+  /// The set's last line is done before its line `lines`.
+  bool due_before(std::ptrdiff_t line) const { return due_ <= 2 * line + 1; }
 
-  /// The requests of those moments. They are inlined in the line loop, where a call would cost its registers
-  /// at every line that requests.
-  void line_begins() {
-    for (const std::uint32_t when = when_; next_->when == when; ++next_) request_pair(*next_);
-    when_ = next_->when;
-  }
-
-  void line_ends() {
-    for (const std::uint32_t when = when_; next_->when == when; ++next_) request_pair(*next_);
-    when_ = next_->when;
+  /// Those hints, in their order. This is inlined in the line loop, where a call would cost its registers at
+  /// every line that requests.
+  void reach_line(std::ptrdiff_t line) {
+    for (const std::uint32_t until = set_ + 2 * line + 1; next_->when <= until; ++next_) request_pair(*next_);
+    due_ = next_->when - set_;
   }
 
   void set_ends() {
-    if (when_ == set_ + CursorEntry::kAfterWork) issue_at_set();
+    if (due_ == CursorEntry::kAfterWork) [[unlikely]]
+      issue_at_set();
   }
 
  private:
@@ -66,7 +64,7 @@ class AheadCursor {
 
   /// The touches and requests as the set begins, or after its work.
   void issue_at_set() {
-    for (const std::uint32_t when = when_; next_->when == when; ++next_) {
+    for (const std::uint32_t when = next_->when; next_->when == when; ++next_) {
       const CursorEntry& entry = *next_;
       if (entry.pairs == 0) {
         touch(row_of(entry), entry.rows, stride_);
@@ -74,7 +72,7 @@ class AheadCursor {
         request(row_of(entry) + ahead_, entry.rows, entry.pairs, stride_);
       }
     }
-    when_ = next_->when;
+    due_ = next_->when - set_;
   }
 
   /// `rows` rows from `row`, `stride` bytes apart.
@@ -100,11 +98,11 @@ class AheadCursor {
   static constexpr CursorEntry kNoEntries[1] = {};
 
   const CursorEntry* next_ = kNoEntries;
-  std::uint32_t when_ = CursorEntry::kNever;    ///< of the next hint
-  std::uint32_t set_ = -CursorEntry::kMoments;  ///< the moment at which the set in hand begins
-  Address first_ = 0;                           ///< the group in hand, in row 0 of the destination
-  std::ptrdiff_t stride_ = 0;                   ///< from row to row, in bytes
-  std::ptrdiff_t ahead_ = 0;                    ///< from this group to the next
+  std::uint32_t set_ = -CursorEntry::kMoments;      ///< the moment at which the set in hand begins
+  std::uint32_t due_ = CursorEntry::kNever - set_;  ///< the next hint's, from there
+  Address first_ = 0;                               ///< the group in hand, in row 0 of the destination
+  std::ptrdiff_t stride_ = 0;                       ///< from row to row, in bytes
+  std::ptrdiff_t ahead_ = 0;                        ///< from this group to the next
 };
 
 }  // namespace vok::sse2

@@ -107,16 +107,20 @@ template <class V, class K>
       const auto line_loop = [&]<bool next_lines>() {
         for (std::ptrdiff_t line = 0; line < lines; ++line) {
           const auto x = inputs.at(in + line), y = outputs.at(out + line);
-          if (ahead_hints.at_begin(line)) ahead_hints.line_begins();
+          // What comes at the end of a line waits for the start of the next, where nothing else comes
+          // between: one test a line. The scatter, whose requests do come between, carries no entries.
+          if (ahead_hints.due_before(line)) [[unlikely]]
+            ahead_hints.reach_line(line);
           if constexpr (K::scatters) request_next_lines<Hints, K::next_line_rows>(x, 1);
           request_next_lines<Hints, next_lines ? (1u << K::rows) - 1 : K::next_line_rows>(y, 1);
           K::template run<typename V::Sums>(x, y, w);
           Hints::line_ends();
-          if (ahead_hints.at_end(line)) ahead_hints.line_ends();
           // The scatter requests the next group in the rows of a line once it has written it.
           if constexpr (K::scatters)
             if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);
         }
+        if (ahead_hints.due_before(lines)) [[unlikely]]
+          ahead_hints.reach_line(lines);
       };
       // Only the radix-8 inverse is asked for next lines by some members, and not by others.
       if constexpr (std::is_same_v<K, radix8_real_inverse>) {

@@ -113,11 +113,16 @@ constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector
   if (run.per_share == 0) return;
   const auto each_set = [&](auto&& visit) {
     int number = first_set(steps, run.step), skipped = 0;
-    for (int i = run.step; i < run.step + run.steps; ++i)
+    for (int i = run.step; i < run.step + run.steps; ++i) {
+      // The cursor issues the requests at the end of a line as the next begins, with nothing between them but
+      // the scatter's own.
+      if (std::visit([]<class K>(K) { return K::scatters; }, steps[i].kernel))
+        throw std::logic_error("the scatter carries no look-ahead of its own rows");
       for_each_set(steps[i], [&](int row) {
         if (skipped++ >= run.skip_sets) visit(row % run.shares, number);
         ++number;
       });
+    }
   };
   // The sets of each share are counted first; a block's place among them follows from their number. A block
   // that is spread over its sets owns those up to the next block's, or to the end of the share.
