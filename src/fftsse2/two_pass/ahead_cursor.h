@@ -3,7 +3,7 @@
 //
 // Its hints come from the placement in the order of their moments, with their rows and line pairs worked out.
 // So the cursor only keeps its place: the next hint, and when it comes in the set in hand. A sweep keeps
-// these in registers, and a set or a line without hints costs it one comparison.
+// these in registers; a line without hints costs it one comparison, and a set three.
 //
 // Results never depend on it.
 #pragma once
