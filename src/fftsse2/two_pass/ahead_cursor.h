@@ -28,13 +28,12 @@ class AheadCursor {
   AheadCursor() = default;
   AheadCursor(const CursorEntry* entries, const GroupAhead& group)
       : next_(entries),
-        due_(entries->when - set_),
+        due_(entries->when + CursorEntry::kMoments),
         first_(address_of(group.first)),
         stride_(group.stride * kLineBytes),
         ahead_(group.next * kLineBytes) {}
 
   void set_begins() {
-    set_ += CursorEntry::kMoments;
     due_ -= CursorEntry::kMoments;
     if (due_ == 0) [[unlikely]]
       issue_at_set();
@@ -47,8 +46,9 @@ class AheadCursor {
   /// Those hints, in their order. This is inlined in the line loop, where a call would cost its registers at
   /// every line that requests.
   void reach_line(std::ptrdiff_t line) {
-    for (const std::uint32_t until = set_ + 2 * line + 1; next_->when <= until; ++next_) request_pair(*next_);
-    due_ = next_->when - set_;
+    const std::uint32_t set = set_in_hand();
+    for (const std::uint32_t until = set + 2 * line + 1; next_->when <= until; ++next_) request_pair(*next_);
+    due_ = next_->when - set;
   }
 
   void set_ends() {
@@ -62,8 +62,12 @@ class AheadCursor {
     return first_ + entry.first * stride_ + entry.pair * 2 * kLineBytes;
   }
 
+  /// The moment at which the set in hand begins.
+  std::uint32_t set_in_hand() const { return next_->when - due_; }
+
   /// The touches and requests as the set begins, or after its work.
   void issue_at_set() {
+    const std::uint32_t set = set_in_hand();
     for (const std::uint32_t when = next_->when; next_->when == when; ++next_) {
       const CursorEntry& entry = *next_;
       if (entry.pairs == 0) {
@@ -72,7 +76,7 @@ class AheadCursor {
         request(row_of(entry) + ahead_, entry.rows, entry.pairs, stride_);
       }
     }
-    due_ = next_->when - set_;
+    due_ = next_->when - set;
   }
 
   /// `rows` rows from `row`, `stride` bytes apart.
@@ -98,11 +102,12 @@ class AheadCursor {
   static constexpr CursorEntry kNoEntries[1] = {};
 
   const CursorEntry* next_ = kNoEntries;
-  std::uint32_t set_ = -CursorEntry::kMoments;      ///< the moment at which the set in hand begins
-  std::uint32_t due_ = CursorEntry::kNever - set_;  ///< the next hint's, from there
-  Address first_ = 0;                               ///< the group in hand, in row 0 of the destination
-  std::ptrdiff_t stride_ = 0;                       ///< from row to row, in bytes
-  std::ptrdiff_t ahead_ = 0;                        ///< from this group to the next
+  /// The next hint's moment, counted from the start of the set in hand. A cursor that issues nothing never
+  /// comes to it.
+  std::uint32_t due_ = CursorEntry::kNever;
+  Address first_ = 0;          ///< the group in hand, in row 0 of the destination
+  std::ptrdiff_t stride_ = 0;  ///< from row to row, in bytes
+  std::ptrdiff_t ahead_ = 0;   ///< from this group to the next
 };
 
 }  // namespace vok::sse2
