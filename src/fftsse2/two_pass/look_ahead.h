@@ -53,7 +53,7 @@ enum class Pieces : std::uint8_t {
 /// The most entries of one set whose requests follow its lines.
 inline constexpr int kMostLinePieces = 8;
 
-/// The most lines of a set: the cursor marks the lines at which its requests fall in an `unsigned`.
+/// The most lines of a set: the placement marks the lines at which a set's requests fall in an `unsigned`.
 inline constexpr int kMostSetLines = 32;
 static_assert(kMostSetLines <= std::numeric_limits<unsigned>::digits);
 
@@ -118,6 +118,7 @@ struct CursorEntry {
   std::uint8_t pair = 0;   ///< the first line pair
   std::uint8_t pairs = 0;  ///< requested in each row, in the next group; 0: a touch of the group in hand
 };
+static_assert(sizeof(CursorEntry) == 12);
 
 /// Where the runs of a scratch member fall among its sets, in their order: worked out as the member is
 /// compiled, so that a routine finds them ready. Each list ends with an entry that never comes.

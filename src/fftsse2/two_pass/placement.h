@@ -318,7 +318,7 @@ constexpr LinesFollowed lines_followed(const AheadEntry& entry, int lines) {
 /// The hints of an entry as the cursor issues them, in their order, for sets of `lines` lines.
 constexpr void add_cursor_entries(const AheadEntry& entry, int lines, std::vector<CursorEntry>& hints) {
   if (lines < 2 || lines > kMostSetLines)
-    throw std::logic_error("the cursor marks the lines of a set in bits");
+    throw std::logic_error("the lines of a set have a bit each in an unsigned");
   if (entry.after_work && entry.requests && entry.pieces != Pieces::whole)
     throw std::logic_error("a request after the work cannot follow the lines of its set");
   const std::uint32_t set = std::uint32_t(entry.set) * CursorEntry::kMoments;
