@@ -94,27 +94,33 @@ template <class V, class K>
   using Hints = typename V::Hints;
   const int distance = step.distance;
   const SetFinder<K::rows> inputs(from, distance), outputs(to, distance);
+  // A copy of the cursor, which lives in registers through the sweep.
+  AheadCursor<Hints> ahead_hints = cursor;
   const twiddle_entry* w = first_twiddle(step);
   for (int block = 0; block < step.blocks; ++block, w += K::twiddles_per_block) {
     const int first = step.first_row + block * K::rows * distance;
     for (int row = first; row < first + distance; ++row, w += K::twiddles_per_set) {
       Line *in = from.row(row), *out = to.row(row);
       Hints::set_begins(block, row);
-      cursor.set_begins();
+      ahead_hints.set_begins();
       if constexpr (!K::scatters) request_ahead<Hints>(outputs.at(out), lines, ahead);
       const auto line_loop = [&]<bool next_lines>() {
         for (std::ptrdiff_t line = 0; line < lines; ++line) {
           const auto x = inputs.at(in + line), y = outputs.at(out + line);
-          if (cursor.at_begin(line)) cursor.line_begins(int(line));
+          // What comes at the end of a line waits for the start of the next, where nothing else comes
+          // between: one test a line. The scatter, whose requests do come between, carries no entries.
+          if (ahead_hints.due_before(line)) [[unlikely]]
+            ahead_hints.reach_line(line);
           if constexpr (K::scatters) request_next_lines<Hints, K::next_line_rows>(x, 1);
           request_next_lines<Hints, next_lines ? (1u << K::rows) - 1 : K::next_line_rows>(y, 1);
           K::template run<typename V::Sums>(x, y, w);
           Hints::line_ends();
-          if (cursor.at_end(line)) cursor.line_ends(int(line));
           // The scatter requests the next group in the rows of a line once it has written it.
           if constexpr (K::scatters)
             if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);
         }
+        if (ahead_hints.due_before(lines)) [[unlikely]]
+          ahead_hints.reach_line(lines);
       };
       // Only the radix-8 inverse is asked for next lines by some members, and not by others.
       if constexpr (std::is_same_v<K, radix8_real_inverse>) {
@@ -123,9 +129,10 @@ template <class V, class K>
         line_loop.template operator()<false>();
       }
       Hints::set_ends();
-      cursor.set_ends();
+      ahead_hints.set_ends();
     }
   }
+  cursor = ahead_hints;
 }
 
 template <class V>

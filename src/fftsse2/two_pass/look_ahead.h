@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 
 namespace vok::sse2 {
@@ -37,17 +38,24 @@ struct RowRun {
 
 /// How a set issues its requests of the next group among its own lines.
 enum class Pieces : std::uint8_t {
-  whole,          ///< every line pair at once, at the set's start or at its end
-  before_pairs,   ///< line pair p as the set begins its own line pair p
-  before_shares,  ///< line pair p as the sets that own the block begin the p-th of lines / 2 equal shares of
-                  ///< their lines; in one set, as the set begins its own line pair p
-  spread,       ///< evenly over the lines of the sets that own the block, the last at their end; in one set,
-                ///< line pair p once the set has done its own
+  whole,         ///< every line pair at once, at the set's start or at its end
+  before_pairs,  ///< line pair p as the set begins its own line pair p
+  /// The lines of the sets that own the block, one set after the other, cut into as many stretches of one
+  /// length as the block has line pairs: pair p as stretch p starts. In one set, as its own line pair p
+  /// starts.
+  before_shares,
+  /// The block's line pairs at even steps over the lines of the sets that own it, so that the last comes once
+  /// they are all done. In one set, line pair p once the set has done its own.
+  spread,
   after_lines,  ///< line pair p of the first row after the set's line 2p, of the second after line 2p + 1
 };
 
 /// The most entries of one set whose requests follow its lines.
 inline constexpr int kMostLinePieces = 8;
+
+/// The most lines of a set: the placement marks the lines at which a set's requests fall in an `unsigned`.
+inline constexpr int kMostSetLines = 32;
+static_assert(kMostSetLines <= std::numeric_limits<unsigned>::digits);
 
 /// A family's table of the places of one loop over several levels, for its rows and direction.
 struct LoopRows;
@@ -97,10 +105,25 @@ struct AheadEntry {
   Pieces pieces = Pieces::whole;  ///< of the requests; those that follow the lines come during the work
 };
 
+/// A hint as the cursor issues it. All that does not depend on the group in hand is worked out as the member
+/// is compiled: when it comes, and which rows and line pairs it takes. A set only adds strides to the group's
+/// address.
+struct CursorEntry {
+  /// The moments of a set: its start; the start of its line L, 2L + 1, and its end, 2L + 2; after its work.
+  static constexpr std::uint32_t kMoments = 2 * kMostSetLines + 3, kAfterWork = kMoments - 1;
+  static constexpr std::uint32_t kNever = std::numeric_limits<std::uint32_t>::max();
+
+  std::uint32_t when = kNever;  ///< the set times `kMoments`, plus the moment
+  std::uint16_t first = 0, rows = 0;
+  std::uint8_t pair = 0;   ///< the first line pair
+  std::uint8_t pairs = 0;  ///< requested in each row, in the next group; 0: a touch of the group in hand
+};
+static_assert(sizeof(CursorEntry) == 12);
+
 /// Where the runs of a scratch member fall among its sets, in their order: worked out as the member is
-/// compiled, so that a routine finds them ready.
+/// compiled, so that a routine finds them ready. Each list ends with an entry that never comes.
 struct PlacedAhead {
-  std::span<const AheadEntry> inverse, forward;
+  const CursorEntry *inverse, *forward;
 };
 
 }  // namespace vok::sse2

@@ -70,10 +70,8 @@ class Pass1 {
 
   Cursor cursor_for(const Group& group, bool forward) const {
     if (member_.placed_ahead == nullptr) return {};
-    const std::span<const AheadEntry> entries =
-        forward ? member_.placed_ahead->forward : member_.placed_ahead->inverse;
-    if (entries.empty()) return {};
-    const GroupAhead rows{lines_of(dest_) + group.at, member_.row_stride(), member_.lines, group.next};
+    const CursorEntry* entries = forward ? member_.placed_ahead->forward : member_.placed_ahead->inverse;
+    const GroupAhead rows{lines_of(dest_) + group.at, member_.row_stride(), group.next};
     return {entries, rows};
   }
 

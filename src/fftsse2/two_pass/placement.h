@@ -113,11 +113,16 @@ constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector
   if (run.per_share == 0) return;
   const auto each_set = [&](auto&& visit) {
     int number = first_set(steps, run.step), skipped = 0;
-    for (int i = run.step; i < run.step + run.steps; ++i)
+    for (int i = run.step; i < run.step + run.steps; ++i) {
+      // The cursor issues the requests at the end of a line as the next begins, with nothing between them but
+      // the scatter's own.
+      if (std::visit([]<class K>(K) { return K::scatters; }, steps[i].kernel))
+        throw std::logic_error("the scatter carries no look-ahead of its own rows");
       for_each_set(steps[i], [&](int row) {
         if (skipped++ >= run.skip_sets) visit(row % run.shares, number);
         ++number;
       });
+    }
   };
   // The sets of each share are counted first; a block's place among them follows from their number. A block
   // that is spread over its sets owns those up to the next block's, or to the end of the share.
@@ -273,37 +278,123 @@ constexpr std::vector<AheadEntry> placed_entries(Sign sign, int rows, const Scra
   return entries_of(placed_runs(ahead, sign, rows, steps, forward), steps);
 }
 
-/// The entries of a direction, worked out once, in room for the most that any member has.
+/// The lines of its set at which an entry that follows them requests, and its first line pair. Requests that
+/// the sets of a block share come at every `every`-th of the lines done in them all.
+struct LinesFollowed {
+  unsigned lines = 0;  ///< a bit for each
+  bool at_begin = false;
+  int pair = 0;
+};
+
+constexpr LinesFollowed lines_followed(const AheadEntry& entry, int lines) {
+  LinesFollowed followed;
+  int first = 0, every = 1;
+  // From the lines that the block's sets have done before this one, the line pairs requested in them.
+  const auto shared = [&](int done) {
+    every = 2 * entry.parts;
+    const int passed = done / every, rest = done % every;
+    first = rest == 0 ? 0 : every - rest;
+    return passed + (rest != 0);
+  };
+  switch (entry.pieces) {
+    case Pieces::before_pairs:
+      every = 2, followed.at_begin = true;
+      break;
+    case Pieces::before_shares:
+      followed.at_begin = true;
+      followed.pair = shared(entry.part * lines);
+      break;
+    case Pieces::spread:
+      followed.pair = shared(entry.part * lines + 1) - 1;
+      break;
+    case Pieces::after_lines:
+    case Pieces::whole:
+      break;
+  }
+  for (int line = first; line < lines; line += every) followed.lines |= 1u << line;
+  return followed;
+}
+
+/// The hints of an entry as the cursor issues them, in their order, for sets of `lines` lines.
+constexpr void add_cursor_entries(const AheadEntry& entry, int lines, std::vector<CursorEntry>& hints) {
+  if (lines < 2 || lines > kMostSetLines)
+    throw std::logic_error("the lines of a set have a bit each in an unsigned");
+  if (entry.after_work && entry.requests && entry.pieces != Pieces::whole)
+    throw std::logic_error("a request after the work cannot follow the lines of its set");
+  const std::uint32_t set = std::uint32_t(entry.set) * CursorEntry::kMoments;
+  const std::uint32_t at = set + (entry.after_work ? CursorEntry::kAfterWork : 0);
+  const auto hint = [&](std::uint32_t when, int first, int rows, int pair, int pairs) {
+    hints.push_back({.when = when,
+                     .first = entry_field<std::uint16_t>(first),
+                     .rows = entry_field<std::uint16_t>(rows),
+                     .pair = entry_field<std::uint8_t>(pair),
+                     .pairs = entry_field<std::uint8_t>(pairs)});
+  };
+  if (entry.touches) hint(at, entry.first, entry.rows, lines / 2 - 1, 0);
+  if (!entry.requests) return;
+  if (entry.pieces == Pieces::whole) return hint(at, entry.first, entry.rows, 0, lines / 2);
+  const LinesFollowed followed = lines_followed(entry, lines);
+  for (int line = 0, pair = followed.pair; line < lines; ++line) {
+    if (!(followed.lines >> line & 1)) continue;
+    const std::uint32_t when = set + 2 * line + (followed.at_begin ? 1 : 2);
+    if (entry.pieces == Pieces::after_lines) {
+      // The first row after the first line of the pair, the second after the second.
+      hint(when, entry.first + line % 2, 1, line / 2, 1);
+    } else {
+      hint(when, entry.first, entry.rows, pair++, 1);
+    }
+  }
+}
+
+/// The hints of a direction as the cursor issues them, in the order of their moments; those of one moment
+/// keep the order of their entries. The list ends with one that never comes.
+constexpr std::vector<CursorEntry> cursor_entries(const std::vector<AheadEntry>& entries, int lines) {
+  std::vector<CursorEntry> hints;
+  // The entries come in the order of their sets, so the hints of a set need only be sorted among themselves:
+  // by insertion, which keeps the order of those of one moment.
+  for (std::size_t i = 0, set_start = 0; i < entries.size(); ++i) {
+    if (i > 0 && entries[i].set != entries[i - 1].set) set_start = hints.size();
+    const std::size_t old_size = hints.size();
+    add_cursor_entries(entries[i], lines, hints);
+    for (std::size_t j = old_size; j < hints.size(); ++j)
+      for (std::size_t k = j; k > set_start && hints[k - 1].when > hints[k].when; --k)
+        std::swap(hints[k - 1], hints[k]);
+  }
+  hints.push_back({});
+  return hints;
+}
+
+/// The hints of a direction, worked out once, in room for the most that any member has.
 struct EntryList {
-  static constexpr int kRoom = 2048;
-  std::array<AheadEntry, kRoom> entries{};
+  static constexpr int kRoom = 4096;
+  std::array<CursorEntry, kRoom> entries{};
   int size = 0;
 };
 
-consteval EntryList entry_list(Sign sign, int rows, const ScratchLookAhead& ahead, bool forward) {
-  const std::vector<AheadEntry> entries = placed_entries(sign, rows, ahead, forward);
-  if (entries.size() > EntryList::kRoom) throw std::length_error("too many entries for the room");
-  EntryList list{.size = int(entries.size())};
-  std::ranges::copy(entries, list.entries.begin());
+consteval EntryList entry_list(Sign sign, int rows, int lines, const ScratchLookAhead& ahead, bool forward) {
+  const std::vector<CursorEntry> hints = cursor_entries(placed_entries(sign, rows, ahead, forward), lines);
+  if (hints.size() > EntryList::kRoom) throw std::length_error("too many hints for the room");
+  EntryList list{.size = int(hints.size())};
+  std::ranges::copy(hints, list.entries.begin());
   return list;
 }
 
-template <Sign sign, int rows, ScratchLookAhead ahead, bool forward>
-inline constexpr EntryList kEntryList = entry_list(sign, rows, ahead, forward);
+template <Sign sign, int rows, int lines, ScratchLookAhead ahead, bool forward>
+inline constexpr EntryList kEntryList = entry_list(sign, rows, lines, ahead, forward);
 
 template <const EntryList& list>
 consteval auto fitted() {
-  std::array<AheadEntry, list.size> entries{};
+  std::array<CursorEntry, list.size> entries{};
   std::copy_n(list.entries.begin(), list.size, entries.begin());
   return entries;
 }
 
-/// The entries of each direction of the members with these rows and runs, as data.
-template <Sign sign, int rows, ScratchLookAhead ahead, bool forward>
-inline constexpr auto kPlacedEntries = fitted<kEntryList<sign, rows, ahead, forward>>();
+/// The entries of each direction of the members with these rows, lines and runs, as data.
+template <Sign sign, int rows, int lines, ScratchLookAhead ahead, bool forward>
+inline constexpr auto kPlacedEntries = fitted<kEntryList<sign, rows, lines, ahead, forward>>();
 
-template <Sign sign, int rows, ScratchLookAhead ahead>
-inline constexpr PlacedAhead kPlacedAhead = {kPlacedEntries<sign, rows, ahead, false>,
-                                             kPlacedEntries<sign, rows, ahead, true>};
+template <Sign sign, int rows, int lines, ScratchLookAhead ahead>
+inline constexpr PlacedAhead kPlacedAhead = {kPlacedEntries<sign, rows, lines, ahead, false>.data(),
+                                             kPlacedEntries<sign, rows, lines, ahead, true>.data()};
 
 }  // namespace vok::sse2
