@@ -44,6 +44,15 @@ fft_choice fft_choose_entry(const fft_request& request, const fft_processor& pro
 /// The safety margin of every setup.
 inline double fft_safety_margin = 0;
 
+/// The processor that `cpu_flags` and the cache cells describe.
+fft_processor fft_current_processor();
+
+/// The least safety margin above `margin`, in steps of a quarter bit up to `most`, at which the choice for
+/// k * 2^n + c on the current processor is another entry or form than `entry` and `zero_padded`, so that a
+/// number whose errors recur can go on with more room in each word. Negative when there is none.
+double fft_margin_for_another_entry(double k, std::uint32_t n, std::int32_t c, const fft_table_entry* entry,
+                                    bool zero_padded, double margin, double most);
+
 /// The choice for the processor that `cpu_flags` and the cache cells describe. `extra_bits` lets each word
 /// carry that much more than `fft_safety_margin` allows.
 fft_choice fft_select_entry(double k, std::uint32_t n, std::int32_t c, std::uint32_t forced_len,
