@@ -1,9 +1,9 @@
 // A tool to run by hand, not a CTest test: residues of whole tests and of squaring chains against GMP.
 //
 //   vok_residue_sweep limits LONGEST SQUARINGS [SHARD COUNT]
-//     for the x87 and SSE2 tables, c = -1 and +1, and k of each size from 1 to 49 bits: a chain of SQUARINGS
-//     squarings at the lowest and the highest n of every entry up to LONGEST doubles that the selection
-//     gives that k
+//     for the x87 and SSE2 tables, c = -1 and +1, and k = 1, k = 3 and three odd k of each size from 3 to
+//     49 bits: a chain of SQUARINGS squarings at the lowest and the highest n of every entry up to LONGEST
+//     doubles that the selection gives that k
 //   vok_residue_sweep random COUNT SEED [SHARD COUNT]
 //     COUNT whole tests of k * 2^n +- 1, k of 20 to 34 bits and n from 200 to 5000, on the three processors
 //     in turn
@@ -49,24 +49,29 @@ double odd_k_of(int bits, std::mt19937_64& engine) {
   return static_cast<double>(low + (std::uniform_int_distribution<std::uint64_t>(0, low - 1)(engine) | 1));
 }
 
+/// k of each size from 3 bits on, drawn at random.
+constexpr int kDrawsOfEachSize = 3;
+
 int sweep_limits(std::uint32_t longest, int squarings, Shard shard) {
   std::map<std::string, Counts> counts;
   std::uint64_t index = 0;
   for (Cpu cpu : {Cpu::sse2, Cpu::x87})
     for (std::int32_t c : {-1, 1})
-      for (int bits = 1; bits <= 49; ++bits) {
-        std::mt19937_64 engine(static_cast<std::uint64_t>(bits * 4 + (c + 1) + (cpu == Cpu::x87)));
-        const double k = odd_k_of(bits, engine);
-        for (const Limits& limits : limits_of_entries(cpu, k, c, longest))
-          for (std::uint32_t n : {limits.lowest, limits.highest})
-            if (shard.mine(index++)) {
-              const Verdict verdict =
-                  squaring_chain(cpu, {k, 2, n, c}, squarings, static_cast<std::uint32_t>(index));
-              std::ostringstream name;
-              name << cpu << (c < 0 ? " minus" : " plus");
-              counts[name.str()].add(verdict);
-            }
-      }
+      for (int bits = 1; bits <= 49; ++bits)
+        for (int draw = 0; draw < (bits <= 2 ? 1 : kDrawsOfEachSize); ++draw) {
+          std::mt19937_64 engine(static_cast<std::uint64_t>(bits * 4 + (c + 1) + (cpu == Cpu::x87)) +
+                                 1000 * draw);
+          const double k = odd_k_of(bits, engine);
+          for (const Limits& limits : limits_of_entries(cpu, k, c, longest))
+            for (std::uint32_t n : {limits.lowest, limits.highest})
+              if (shard.mine(index++)) {
+                const Verdict verdict =
+                    squaring_chain(cpu, {k, 2, n, c}, squarings, static_cast<std::uint32_t>(index));
+                std::ostringstream name;
+                name << cpu << (c < 0 ? " minus" : " plus");
+                counts[name.str()].add(verdict);
+              }
+        }
   Counts all;
   for (const auto& [name, count] : counts) {
     std::cout << name << ": " << count << "\n";
