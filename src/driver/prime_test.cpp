@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "driver/arithmetic_errors.h"
@@ -29,31 +30,31 @@ constexpr std::int64_t kSaveRetrySeconds = 600;
 std::int64_t SaveIntervalSeconds() { return std::int64_t{gDiskWriteMinutes} * 60; }
 
 /// What the runs of a test keep of the errors of their number. An error that comes back after the wait is
-/// the transform's, not the hardware's, so the number then goes on with a larger safety margin.
+/// the transform's, not the hardware's, so the number then goes on with more bits a word to spare.
 struct ErrorHistory {
   std::string number;  ///< the text of the number that the errors belong to
   bool waited = false;
-  bool raised = false;
-  double normal_margin = 0;  ///< `fft_safety_margin` before the number raised it
 };
 ErrorHistory history;
 
 void ForgetErrors() {
-  if (history.raised) fft_safety_margin = history.normal_margin;
   history = {};
+  fft_raised_margin = {};
 }
 
 bool ErrorsCameBefore() { return history.waited && history.number == gNumberText; }
 
-/// The margin that gives the number of the setup that stands more room, or a negative one. Errors that
-/// come back after two bits a word more are no longer the transform's doing.
-double LargerMargin() {
+/// For the number of the setup that stands, the raise of its margin that gives it another transform, or
+/// none. Errors that come back after two bits a word more are no longer the transform's doing.
+std::optional<fft_number_margin> LargerMargin() {
   constexpr double kMostRaise = 2;
   // Generic reduction chooses its transform for another number, which has no such search.
-  if (fft_generic) return -1;
-  const double normal = history.raised ? history.normal_margin : fft_safety_margin;
-  return fft_margin_for_another_entry(fft_k, fft_n, fft_c, fft_current_entry, fft_zero_padded,
-                                      fft_safety_margin, normal + kMostRaise);
+  if (fft_generic) return std::nullopt;
+  const double margin = fft_margin_of(fft_k, fft_n, fft_c);
+  const double larger = fft_margin_for_another_entry(fft_k, fft_n, fft_c, fft_current_entry, fft_zero_padded,
+                                                     margin, fft_safety_margin + kMostRaise);
+  if (larger < 0) return std::nullopt;
+  return fft_number_margin{fft_k, fft_n, fft_c, larger - fft_safety_margin};
 }
 
 bigint_ptr MakeExponent() {
@@ -78,8 +79,9 @@ std::string CompositeText(bigint& residue) {
 /// One run, from the start or from the save file, up to the verdict, a stop or an error.
 class FermatTest {
  public:
-  /// After an error, `larger_margin` is the margin with which to go on at once, or negative.
-  int Run(std::uint32_t base, bool& is_prime, const RecordVerdict& record, double& larger_margin) {
+  /// After an error, `larger_margin` is the margin with which to go on at once, if there is one.
+  int Run(std::uint32_t base, bool& is_prime, const RecordVerdict& record,
+          std::optional<fft_number_margin>& larger_margin) {
     Begin(base);
     larger_margin = larger_margin_;
     while (bit_ < gTestBits) {
@@ -91,7 +93,7 @@ class FermatTest {
       // A repeated error forces a save too.
       Square(measure, /*may_save=*/save || IsRememberedErrorBit(bit_));
       // A repeat of an error that came back is not disregarded, as a longer transform is at hand.
-      const Squaring squaring = CheckSquaring(bit_, x_, measure, larger_margin_ < 0);
+      const Squaring squaring = CheckSquaring(bit_, x_, measure, !larger_margin_);
       if (squaring == Squaring::kError) return kTestRestart;
 
       progress_.CountSquaring(++bit_);
@@ -111,7 +113,7 @@ class FermatTest {
     has_save_file_ = ReadSaveFile(save_name_, bit_, x_);
     if (!has_save_file_) fft_set_from_double(base, x_);
     progress_.Announce(has_save_file_, bit_);
-    if (history.raised) AppendToResults(Format("Using %s\n", fft_length_text().c_str()));
+    if (fft_raised_margin.bits > 0) AppendToResults(Format("Using %s\n", fft_length_text().c_str()));
     fft_set_mul_by_const(static_cast<std::int32_t>(base));
     if (ErrorsCameBefore()) larger_margin_ = LargerMargin();
   }
@@ -186,7 +188,7 @@ class FermatTest {
   }
 
   Progress progress_;
-  double larger_margin_ = -1;
+  std::optional<fft_number_margin> larger_margin_;
   const bigint_ptr exponent_ = MakeExponent();
   fft_number x_ = nullptr;  ///< the teardown releases it
   std::uint32_t bit_ = 1;   ///< the next to do
@@ -197,7 +199,8 @@ class FermatTest {
   std::int64_t save_interval_ = SaveIntervalSeconds();
 };
 
-int RunAndTearDown(std::uint32_t base, bool& is_prime, const RecordVerdict& record, double& larger_margin) {
+int RunAndTearDown(std::uint32_t base, bool& is_prime, const RecordVerdict& record,
+                   std::optional<fft_number_margin>& larger_margin) {
   const struct Teardown {
     ~Teardown() { fft_teardown(); }
   } teardown;
@@ -208,16 +211,14 @@ int RunAndTearDown(std::uint32_t base, bool& is_prime, const RecordVerdict& reco
 
 int RunProbablePrimeTest(std::uint32_t base, bool& is_prime, const RecordVerdict& record) {
   if (history.number != gNumberText) ForgetErrors();
-  double larger_margin = -1;
+  std::optional<fft_number_margin> larger_margin;
   const int result = RunAndTearDown(base, is_prime, record, larger_margin);
   if (result != kTestRestart) {
     ForgetErrors();
     return result;
   }
-  if (larger_margin >= 0) {
-    if (!history.raised) history.normal_margin = fft_safety_margin;
-    history.raised = true;
-    fft_safety_margin = larger_margin;
+  if (larger_margin) {
+    fft_raised_margin = *larger_margin;
     ReportErrorAgain();
     return kTestRestart;
   }

@@ -106,7 +106,7 @@ double fft_margin_for_another_entry(double k, std::uint32_t n, std::int32_t c, c
 fft_choice fft_select_entry(double k, std::uint32_t n, std::int32_t c, std::uint32_t forced_len,
                             double extra_bits) {
   const fft_choice choice =
-      fft_choose_entry({k, n, c, forced_len, fft_safety_margin - extra_bits}, fft_current_processor());
+      fft_choose_entry({k, n, c, forced_len, fft_margin_of(k, n, c) - extra_bits}, fft_current_processor());
   // A number that no entry carries leaves none chosen, even where an earlier setup still stands.
   if (choice.error == FFT_RESULT_TOO_LARGE) fft_current_entry = nullptr;
   return choice;

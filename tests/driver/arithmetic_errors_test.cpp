@@ -8,7 +8,6 @@
 #include "driver/prime_test.h"
 #include "driver/text.h"
 #include "fftcore/fft.h"
-#include "fftcore/selection.h"
 
 namespace vok::test {
 namespace {
@@ -92,7 +91,12 @@ TEST_F(ArithmeticErrors, AnErrorThatComesBackGoesOnAtOnceWithMoreRoomInEachWord)
       EXPECT_THAT(Results(), ElementsAre(error, kHardware, kContinuing, error, kCameBack,
                                          std::string("Using ") + test.then, test.number.result_line()));
       EXPECT_EQ(world.slept_ms, 300'000);
-      EXPECT_EQ(fft_safety_margin, 0) << "the next number has its usual length";
+
+      // The margin was the number's alone, and only while its errors lasted.
+      world.in_squaring = nullptr;
+      EXPECT_EQ(test.number.Test(), kTestFinished);
+      const std::string last = world.screen.substr(world.screen.rfind("Using "));
+      EXPECT_THAT(last, StartsWith("Using FFT length 48\n"));
     }
 }
 
