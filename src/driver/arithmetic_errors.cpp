@@ -26,8 +26,9 @@ Squaring DisregardError() {
   return Squaring::kErrorRepeated;
 }
 
-Squaring JudgeSumMismatch(std::uint32_t bit, double inputs, double outputs) {
-  if (bit == gLastSumErrorBit && inputs == gLastSumErrorInputs && outputs == gLastSumErrorOutputs) {
+Squaring JudgeSumMismatch(std::uint32_t bit, double inputs, double outputs, bool may_disregard) {
+  if (may_disregard && bit == gLastSumErrorBit && inputs == gLastSumErrorInputs &&
+      outputs == gLastSumErrorOutputs) {
     return DisregardError();
   }
   gLastSumErrorBit = bit;
@@ -36,8 +37,9 @@ Squaring JudgeSumMismatch(std::uint32_t bit, double inputs, double outputs) {
   return ReportError(bit, Format("ERROR: SUM(INPUTS) != SUM(OUTPUTS), %.16g != %.16g\n", inputs, outputs));
 }
 
-Squaring JudgeRoundoff(std::uint32_t bit, double roundoff) {
-  if (bit == gLastRoundoffErrorBit && roundoff == gLastRoundoffError) return DisregardError();
+Squaring JudgeRoundoff(std::uint32_t bit, double roundoff, bool may_disregard) {
+  if (may_disregard && bit == gLastRoundoffErrorBit && roundoff == gLastRoundoffError)
+    return DisregardError();
   gLastRoundoffErrorBit = bit;
   gLastRoundoffError = roundoff;
   return ReportError(bit, Format("ERROR: ROUND OFF (%.10g) > 0.40\n", roundoff));
@@ -45,22 +47,27 @@ Squaring JudgeRoundoff(std::uint32_t bit, double roundoff) {
 
 }  // namespace
 
-Squaring CheckSquaring(std::uint32_t bit, const double* x, bool roundoff_measured) {
+Squaring CheckSquaring(std::uint32_t bit, const double* x, bool roundoff_measured, bool may_disregard) {
   if (fft_error_flags & FFT_ERR_ILLEGAL_SUM) {
     ReportIllegalSum(bit);
     return Squaring::kError;
   }
   Squaring verdict = Squaring::kSound;
   if (fft_error_flags & FFT_ERR_SUM_MISMATCH) {
-    verdict = JudgeSumMismatch(bit, fft_header(x).sum_inputs, fft_header(x).sum_outputs);
+    verdict = JudgeSumMismatch(bit, fft_header(x).sum_inputs, fft_header(x).sum_outputs, may_disregard);
   }
   if (verdict != Squaring::kError && roundoff_measured && fft_max_roundoff > kRoundoffLimit) {
-    verdict = JudgeRoundoff(bit, fft_max_roundoff);
+    verdict = JudgeRoundoff(bit, fft_max_roundoff, may_disregard);
   }
   return verdict;
 }
 
 void ReportIllegalSum(std::uint32_t bit) { ReportError(bit, "ERROR: ILLEGAL SUMOUT\n"); }
+
+void ReportErrorAgain() {
+  PrintToScreenAndResults(
+      "The error came back.  Continuing from last save file with more room in each word.\n");
+}
 
 bool WaitAfterError() {
   PrintToScreen("Waiting five minutes before restarting.\n");

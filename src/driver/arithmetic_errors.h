@@ -22,8 +22,12 @@ enum class Squaring {
   kError,
 };
 
-/// Judges the squaring that has just left x, and reports what is wrong with it.
-Squaring CheckSquaring(std::uint32_t bit, const double* x, bool roundoff_measured);
+/// Judges the squaring that has just left x, and reports what is wrong with it. Without `may_disregard` an
+/// exact repeat is an error like any other.
+Squaring CheckSquaring(std::uint32_t bit, const double* x, bool roundoff_measured, bool may_disregard = true);
+
+/// Says that an error has come back after the wait, so that the test goes on at once with a longer transform.
+void ReportErrorAgain();
 
 /// Reports that the value at this bit is not a number.
 void ReportIllegalSum(std::uint32_t bit);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "driver/arithmetic_errors.h"
@@ -15,6 +16,8 @@
 #include "driver/settings.h"
 #include "driver/text.h"
 #include "fftcore/fft.h"
+#include "fftcore/selection.h"
+#include "fftcore/setup_state.h"
 #include "platform/clock.h"
 
 namespace vok {
@@ -25,6 +28,34 @@ constexpr std::uint32_t kCheckpointBits = 128;  ///< between looks at the round-
 constexpr std::int64_t kSaveRetrySeconds = 600;
 
 std::int64_t SaveIntervalSeconds() { return std::int64_t{gDiskWriteMinutes} * 60; }
+
+/// What the runs of a test keep of the errors of their number. An error that comes back after the wait is
+/// the transform's, not the hardware's, so the number then goes on with more bits a word to spare.
+struct ErrorHistory {
+  std::string number;  ///< the text of the number that the errors belong to
+  bool waited = false;
+};
+ErrorHistory history;
+
+void ForgetErrors() {
+  history = {};
+  fft_raised_margin = {};
+}
+
+bool ErrorsCameBefore() { return history.waited && history.number == gNumberText; }
+
+/// For the number of the setup that stands, the raise of its margin that gives it another transform, or
+/// none. Errors that come back after two bits a word more are no longer the transform's doing.
+std::optional<fft_number_margin> LargerMargin() {
+  constexpr double kMostRaise = 2;
+  // Generic reduction chooses its transform for another number, which has no such search.
+  if (fft_generic) return std::nullopt;
+  const double margin = fft_margin_of(fft_k, fft_n, fft_c);
+  const double larger = fft_margin_for_another_entry(fft_k, fft_n, fft_c, fft_current_entry, fft_zero_padded,
+                                                     margin, fft_safety_margin + kMostRaise);
+  if (larger < 0) return std::nullopt;
+  return fft_number_margin{fft_k, fft_n, fft_c, larger - fft_safety_margin};
+}
 
 bigint_ptr MakeExponent() {
   bigint_ptr exponent = AllocateNumber(bigint_bit_length(*gNumber));
@@ -48,8 +79,11 @@ std::string CompositeText(bigint& residue) {
 /// One run, from the start or from the save file, up to the verdict, a stop or an error.
 class FermatTest {
  public:
-  int Run(std::uint32_t base, bool& is_prime, const RecordVerdict& record) {
+  /// After an error, `larger_margin` is the margin with which to go on at once, if there is one.
+  int Run(std::uint32_t base, bool& is_prime, const RecordVerdict& record,
+          std::optional<fft_number_margin>& larger_margin) {
     Begin(base);
+    larger_margin = larger_margin_;
     while (bit_ < gTestBits) {
       const bool stop = CheckStopRequest();
       const bool checkpoint = bit_ % kCheckpointBits == 0;
@@ -58,7 +92,8 @@ class FermatTest {
 
       // A repeated error forces a save too.
       Square(measure, /*may_save=*/save || IsRememberedErrorBit(bit_));
-      const Squaring squaring = CheckSquaring(bit_, x_, measure);
+      // A repeat of an error that came back is not disregarded, as a longer transform is at hand.
+      const Squaring squaring = CheckSquaring(bit_, x_, measure, !larger_margin_);
       if (squaring == Squaring::kError) return kTestRestart;
 
       progress_.CountSquaring(++bit_);
@@ -78,7 +113,9 @@ class FermatTest {
     has_save_file_ = ReadSaveFile(save_name_, bit_, x_);
     if (!has_save_file_) fft_set_from_double(base, x_);
     progress_.Announce(has_save_file_, bit_);
+    if (fft_raised_margin.bits > 0) AppendToResults(Format("Using %s\n", fft_length_text().c_str()));
     fft_set_mul_by_const(static_cast<std::int32_t>(base));
+    if (ErrorsCameBefore()) larger_margin_ = LargerMargin();
   }
 
   void Square(bool measure, bool may_save) {
@@ -151,6 +188,7 @@ class FermatTest {
   }
 
   Progress progress_;
+  std::optional<fft_number_margin> larger_margin_;
   const bigint_ptr exponent_ = MakeExponent();
   fft_number x_ = nullptr;  ///< the teardown releases it
   std::uint32_t bit_ = 1;   ///< the next to do
@@ -161,22 +199,37 @@ class FermatTest {
   std::int64_t save_interval_ = SaveIntervalSeconds();
 };
 
-int RunAndTearDown(std::uint32_t base, bool& is_prime, const RecordVerdict& record) {
+int RunAndTearDown(std::uint32_t base, bool& is_prime, const RecordVerdict& record,
+                   std::optional<fft_number_margin>& larger_margin) {
   const struct Teardown {
     ~Teardown() { fft_teardown(); }
   } teardown;
-  return FermatTest().Run(base, is_prime, record);
+  return FermatTest().Run(base, is_prime, record, larger_margin);
 }
 
 }  // namespace
 
 int RunProbablePrimeTest(std::uint32_t base, bool& is_prime, const RecordVerdict& record) {
-  const int result = RunAndTearDown(base, is_prime, record);
-  if (result != kTestRestart) return result;
+  if (history.number != gNumberText) ForgetErrors();
+  std::optional<fft_number_margin> larger_margin;
+  const int result = RunAndTearDown(base, is_prime, record, larger_margin);
+  if (result != kTestRestart) {
+    ForgetErrors();
+    return result;
+  }
+  if (larger_margin) {
+    fft_raised_margin = *larger_margin;
+    ReportErrorAgain();
+    return kTestRestart;
+  }
+  history.number = gNumberText;
+  history.waited = true;
 
   PrintToScreenAndResults("Possible hardware failure, consult the readme file.\n");
   PrintToScreenAndResults("Continuing from last save file.\n");
-  return WaitAfterError() ? kTestRestart : kTestStopped;
+  if (WaitAfterError()) return kTestRestart;
+  ForgetErrors();
+  return kTestStopped;
 }
 
 }  // namespace vok

@@ -83,14 +83,30 @@ fft_choice fft_choose_entry(const fft_request& request, const fft_processor& pro
   return {.error = wrapped ? 0 : FFT_RESULT_TOO_LARGE, .entry = wrapped};
 }
 
+fft_processor fft_current_processor() {
+  return {.isa = cpu_flags & CPU_SSE2 ? fft_isa::sse2 : fft_isa::x87,
+          .prefetch = (cpu_flags & CPU_PREFETCH) != 0,
+          .three_d_now = (cpu_flags & CPU_3DNOW) != 0,
+          .l2_cache_kb = cpu_l2_cache_kb,
+          .l2_assoc = cpu_l2_assoc};
+}
+
+double fft_margin_for_another_entry(double k, std::uint32_t n, std::int32_t c, const fft_table_entry* entry,
+                                    bool zero_padded, double margin, double most) {
+  constexpr double kStep = 0.25;
+  const fft_processor processor = fft_current_processor();
+  for (double raised = margin + kStep; raised <= most; raised += kStep) {
+    const fft_choice choice = fft_choose_entry({k, n, c, 0, raised}, processor);
+    if (choice.error != 0) return -1;
+    if (choice.entry != entry || choice.zero_padded != zero_padded) return raised;
+  }
+  return -1;
+}
+
 fft_choice fft_select_entry(double k, std::uint32_t n, std::int32_t c, std::uint32_t forced_len,
                             double extra_bits) {
-  const fft_choice choice = fft_choose_entry({k, n, c, forced_len, fft_safety_margin - extra_bits},
-                                             {.isa = cpu_flags & CPU_SSE2 ? fft_isa::sse2 : fft_isa::x87,
-                                              .prefetch = (cpu_flags & CPU_PREFETCH) != 0,
-                                              .three_d_now = (cpu_flags & CPU_3DNOW) != 0,
-                                              .l2_cache_kb = cpu_l2_cache_kb,
-                                              .l2_assoc = cpu_l2_assoc});
+  const fft_choice choice =
+      fft_choose_entry({k, n, c, forced_len, fft_margin_of(k, n, c) - extra_bits}, fft_current_processor());
   // A number that no entry carries leaves none chosen, even where an earlier setup still stands.
   if (choice.error == FFT_RESULT_TOO_LARGE) fft_current_entry = nullptr;
   return choice;

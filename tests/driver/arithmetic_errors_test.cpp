@@ -4,7 +4,9 @@
 
 #include "driver/control.h"
 #include "driver/harness.h"
+#include "driver/number.h"
 #include "driver/prime_test.h"
+#include "driver/text.h"
 #include "fftcore/fft.h"
 
 namespace vok::test {
@@ -15,6 +17,8 @@ using ArithmeticErrors = DriverTest;
 constexpr Number kNumber{3, 2, 998, -1};  // its exponent has 1000 bits
 const std::string kHardware = "Possible hardware failure, consult the readme file.";
 const std::string kContinuing = "Continuing from last save file.";
+const std::string kCameBack =
+    "The error came back.  Continuing from last save file with more room in each word.";
 const std::string kDisregard =
     "Disregard last error.  Result is reproducible and thus not a hardware problem.";
 
@@ -62,23 +66,55 @@ TEST_F(ArithmeticErrors, AnErrorIsReportedWaitedOutAndUndoneFromTheSaveFile) {
   }
 }
 
-TEST_F(ArithmeticErrors, AnExactRepeatIsDisregardedAndSavedInNormalForm) {
+TEST_F(ArithmeticErrors, AnErrorThatComesBackGoesOnAtOnceWithMoreRoomInEachWord) {
+  struct Case {
+    Number number;
+    std::uint32_t bit;
+    const char* settings;
+    const char* then;  ///< the transform after the error came back
+  };
+  // The first two once met their errors again and again, a bit further each time.
+  const Case kCases[] = {
+      {{28013217, 2, 419, -1}, 178, "ErrorCheck=1\n", "zero-padded FFT length 48"},
+      {{27897949, 2, 419, -1}, 256, "", "zero-padded FFT length 48"},
+      {kNumber, 384, "", "FFT length 64"},
+  };
+  for (const Case& test : kCases)
+    for (const Fault& fault : {kSumMismatch, kRoundOff, kIllegalSum}) {
+      SCOPED_TRACE(test.number.text() + ", " + fault.message);
+      std::filesystem::remove("results.txt");
+      Start(test.settings);
+      InjectAt(test.bit, 2, fault.inject);
+      EXPECT_EQ(test.number.Test(), kTestFinished);
+
+      const std::string error = Format("Bit: %u/%u, ", test.bit, gTestBits) + fault.message;
+      EXPECT_THAT(Results(), ElementsAre(error, kHardware, kContinuing, error, kCameBack,
+                                         std::string("Using ") + test.then, test.number.result_line()));
+      EXPECT_EQ(world.slept_ms, 300'000);
+
+      // The margin was the number's alone, and only while its errors lasted.
+      world.in_squaring = nullptr;
+      EXPECT_EQ(test.number.Test(), kTestFinished);
+      const std::string last = world.screen.substr(world.screen.rfind("Using "));
+      EXPECT_THAT(last, StartsWith("Using FFT length 48\n"));
+    }
+}
+
+TEST_F(ArithmeticErrors, AnExactRepeatUnderGenericReductionIsDisregarded) {
+  // No other transform is looked for there, so the repeat is let pass as before.
+  const Number generic{2, 3, 630, 1};
   for (const Fault& fault : {kSumMismatch, kRoundOff}) {
     SCOPED_TRACE(fault.message);
     std::filesystem::remove("results.txt");
     Restart();
-    std::vector<int> head_starts;
-    InjectAt(384, 10, [&] {
-      fault.inject();
-      head_starts.push_back(fft_post_fft_flag);
-    });
-    EXPECT_EQ(kNumber.Test(), kTestFinished);
+    InjectAt(384, 10, fault.inject);
+    EXPECT_EQ(generic.Test(), kTestFinished);
 
     // The core keeps its error state until the next setup, so the next check costs one more restart.
-    EXPECT_THAT(Results(), ElementsAre("Bit: 384/1000, " + fault.message, kHardware, kContinuing, kDisregard,
-                                       StartsWith("Bit: "), kHardware, kContinuing, kNumber.result_line()));
+    EXPECT_THAT(Results(),
+                ElementsAre(Format("Bit: 384/%u, ", gTestBits) + fault.message, kHardware, kContinuing,
+                            kDisregard, StartsWith("Bit: "), kHardware, kContinuing, generic.result_line()));
     EXPECT_THAT(world.screen, AllOf(HasSubstr(" at bit 385 "), Not(HasSubstr("Disregard"))));
-    EXPECT_THAT(head_starts, ElementsAre(1, 0));
   }
 }
 
@@ -96,9 +132,9 @@ TEST_F(ArithmeticErrors, OtherValuesAtTheSameBitAndIllegalSumsAreNoRepeat) {
     Restart();
     InjectAt(384, 2, fault);
     EXPECT_EQ(kNumber.Test(), kTestFinished);
-    EXPECT_EQ(world.slept_ms, 2 * 300'000);
+    EXPECT_EQ(world.slept_ms, 300'000);
   }
-  EXPECT_THAT(Results(), Not(Contains(kDisregard)));
+  EXPECT_THAT(Results(), AllOf(Not(Contains(kDisregard)), Contains(kCameBack)));
 }
 
 TEST_F(ArithmeticErrors, AStopEndsTheWaitAndSavesNothingOfTheFaultyRun) {

@@ -28,16 +28,28 @@ inline Word<double> lane_of(const Word<Pair>& words, int lane) {
           words.weight[lane]};
 }
 
-/// Normalises the words from `first` on with a biased carry. Word `last` takes what is left of it.
+/// Normalises the words from `first` to before `end` with a biased carry, and returns what is left of it.
 template <class T, class Chain>
-void ripple(T carry, Chain chain, int first, int last) {
+T ripple_through(T carry, Chain chain, int first, int end) {
 #pragma GCC unroll 4
-  for (int i = first; i < last; ++i) {
+  for (int i = first; i < end; ++i) {
     const Word<T> word = chain(i);
     carry += word.value();
     word.set(take_digit(carry, word.width));
   }
-  chain(last).add(carry - kBias);
+  return carry;
+}
+
+/// Normalises the words from `first` on with a biased carry. Word `last` takes what is left of it.
+template <class T, class Chain>
+void ripple(T carry, Chain chain, int first, int last) {
+  chain(last).add(ripple_through(carry, chain, first, last) - kBias);
+}
+
+/// The words of a chain of `words` words, and after them those of `next`.
+template <class Chain, class Next>
+auto followed_by(Chain chain, int words, Next next) {
+  return [=](int i) { return i < words ? chain(i) : next(i - words); };
 }
 
 /// Zero-padded: ripples carry + k * pending. The three pieces of k enter at three successive words.
@@ -52,6 +64,9 @@ void ripple_with_pending(T carry, T pending, const fft_split_multiplier<T>& k, C
   ripple(carry, chain, 2, last);
 }
 
+/// Rounds to a multiple of 2^26.
+inline constexpr double kQuotientSplitBias = kBias * 0x1p26;
+
 /// For k > 1 only a multiple of k * 2^n can wrap around. Divides the biased carry out of the top word by k,
 /// leaves the remainder in the top kWords words, at `offsets` from `data`, and returns the biased quotient.
 template <int kWords>
@@ -60,7 +75,15 @@ double split_top_carry(double carry, double* data, const std::int32_t* offsets) 
   if (!wrap.fft_k_split_active) return carry;
   const double above_2_to_n = (carry - kBias) * wrap.fft_k_pow;
   const double quotient = rounded(above_2_to_n * wrap.fft_inv_k);
-  double rest = (above_2_to_n - quotient * wrap.fft_k_high) - quotient * wrap.fft_k_low;
+  // The quotient has up to 51 bits and a half of k up to 25, so their product may not fit a double: with k
+  // of 26 bits and a carry of 2^40 the remainder would be 2^13 off. Cut at 2^26, each piece of the quotient
+  // times each half of k is exact, and so is every partial remainder, a whole number that a double holds.
+  const double quotient_high = high_part(quotient, kQuotientSplitBias),
+               quotient_low = quotient - quotient_high;
+  double rest = above_2_to_n - quotient_high * wrap.fft_k_high;
+  rest -= quotient_high * wrap.fft_k_low;
+  rest -= quotient_low * wrap.fft_k_high;
+  rest -= quotient_low * wrap.fft_k_low;
   rest *= wrap.fft_top_word_ratio;
   for (int i = 0; i + 1 < kWords; ++i) {
     const double digit = rounded(rest);

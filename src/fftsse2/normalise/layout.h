@@ -43,12 +43,13 @@ using LineWeights = std::array<Weights, kSlots>;
 
 constexpr std::ptrdiff_t in_lines(std::ptrdiff_t bytes) { return bytes / kLineBytes; }
 
+inline constexpr int kSectionCountBits = 11;
+
 /// Calls visit(first, count) for each section of a list that has 11 bits for each count of lines or rows.
 template <class Visit>
 void for_each_section(std::uint32_t list, Visit visit) {
-  constexpr int kCountBits = 11;
-  for (int first = 0; list != 0; list >>= kCountBits) {
-    const int count = list % (1 << kCountBits);
+  for (int first = 0; list != 0; list >>= kSectionCountBits) {
+    const int count = list % (1 << kSectionCountBits);
     visit(first, count);
     first += count;
   }

@@ -14,8 +14,14 @@ namespace vok::sse2::one_pass {
 
 using namespace layout;
 
-/// A join ripples through three words, and leaves the rest in the fourth.
+/// A zero-padded join ripples through three words, and leaves the rest in the fourth.
 inline constexpr int kLastJoinWord = 3;
+
+/// Where the carry out of one chain enters the next, a carry of k times a product's size. Three words would
+/// leave the fourth up to ten times a digit, and such words in each chain multiply into the same outputs,
+/// which then lack the bits for their round-off. So the joins without zero padding round four words and
+/// leave the rest, now below a digit, in the fifth.
+inline constexpr int kSettledJoinWords = 4;
 
 inline Line outputs_of(Line line) {
   // Keeps the compiler from turning each shuffle into loads of its own, as loads are what is scarce.
@@ -93,21 +99,39 @@ Carries normalise_section(const OnePassNumber& number, int first, int count, Tal
   std::array parts{entering, Carries{}};
   normalise_lines<kVariant>(first, count / 2, tally, parts);
   const int middle = first + count / 2;
-  ripple(parts[0].lower, number.chains(middle, 0), 0, kLastJoinWord);
-  if (!has(kVariant, kGeneric)) ripple(parts[0].upper, number.chains(middle, kUpperSlot), 0, kLastJoinWord);
+  ripple(parts[0].lower, number.chains(middle, 0), 0, kSettledJoinWords);
+  if (!has(kVariant, kGeneric))
+    ripple(parts[0].upper, number.chains(middle, kUpperSlot), 0, kSettledJoinWords);
   return parts[1];
+}
+
+/// Joins a carry to the first chain of the half that begins with `slot`. A first section of two lines has
+/// chains of four words, so there the rest goes on into the second chain.
+inline void join_at_start(const OnePassNumber& number, double carry, int slot) {
+  const int words = 2 * static_cast<int>(number.sections % (1 << kSectionCountBits));
+  ripple(carry, followed_by(number.chain(0, slot, 0), words, number.chain(0, slot, 1)), 0, kSettledJoinWords);
 }
 
 // The tails take the carries that leave the two halves, in lane 0.
 
 inline void norm_n2_common_tail(const OnePassNumber& number, Carries out) {
-  ripple(number.wrap_top_carry(out.upper[0]), number.chain(0, 0, 0), 0, kLastJoinWord);
-  ripple(out.lower[0], number.chain(0, kUpperSlot, 0), 0, kLastJoinWord);
+  join_at_start(number, number.wrap_top_carry(out.upper[0]), 0);
+  join_at_start(number, out.lower[0], kUpperSlot);
 }
 
 /// The upper half stays clear, and k is 1.
 inline void norm_n2_generic_tail(const OnePassNumber& number, Carries out) {
-  ripple(wrap_around(out.upper[0]), number.chain(0, 0, 0), 0, kLastJoinWord);
+  join_at_start(number, wrap_around(out.upper[0]), 0);
+}
+
+/// After a section, its first chain's carry joins its second chain. A chain of four words has no fifth, so
+/// what is left of it goes on with the second chain's own carry, into the next section.
+inline void join_in_section(const OnePassNumber& number, int first, int count, int slot, Pair& carries) {
+  const auto chain = number.chain(first, slot, 1);
+  if (2 * count > kSettledJoinWords)
+    ripple(carries[0], chain, 0, kSettledJoinWords);
+  else
+    carries[1] += ripple_through(carries[0], chain, 0, 2 * count) - kBias;
 }
 
 template <Variant kVariant>
@@ -118,8 +142,8 @@ Tally normalise_weighted(const OnePassNumber& number, Tally tally) {
 
   for_each_section(number.sections, [&](int first, int count) {
     carries = normalise_section<kVariant>(number, first, count, tally, carries);
-    ripple(carries.lower[0], number.chain(first, 0, 1), 0, kLastJoinWord);
-    if (kKeepsUpper) ripple(carries.upper[0], number.chain(first, kUpperSlot, 1), 0, kLastJoinWord);
+    join_in_section(number, first, count, 0, carries.lower);
+    if (kKeepsUpper) join_in_section(number, first, count, kUpperSlot, carries.upper);
     carries = {into_next_section(carries.lower, kBias), into_next_section(carries.upper, kBias)};
   });
 
