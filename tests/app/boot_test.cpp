@@ -1,4 +1,7 @@
 // The registration for a start at boot on systems, and with failures, that Wine does not offer.
+#include <sstream>
+#include <string>
+
 #include "app/paths.h"
 #include "app/shell.h"
 #include "driver/screen.h"
@@ -41,6 +44,15 @@ std::string Capitals(std::string text) {
   return text;
 }
 
+/// The lines of a text as the screen keeps them, each cut to the length of a screen line: the program's path,
+/// which depends on where the tree stands, may be longer.
+std::string AsOnTheScreen(const std::string& text) {
+  std::string shown, line;
+  for (std::istringstream lines(text); std::getline(lines, line);)
+    shown += line.substr(0, kScreenLineBytes - 1) + '\n';
+  return shown;
+}
+
 // A copy works in its own folder, so any program file there is this copy's.
 TEST_F(StartAtBoot, OnlyARegistrationThatStartsAProgramInThisFolderIsRemoved) {
   const std::string self = ProgramPath(), elsewhere = folder / "app_tests.exe";
@@ -66,7 +78,7 @@ TEST_F(StartAtBoot, OnlyARegistrationThatStartsAProgramInThisFolderIsRemoved) {
         program.empty() ? "nothing\n"
                         : "The " + registration +
                               " is left in place, since it starts another copy of VOK:\n" + program + '\n';
-    EXPECT_EQ(LastLines(program.empty() ? 1 : 2), told);
+    EXPECT_EQ(LastLines(program.empty() ? 1 : 2), AsOnTheScreen(told));
   };
 
   const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
