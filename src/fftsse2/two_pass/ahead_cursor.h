@@ -3,7 +3,7 @@
 //
 // Its hints come from the placement in the order of their moments, with their rows and line pairs worked out.
 // So the cursor only keeps its place: the next hint, and when it comes in the set in hand. A sweep keeps
-// these in registers; a line without hints costs it one comparison, and a set three.
+// these in registers; a run of lines without hints costs it one comparison, and a set three.
 //
 // Results never depend on it.
 #pragma once
@@ -42,6 +42,9 @@ class AheadCursor {
   /// Whether hints fall before the set's own line `line`: at the end of the line before it, or at its start.
   /// The set's last line is done before its line `lines`.
   bool due_before(std::ptrdiff_t line) const { return due_ <= 2 * line + 1; }
+
+  /// The first line before which hints fall, or a number past every set's last line.
+  std::ptrdiff_t first_line_due() const { return due_ / 2; }
 
   /// Those hints, in their order. This is inlined in the line loop, where a call would cost its registers at
   /// every line that requests.

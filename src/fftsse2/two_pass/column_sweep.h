@@ -3,6 +3,8 @@
 // Everything but the kernel is a run-time value, so that all members of a variant share one loop a kernel.
 #pragma once
 
+#include <algorithm>
+
 #include "fftsse2/plan.h"
 #include "fftsse2/two_pass/ahead_cursor.h"
 
@@ -35,11 +37,14 @@ struct SetAhead {
 
 template <class Hints, int rows>
 void request_ahead(const LineSet<rows>& set, int lines, SetAhead ahead) {
+  // One address walks the line pairs of the set's first row; the other rows lie at fixed distances from it.
   const auto request = [&](unsigned mask) {
-    for (std::ptrdiff_t line = 0; line < lines; line += 2) {
+    const Address first = address_of(set.line[0]) + ahead.offset * kLineBytes,
+                  end = first + lines * kLineBytes;
+    for (Address pair = first; pair < end; pair += 2 * kLineBytes) {
 #pragma GCC unroll 8
       for (int row = 0; row < rows; ++row)
-        if (mask >> row & 1) Hints::line_pair(address_of(set.line[row]) + (ahead.offset + line) * kLineBytes);
+        if (mask >> row & 1) Hints::line_pair(pair + (set.line[row] - set.line[0]) * kLineBytes);
     }
   };
   // The usual case is worth a loop without tests.
@@ -105,19 +110,22 @@ template <class V, class K>
       ahead_hints.set_begins();
       if constexpr (!K::scatters) request_ahead<Hints>(outputs.at(out), lines, ahead);
       const auto line_loop = [&]<bool next_lines>() {
-        for (std::ptrdiff_t line = 0; line < lines; ++line) {
-          const auto x = inputs.at(in + line), y = outputs.at(out + line);
-          // What comes at the end of a line waits for the start of the next, where nothing else comes
-          // between: one test a line. The scatter, whose requests do come between, carries no entries.
-          if (ahead_hints.due_before(line)) [[unlikely]]
-            ahead_hints.reach_line(line);
-          if constexpr (K::scatters) request_next_lines<Hints, K::next_line_rows>(x, 1);
-          request_next_lines<Hints, next_lines ? (1u << K::rows) - 1 : K::next_line_rows>(y, 1);
-          K::template run<typename V::Sums>(x, y, w);
-          Hints::line_ends();
-          // The scatter requests the next group in the rows of a line once it has written it.
-          if constexpr (K::scatters)
-            if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);
+        // The lines run in stretches up to the next line at which hints fall, so that a line pays no test of
+        // its own. What comes at the end of a line waits for the start of the next, where nothing else comes
+        // between. The scatter, whose requests do come between, carries no entries.
+        for (std::ptrdiff_t line = 0;; ahead_hints.reach_line(line)) {
+          for (const std::ptrdiff_t stop = std::min<std::ptrdiff_t>(ahead_hints.first_line_due(), lines);
+               line < stop; ++line) {
+            const auto x = inputs.at(in + line), y = outputs.at(out + line);
+            if constexpr (K::scatters) request_next_lines<Hints, K::next_line_rows>(x, 1);
+            request_next_lines<Hints, next_lines ? (1u << K::rows) - 1 : K::next_line_rows>(y, 1);
+            K::template run<typename V::Sums>(x, y, w);
+            Hints::line_ends();
+            // The scatter requests the next group in the rows of a line once it has written it.
+            if constexpr (K::scatters)
+              if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);
+          }
+          if (line == lines) break;
         }
         if (ahead_hints.due_before(lines)) [[unlikely]]
           ahead_hints.reach_line(lines);
