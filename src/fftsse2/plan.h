@@ -49,6 +49,8 @@ struct Step {
 
 class Steps {
  public:
+  static constexpr int kMaxSteps = 12;
+
   constexpr void push_back(const Step& step) { steps_[size_++] = step; }
   constexpr int size() const { return size_; }
   constexpr const Step& operator[](int i) const { return steps_[i]; }
@@ -56,7 +58,7 @@ class Steps {
   constexpr const Step* end() const { return begin() + size_; }
 
  private:
-  std::array<Step, 12> steps_{};
+  std::array<Step, kMaxSteps> steps_{};
   int size_ = 0;
 };
 

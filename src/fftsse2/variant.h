@@ -33,10 +33,12 @@ struct NoHints {
   /// For the next iteration of the same loop.
   static void prefetch_line(Address) {}
   static void next_source_line(Address) {}
-  /// Where each step of a plan begins, and each of its sets begins and ends its work (the scatter's line by
-  /// line as well): nothing for the processor, and marks for the tests' recorder.
-  static void step_begins() {}
+  /// Where the work turns to a step of a plan, and each of its sets begins and ends its work on some of the
+  /// lines (the scatter's line by line as well): nothing for the processor, and marks for the tests'
+  /// recorder.
+  static void step_begins(int /*step*/) {}
   static void set_begins(int /*block*/, int /*row*/) {}
+  static void visit_lines(int /*first_line*/, int /*lines*/) {}
   static void set_ends() {}
   static void line_ends() {}
 };

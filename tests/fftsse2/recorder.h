@@ -32,6 +32,7 @@ struct Recorder {
   static std::vector<Hint> take() {
     step_starts.clear();
     set_marks.clear();
+    visits.clear();
     return std::exchange(hints, {});
   }
 
@@ -46,14 +47,14 @@ struct Recorder {
 
   /// The same, each with its place; hints before the first step are left out.
   static std::vector<Placed> take_placed() {
-    const std::vector<std::size_t> starts = step_starts;
+    const std::vector<StepMark> starts = step_starts;
     const std::vector<SetMark> marks = set_marks;
     const std::vector<Hint> all = take();
     std::vector<Placed> placed;
     std::size_t step = 0, mark = 0;
     Placed place;
     for (std::size_t i = 0; i < all.size(); ++i) {
-      for (; step < starts.size() && starts[step] <= i; ++step) place = {.step = int(step)};
+      for (; step < starts.size() && starts[step].at <= i; ++step) place = {.step = starts[step].step};
       for (; mark < marks.size() && marks[mark].at <= i; ++mark) {
         if (marks[mark].line_ends) {
           ++place.lines_done;
@@ -71,15 +72,33 @@ struct Recorder {
     return placed;
   }
 
-  /// The same, cut where each step of a plan began; hints before the first step are left out.
+  /// The same, by the step of a plan that gave them, in their order; hints before the first step are left
+  /// out.
   static std::vector<std::vector<Hint>> take_by_step() {
     std::vector<std::vector<Hint>> steps;
-    const std::vector<std::size_t> starts = std::exchange(step_starts, {});
+    const std::vector<StepMark> starts = std::exchange(step_starts, {});
     const std::vector<Hint> all = take();
-    for (std::size_t i = 0; i < starts.size(); ++i)
-      steps.emplace_back(all.begin() + starts[i],
-                         i + 1 < starts.size() ? all.begin() + starts[i + 1] : all.end());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      if (std::size_t(starts[i].step) >= steps.size()) steps.resize(starts[i].step + 1);
+      const std::size_t end = i + 1 < starts.size() ? starts[i + 1].at : all.size();
+      steps[starts[i].step].insert(steps[starts[i].step].end(), all.begin() + starts[i].at,
+                                   all.begin() + end);
+    }
     return steps;
+  }
+
+  /// A set's work on some lines, in the order of the sweeps.
+  struct Visit {
+    int step, block, row, first_line, lines;
+
+    bool operator==(const Visit&) const = default;
+  };
+
+  /// The visits since the last call, in their order.
+  static std::vector<Visit> take_visits() {
+    std::vector<Visit> all = std::exchange(visits, {});
+    take();
+    return all;
   }
 
   /// Where a set of a step begins or ends its work.
@@ -90,17 +109,28 @@ struct Recorder {
     bool line_ends = false;
   };
 
+  struct StepMark {
+    std::size_t at;  ///< the hints before it
+    int step;
+  };
+
   static inline std::vector<Hint> hints;
-  static inline std::vector<std::size_t> step_starts;
+  static inline std::vector<StepMark> step_starts;
+  static inline std::vector<Visit> visits;
   static inline std::vector<SetMark> set_marks;
 };
 
 /// Hints whose steps, and the sets of each, the recorder tells apart.
 template <class Hints>
 struct MarkingSteps : Hints {
-  static void step_begins() { Recorder::step_starts.push_back(Recorder::hints.size()); }
+  static void step_begins(int step) { Recorder::step_starts.push_back({Recorder::hints.size(), step}); }
   static void set_begins(int block, int row) {
     Recorder::set_marks.push_back({Recorder::hints.size(), false, block, row});
+    const int step = Recorder::step_starts.empty() ? -1 : Recorder::step_starts.back().step;
+    Recorder::visits.push_back({step, block, row, 0, 0});
+  }
+  static void visit_lines(int first_line, int lines) {
+    Recorder::visits.back().first_line = first_line, Recorder::visits.back().lines = lines;
   }
   static void set_ends() { Recorder::set_marks.push_back({Recorder::hints.size(), true, -1, -1}); }
   static void line_ends() { Recorder::set_marks.push_back({Recorder::hints.size(), false, -1, -1, true}); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 
 #include "fftsse2/plan.h"
 #include "fftsse2/two_pass/ahead_cursor.h"
@@ -93,20 +94,34 @@ inline const twiddle_entry* first_twiddle(const Step& step) {
   return twiddles_of(fft_table_ptrs.pass1_level_tables[step.level]) + kTriple * step.first_triple;
 }
 
+/// The sets of a step that one sweep visits, and the lines of each: those whose first rows have one residue,
+/// on a run of the group's lines.
+struct Visits {
+  int residue = 0, modulus = 1;
+  int first_line = 0, lines = 0;
+};
+
 template <class V, class K>
-[[gnu::flatten, gnu::noinline]] void sweep_columns(const Step& step, GroupRows from, GroupRows to, int lines,
-                                                   SetAhead ahead, AheadCursor<typename V::Hints>& cursor) {
+[[gnu::flatten, gnu::noinline]] void sweep_columns(const Step& step, GroupRows from, GroupRows to,
+                                                   Visits visits, SetAhead ahead,
+                                                   AheadCursor<typename V::Hints>& cursor) {
   using Hints = typename V::Hints;
-  const int distance = step.distance;
+  const int distance = step.distance, lines = visits.lines;
   const SetFinder<K::rows> inputs(from, distance), outputs(to, distance);
   // A copy of the cursor, which lives in registers through the sweep.
   AheadCursor<Hints> ahead_hints = cursor;
-  const twiddle_entry* w = first_twiddle(step);
-  for (int block = 0; block < step.blocks; ++block, w += K::twiddles_per_block) {
+  // The first set of each block with the residue; the others follow `modulus` rows apart.
+  const int skip = ((visits.residue - step.first_row) % visits.modulus + visits.modulus) % visits.modulus;
+  const twiddle_entry* block_w = first_twiddle(step);
+  for (int block = 0; block < step.blocks;
+       ++block, block_w += K::twiddles_per_block + distance * K::twiddles_per_set) {
     const int first = step.first_row + block * K::rows * distance;
-    for (int row = first; row < first + distance; ++row, w += K::twiddles_per_set) {
-      Line *in = from.row(row), *out = to.row(row);
+    const twiddle_entry* w = block_w + skip * K::twiddles_per_set;
+    for (int row = first + skip; row < first + distance;
+         row += visits.modulus, w += visits.modulus * K::twiddles_per_set) {
+      Line *in = from.row(row) + visits.first_line, *out = to.row(row) + visits.first_line;
       Hints::set_begins(block, row);
+      Hints::visit_lines(visits.first_line, lines);
       ahead_hints.set_begins();
       if constexpr (!K::scatters) request_ahead<Hints>(outputs.at(out), lines, ahead);
       const auto line_loop = [&]<bool next_lines>() {
@@ -123,7 +138,7 @@ template <class V, class K>
             Hints::line_ends();
             // The scatter requests the next group in the rows of a line once it has written it.
             if constexpr (K::scatters)
-              if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);
+              if (ahead.rows != 0) request_scattered<Hints>(y, visits.first_line + line, ahead.offset);
           }
           if (line == lines) break;
         }
@@ -144,9 +159,16 @@ template <class V, class K>
 }
 
 template <class V>
-void run_step(const Step& step, const GroupRows& from, const GroupRows& to, int lines, SetAhead ahead,
-              AheadCursor<typename V::Hints>& cursor) {
-  std::visit([&]<class K>(K) { sweep_columns<V, K>(step, from, to, lines, ahead, cursor); }, step.kernel);
+using StepSweep = void (*)(const Step&, GroupRows, GroupRows, Visits, SetAhead,
+                           AheadCursor<typename V::Hints>&);
+
+/// The sweep of each step of a direction, its kernel chosen once.
+template <class V>
+std::array<StepSweep<V>, Steps::kMaxSteps> sweeps_of(const Steps& steps) {
+  std::array<StepSweep<V>, Steps::kMaxSteps> sweeps{};
+  for (int i = 0; i < steps.size(); ++i)
+    sweeps[i] = std::visit([]<class K>(K) -> StepSweep<V> { return &sweep_columns<V, K>; }, steps[i].kernel);
+  return sweeps;
 }
 
 }  // namespace vok::sse2

@@ -16,6 +16,7 @@
 #include "fftsse2/pass2/pass2.h"
 #include "fftsse2/sign.h"
 #include "fftsse2/two_pass/look_ahead.h"
+#include "fftsse2/two_pass/order.h"
 #include "fftsse2/two_pass/placement.h"
 
 namespace vok::sse2 {
@@ -32,6 +33,7 @@ struct Member {
   InPlaceLookAhead in_place_ahead{};
   ScratchLookAhead scratch_ahead{};
   const PlacedAhead* placed_ahead = nullptr;  ///< of a scratch member that looks ahead
+  PassOrder order{};                          ///< of the steps inside the scratch buffer
 
   constexpr int length() const { return rows * chunks * kChunkLines * kLineDoubles; }
   constexpr int groups() const { return chunks * kChunkLines / lines; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 
 #include "fftsse2/two_pass/column_sweep.h"
 #include "fftsse2/two_pass/member.h"
@@ -19,6 +20,8 @@ class Pass1 {
   Pass1(const Member& member, fft_number dest)
       : member_(member),
         plan_(make_plan(member.sign, member.rows, in_place() ? Walk::columns : Walk::scratch_columns)),
+        forward_sweeps_(sweeps_of<V>(plan_.forward)),
+        inverse_sweeps_(sweeps_of<V>(plan_.inverse)),
         dest_(dest) {}
 
   /// Where the words of a group lie between its inverse and its forward levels.
@@ -30,35 +33,37 @@ class Pass1 {
     return {lines_of(number) + group.at, member_.row_stride(), 0};
   }
 
-  /// From the words at `from` to the rows of the destination. The first level reads them where they lie,
-  /// which is 2 to 3% faster than copying them into the scratch buffer first.
+  /// From the words at `from` to the rows of the destination. A scratch member first gathers them into the
+  /// scratch buffer, where all its levels but the last work.
   void pass1_forward_levels(const Group& group, const GroupRows& from) const {
     const GroupRows work = words(group), rows = rows_of(dest_, group);
+    if (!in_place() && from.first != work.first) copy_rows(from, work);
     Cursor cursor = cursor_for(group, true);
-    for (const Step& step : plan_.forward) {
-      const bool last = step.level == 0;
-      Hints::step_begins();
-      run_step<V>(step, step.level == kOuterLevel ? from : work, last ? rows : work, member_.lines,
-                  set_ahead(group, true, step), cursor);
-    }
+    run_steps(
+        true,
+        [&](const Step& step) {
+          const bool outer = step.level == kOuterLevel, last = step.level == 0;
+          return std::pair{in_place() && outer ? from : work, last ? rows : work};
+        },
+        group, cursor);
   }
 
   /// From the rows of the destination to `words(group)`.
   void pass1_inverse_levels(const Group& group) const {
     const GroupRows work = words(group), rows = rows_of(dest_, group);
     Cursor cursor = cursor_for(group, false);
-    for (const Step& step : plan_.inverse) {
-      const bool first = step.level == 0;
-      Hints::step_begins();
-      run_step<V>(step, first ? rows : work, work, member_.lines, set_ahead(group, false, step), cursor);
-    }
+    run_steps(
+        false,
+        [&](const Step& step) {
+          return std::pair{step.level == 0 ? rows : work, work};
+        },
+        group, cursor);
   }
 
   /// From `words(group)` to the destination, untransformed.
   void put_back(const Group& group) const {
     if (in_place()) return;
-    const GroupRows from = words(group), to = rows_of(dest_, group);
-    for (int row = 0; row < member_.rows; ++row) std::copy_n(from.row(row), member_.lines, to.row(row));
+    copy_rows(words(group), rows_of(dest_, group));
   }
 
  private:
@@ -67,6 +72,36 @@ class Pass1 {
 
   bool in_place() const { return member_.storage == Storage::in_place; }
   const Steps& steps(bool forward) const { return forward ? plan_.forward : plan_.inverse; }
+
+  /// Row by row, and line by line within a row.
+  void copy_rows(const GroupRows& from, const GroupRows& to) const {
+    for (int row = 0; row < member_.rows; ++row) std::copy_n(from.row(row), member_.lines, to.row(row));
+  }
+
+  /// The steps of a direction in the member's order, each sweep with the rows that `places` gives its step.
+  template <class Places>
+  void run_steps(bool forward, Places places, const Group& group, Cursor& cursor) const {
+    const Steps& all = steps(forward);
+    const auto& sweeps = forward ? forward_sweeps_ : inverse_sweeps_;
+    const auto sweep = [&](int i, Visits visits) {
+      const Step& step = all[i];
+      const auto [from, to] = places(step);
+      Hints::step_begins(i);
+      sweeps[i](step, from, to, visits, set_ahead(group, forward, step), cursor);
+    };
+    for (int i = 0; i < all.size();) {
+      const StepGroup together = group_at(member_.order, forward, i);
+      if (together.count == 0) {
+        sweep(i++, {.lines = member_.lines});
+        continue;
+      }
+      for (int residue = 0; residue < together.modulus; ++residue)
+        for (int line = 0; line < member_.lines; line += 2)
+          for (int step = together.first; step < together.first + together.count; ++step)
+            sweep(step, {residue, together.modulus, line, 2});
+      i += together.count;
+    }
+  }
 
   Cursor cursor_for(const Group& group, bool forward) const {
     if (member_.placed_ahead == nullptr) return {};
@@ -105,6 +140,7 @@ class Pass1 {
 
   const Member& member_;
   const Plan plan_;
+  const std::array<StepSweep<V>, Steps::kMaxSteps> forward_sweeps_, inverse_sweeps_;
   const fft_number dest_;
 };
 

@@ -154,6 +154,13 @@ constexpr Member placed(Member member, const Placement& placement) {
   return member;
 }
 
+/// A member whose steps at large distances go together by residues, as `order` says.
+constexpr Member with_order(Member member, const PassOrder& order) {
+  check_order(order, member.sign, member.rows);
+  member.order = order;
+  return member;
+}
+
 /// In two families the plus routines of 384 rows touch only every fourth of the rows 96 to 143, which their
 /// third inverse step requests.
 constexpr Member with_sparse_touches(Member member) {
