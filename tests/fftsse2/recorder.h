@@ -62,7 +62,7 @@ struct Recorder {
           place.after_work = true;
         } else {
           place.block = marks[mark].block, place.row = marks[mark].row, place.after_work = false;
-          place.lines_done = 0;
+          place.lines_done = marks[mark].first_line;
         }
       }
       if (place.step < 0) continue;
@@ -107,6 +107,7 @@ struct Recorder {
     bool ends;
     int block, row;
     bool line_ends = false;
+    int first_line = 0;  ///< of the set's visit
   };
 
   struct StepMark {
@@ -131,6 +132,7 @@ struct MarkingSteps : Hints {
   }
   static void visit_lines(int first_line, int lines) {
     Recorder::visits.back().first_line = first_line, Recorder::visits.back().lines = lines;
+    Recorder::set_marks.back().first_line = first_line;
   }
   static void set_ends() { Recorder::set_marks.push_back({Recorder::hints.size(), true, -1, -1}); }
   static void line_ends() { Recorder::set_marks.push_back({Recorder::hints.size(), false, -1, -1, true}); }

@@ -84,14 +84,15 @@ constexpr std::vector<SetVisits> set_visits(const Steps& steps, const PassOrder&
                                             int lines) {
   std::vector<SetVisits> sets(first_set(steps, steps.size()));
   int visit = 0;
+  // The sets of a step whose first rows have the residue, in the step's order.
   const auto each_set = [&](int step, int residue, int modulus, auto&& each) {
-    const int rows = std::visit([]<class K>(K) { return K::rows; }, steps[step].kernel);
     const Step& at = steps[step];
+    const int rows = std::visit([]<class K>(K) { return K::rows; }, at.kernel),
+              number = first_set(steps, step);
+    const int skip = ((residue - at.first_row) % modulus + modulus) % modulus;
     for (int block = 0; block < at.blocks; ++block)
-      for (int row = 0; row < at.distance; ++row) {
-        const int first = at.first_row + block * rows * at.distance + row;
-        if (first % modulus == residue) each(first_set(steps, step) + block * at.distance + row, first);
-      }
+      for (int row = skip; row < at.distance; row += modulus)
+        each(number + block * at.distance + row, at.first_row + block * rows * at.distance + row);
   };
   for (int i = 0; i < steps.size();) {
     const StepGroup group = group_at(order, forward, i);
@@ -100,14 +101,17 @@ constexpr std::vector<SetVisits> set_visits(const Steps& steps, const PassOrder&
       ++i;
       continue;
     }
-    for (int residue = 0; residue < group.modulus; ++residue)
-      for (int pair = 0; pair < lines / 2; ++pair)
-        for (int step = group.first; step < group.first + group.count; ++step)
-          each_set(step, residue, group.modulus, [&](int set, int row) {
-            if (pair == 0) sets[set] = {step, row, visit};
-            if (pair == 1) sets[set].stride = visit - sets[set].first;
-            ++visit;
-          });
+    // A residue's sets come once for each line pair, all of them in the same order.
+    for (int residue = 0; residue < group.modulus; ++residue) {
+      int count = 0;
+      for (int step = group.first; step < group.first + group.count; ++step)
+        each_set(step, residue, group.modulus, [&](int set, int row) {
+          sets[set] = {step, row, visit + count++};
+        });
+      for (int step = group.first; step < group.first + group.count; ++step)
+        each_set(step, residue, group.modulus, [&](int set, int) { sets[set].stride = count; });
+      visit += count * (lines / 2);
+    }
     i += group.count;
   }
   return sets;
@@ -165,14 +169,16 @@ constexpr void add_entries(const PlacedRun& run, const Steps& steps, const std::
     if (std::visit([]<class K>(K) { return K::scatters; }, steps[i].kernel))
       throw std::logic_error("the scatter carries no look-ahead of its own rows");
   // The sets of the run's steps, in the order in which they are first visited.
-  std::vector<int> run_sets;
-  for (int set = first_set(steps, run.step); set < first_set(steps, run.step + run.steps); ++set)
-    run_sets.push_back(set);
-  std::ranges::sort(run_sets, {}, [&](int set) { return visits[set].first; });
+  const int first = first_set(steps, run.step), end = first_set(steps, run.step + run.steps);
+  int earliest = visits[first].first, latest = earliest;
+  for (int set = first; set < end; ++set)
+    earliest = std::min(earliest, visits[set].first), latest = std::max(latest, visits[set].first);
+  std::vector<int> by_visit(latest - earliest + 1, -1);
+  for (int set = first; set < end; ++set) by_visit[visits[set].first - earliest] = set;
   const auto each_set = [&](auto&& visit) {
     int skipped = 0;
-    for (const int set : run_sets)
-      if (skipped++ >= run.skip_sets) visit(visits[set].row % run.shares, set);
+    for (const int set : by_visit)
+      if (set >= 0 && skipped++ >= run.skip_sets) visit(visits[set].row % run.shares, set);
   };
   // The sets of each share are counted first; a block's place among them follows from their number. A block
   // that is spread over its sets owns those up to the next block's, or to the end of the share.
@@ -441,12 +447,20 @@ constexpr std::vector<CursorEntry> cursor_entries(const std::vector<AheadEntry>&
     set.stride == 0 ? add_cursor_entries(entry, std::uint32_t(set.first), lines, hints)
                     : add_cursor_entries(entry, set, lines, hints);
   }
-  // By moment, and at one moment in the order in which they were made.
-  std::vector<std::pair<std::uint32_t, std::size_t>> order;
-  for (std::size_t i = 0; i < hints.size(); ++i) order.push_back({hints[i].when, i});
-  std::ranges::sort(order);
-  std::vector<CursorEntry> sorted;
-  for (const auto& [when, i] : order) sorted.push_back(hints[i]);
+  // By moment, and at one moment in the order in which they were made: a counting sort by visit, then an
+  // insertion sort within each visit, whose hints are few.
+  std::uint32_t last_visit = 0;
+  for (const CursorEntry& hint : hints) last_visit = std::max(last_visit, hint.when / CursorEntry::kMoments);
+  std::vector<std::size_t> starts(last_visit + 2);
+  for (const CursorEntry& hint : hints) ++starts[hint.when / CursorEntry::kMoments + 1];
+  for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  std::vector<CursorEntry> sorted(hints.size());
+  std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+  for (const CursorEntry& hint : hints) sorted[next[hint.when / CursorEntry::kMoments]++] = hint;
+  for (std::size_t visit = 0; visit + 1 < starts.size(); ++visit)
+    for (std::size_t j = starts[visit] + 1; j < starts[visit + 1]; ++j)
+      for (std::size_t k = j; k > starts[visit] && sorted[k - 1].when > sorted[k].when; --k)
+        std::swap(sorted[k - 1], sorted[k]);
   sorted.push_back({});
   return sorted;
 }

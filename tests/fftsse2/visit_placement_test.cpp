@@ -1,0 +1,63 @@
+// Where the look-ahead of steps that go together by residues falls among their visits: a residue's rows are
+// touched as its sweep begins, and line pair p of them is requested as the sweep turns to its own line pair
+// p.
+#include <gtest/gtest.h>
+
+#include "fftsse2/two_pass/placement.h"
+#include "fftsse2/two_pass/scratch_member.h"
+
+namespace vok::sse2 {
+namespace {
+
+// 64 minus rows, 4 lines: the real split and the levels of distances 8 and 4 by residues modulo 4, whose
+// forward run of rows 32 to 63 falls to them in bursts of 8 rows a residue.
+constexpr int kRows = 64, kLines = 4;
+constexpr PassOrder kOrder = {.forward = {{0, 5, 4}}};
+
+// A residue's sweep visits 8 sets of the real split, 2 and 2 of the two blocks at distance 8, 1 and 7 of the
+// two blocks at distance 4 on each line pair: 20 visits.
+constexpr int kVisitsOfAPair = 20;
+
+std::vector<CursorEntry> forward_hints(const PassOrder& order) {
+  ScratchLookAhead ahead = look_ahead_of(Sign::minus, kRows);
+  ahead.placement.bursts_by_residue = true;
+  const Plan plan = make_plan(Sign::minus, kRows, Walk::scratch_columns);
+  const std::vector<SetVisits> visits = set_visits(plan.forward, order, true, kLines);
+  return cursor_entries(placed_entries(Sign::minus, kRows, ahead, visits, true), visits, kLines);
+}
+
+TEST(Sse2VisitPlacement, AResidueTouchesItsRowsAsItsSweepBeginsAndRequestsEachLinePairWithItsOwn) {
+  const std::vector<CursorEntry> hints = forward_hints(kOrder);
+  ASSERT_EQ(hints.size(), 4 * 3 + 1u);
+  for (int residue = 0; residue < 4; ++residue) {
+    SCOPED_TRACE("residue " + std::to_string(residue));
+    const std::uint32_t sweep = 2 * kVisitsOfAPair * residue * CursorEntry::kMoments;
+    const CursorEntry& touch = hints[3 * residue];
+    EXPECT_EQ(touch.when, sweep);
+    EXPECT_EQ(touch.pairs, 0) << "a touch";
+    EXPECT_EQ(touch.first, 32 + 8 * residue);
+    EXPECT_EQ(touch.rows, 8);
+    for (int pair = 0; pair < 2; ++pair) {
+      const CursorEntry& request = hints[3 * residue + 1 + pair];
+      EXPECT_EQ(request.when, sweep + pair * kVisitsOfAPair * CursorEntry::kMoments) << "pair " << pair;
+      EXPECT_EQ(request.first, 32 + 8 * residue);
+      EXPECT_EQ(request.rows, 8);
+      EXPECT_EQ(request.pair, pair);
+      EXPECT_EQ(request.pairs, 1);
+    }
+  }
+  EXPECT_EQ(hints.back().when, CursorEntry::kNever);
+}
+
+TEST(Sse2VisitPlacement, WithoutAnOrderABurstRequestsEveryLinePairAtItsSet) {
+  const std::vector<CursorEntry> hints = forward_hints({});
+  ASSERT_EQ(hints.size(), 4 * 2 + 1u);
+  for (int residue = 0; residue < 4; ++residue) {
+    // The residue's first set is the real split's set of row `residue`.
+    EXPECT_EQ(hints[2 * residue].when, std::uint32_t(residue) * CursorEntry::kMoments);
+    EXPECT_EQ(hints[2 * residue + 1].pairs, kLines / 2);
+  }
+}
+
+}  // namespace
+}  // namespace vok::sse2
