@@ -35,6 +35,7 @@ constexpr Row kRows[] = {
     {3, 2, 74'000'000, 1, false, 6},
     {2, 3, 100'000, 1, false, 2.5},
     {3, 2, 2'400'000, 1, true, 1},
+    {3, 2, 3'000'000, 1, true, 0.8},
     // The minus routines whose pass 1 takes its levels at large distances together.
     {3, 2, 15'000'000, -1, false, 7},
     {3, 2, 20'000'000, -1, false, 7},

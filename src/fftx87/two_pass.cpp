@@ -5,7 +5,10 @@
 //   for each group: inverse pass 1, normalise, and with the post-FFT flag at once the next forward pass 1
 //   the final carry, and with the flag forward pass 1 of the groups that had to wait for it
 //
-// With the flag a squaring thus walks the number twice, not three times.
+// With the flag a squaring thus walks the number twice, not three times. Where a group goes through the
+// scratch area, a forward pass copies it there before its first level, and its last level writes it home; an
+// inverse pass takes it from home in its first level, and after the normaliser copies it back unless the
+// forward levels follow at once.
 #include "fftx87/two_pass.h"
 
 #include <algorithm>
@@ -58,9 +61,17 @@ class Frame {
 
   int waiting_groups() const { return kFinalCarryPairs / geometry_.group_width; }
 
+  /// Through the scratch area a group is first copied there, and its levels read only the copy.
   void forward_pass(fft_number source, int groups) const {
-    for (int index = 0; index < groups; ++index)
-      forward_levels(geometry_.group(source, index), group_at(index, groups));
+    for (int index = 0; index < groups; ++index) {
+      const Group group = group_at(index, groups);
+      Column from = geometry_.group(source, index);
+      if (shape_.storage == Storage::scratch) {
+        copy_rows(from, group.work);
+        from = group.work;
+      }
+      forward_levels(from, group);
+    }
   }
 
   void inverse_pass() const {
@@ -75,13 +86,17 @@ class Frame {
                                   fft_wrap_constants.fft_high_word_scratch_offsets);
         forward_levels(group.work, group);
       } else if (shape_.storage == Storage::scratch) {
-        for (int row = 0; row < geometry_.rows; ++row)
-          std::copy_n(group.work[row], geometry_.group_width, group.home[row]);
+        copy_rows(group.work, group.home);
       }
     }
   }
 
-  /// The first level gathers the group from `from`, and the last one puts it at home.
+  /// Row by row, in order.
+  void copy_rows(const Column& from, const Column& to) const {
+    for (int row = 0; row < geometry_.rows; ++row) std::copy_n(from[row], geometry_.group_width, to[row]);
+  }
+
+  /// The first level reads the group at `from`, and the last one puts it at home.
   void forward_levels(Column from, const Group& group) const {
     if (look_ahead_) look_ahead_->begin_group(Direction::forward, group.home, group.to_next);
     const auto levels = shape_.columns.levels();
