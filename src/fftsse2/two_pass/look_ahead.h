@@ -50,9 +50,6 @@ enum class Pieces : std::uint8_t {
   after_lines,  ///< line pair p of the first row after the set's line 2p, of the second after line 2p + 1
 };
 
-/// The most entries of one set whose requests follow its lines.
-inline constexpr int kMostLinePieces = 8;
-
 /// The most lines of a set: the placement marks the lines at which a set's requests fall in an `unsigned`.
 inline constexpr int kMostSetLines = 32;
 static_assert(kMostSetLines <= std::numeric_limits<unsigned>::digits);

@@ -65,7 +65,8 @@ template <Member member>
 consteval Member with_placed_ahead() {
   if constexpr (member.storage == Storage::scratch && member.scratch_ahead.any()) {
     Member placed = member;
-    placed.placed_ahead = &kPlacedAhead<member.sign, member.rows, member.lines, member.scratch_ahead>;
+    placed.placed_ahead =
+        &kPlacedAhead<member.sign, member.rows, member.lines, member.scratch_ahead, member.order>;
     return placed;
   } else {
     return member;

@@ -6,12 +6,16 @@
 // residues give each residue its burst; and a family may place the rows of a loop over several levels one by
 // one, from tables in its own folder.
 //
-// A direction's steps run their sets one after the other, and each set is numbered in that order. The rows of
-// a run go to chosen sets, before or after their work:
+// The sets of a direction are numbered in the order of its steps, and the rows of a run go to chosen sets,
+// before or after their work:
 //
 //   step      |  3 (level 1, blocks 1 to 23)   |  4 (level 2, block 0)  | ...
 //   set       |  9   10   11   12   ...        |  55   56   57   ...    |
 //   rows      |  0    1    2    3   ...        |  46-57 58-69 ...       |   touched at the start of the set
+//
+// A run takes its sets in the order of their first visits. A set on its own is visited once; a set of steps
+// that go together by residues once for each line pair, and it requests that line pair of its rows in the
+// next group in the visit of the same pair. The cursor counts visits.
 //
 // Results never depend on any of it.
 #pragma once
@@ -22,10 +26,12 @@
 #include <limits>
 #include <span>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "fftsse2/plan.h"
 #include "fftsse2/two_pass/look_ahead.h"
+#include "fftsse2/two_pass/order.h"
 
 namespace vok::sse2 {
 
@@ -65,6 +71,48 @@ constexpr int first_set(const Steps& steps, int step) {
   return sets;
 }
 
+/// Where the sets of a direction are visited: a set on its own once, on every line; a set of a group once for
+/// each line pair, the visit of line pair p `stride` visits after that of line pair 0.
+struct SetVisits {
+  int step = 0, row = 0;
+  int first = 0;   ///< its first visit, counted over the direction
+  int stride = 0;  ///< 0: one visit, of every line
+};
+
+/// Every set of a direction, by its number in the order of the steps, as the member's order visits them.
+constexpr std::vector<SetVisits> set_visits(const Steps& steps, const PassOrder& order, bool forward,
+                                            int lines) {
+  std::vector<SetVisits> sets(first_set(steps, steps.size()));
+  int visit = 0;
+  const auto each_set = [&](int step, int residue, int modulus, auto&& each) {
+    const int rows = std::visit([]<class K>(K) { return K::rows; }, steps[step].kernel);
+    const Step& at = steps[step];
+    for (int block = 0; block < at.blocks; ++block)
+      for (int row = 0; row < at.distance; ++row) {
+        const int first = at.first_row + block * rows * at.distance + row;
+        if (first % modulus == residue) each(first_set(steps, step) + block * at.distance + row, first);
+      }
+  };
+  for (int i = 0; i < steps.size();) {
+    const StepGroup group = group_at(order, forward, i);
+    if (group.count == 0) {
+      each_set(i, 0, 1, [&](int set, int row) { sets[set] = {i, row, visit++}; });
+      ++i;
+      continue;
+    }
+    for (int residue = 0; residue < group.modulus; ++residue)
+      for (int pair = 0; pair < lines / 2; ++pair)
+        for (int step = group.first; step < group.first + group.count; ++step)
+          each_set(step, residue, group.modulus, [&](int set, int row) {
+            if (pair == 0) sets[set] = {step, row, visit};
+            if (pair == 1) sets[set].stride = visit - sets[set].first;
+            ++visit;
+          });
+    i += group.count;
+  }
+  return sets;
+}
+
 /// The set of its share that a block goes to, counted in the share's `sets`.
 constexpr int place_of(const PlacedRun& run, int block, int sets) {
   return run.late ? ((block + 1) * run.block * sets + run.per_share - 1) / run.per_share - 1
@@ -91,8 +139,7 @@ constexpr AheadEntry ahead_entry(int set, bool after_work, bool touches, bool re
           .pieces = pieces};
 }
 
-/// The entries of a block at the first of the `parts` sets that own it. Requests that follow the lines wait
-/// in the entries of a set's start, and the line loop issues them.
+/// The entries of a block at the first of the `parts` sets that own it.
 constexpr void add_block(const PlacedRun& run, int set, int first, int parts,
                          std::vector<AheadEntry>& entries) {
   const bool touches = run.touches && (first & run.touch_mask) == 0;
@@ -109,20 +156,23 @@ constexpr void add_block(const PlacedRun& run, int set, int first, int parts,
   }
 }
 
-constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector<AheadEntry>& entries) {
+constexpr void add_entries(const PlacedRun& run, const Steps& steps, const std::vector<SetVisits>& visits,
+                           std::vector<AheadEntry>& entries) {
   if (run.per_share == 0) return;
+  // The cursor issues the requests at the end of a line as the next begins, with nothing between them but
+  // the scatter's own.
+  for (int i = run.step; i < run.step + run.steps; ++i)
+    if (std::visit([]<class K>(K) { return K::scatters; }, steps[i].kernel))
+      throw std::logic_error("the scatter carries no look-ahead of its own rows");
+  // The sets of the run's steps, in the order in which they are first visited.
+  std::vector<int> run_sets;
+  for (int set = first_set(steps, run.step); set < first_set(steps, run.step + run.steps); ++set)
+    run_sets.push_back(set);
+  std::ranges::sort(run_sets, {}, [&](int set) { return visits[set].first; });
   const auto each_set = [&](auto&& visit) {
-    int number = first_set(steps, run.step), skipped = 0;
-    for (int i = run.step; i < run.step + run.steps; ++i) {
-      // The cursor issues the requests at the end of a line as the next begins, with nothing between them but
-      // the scatter's own.
-      if (std::visit([]<class K>(K) { return K::scatters; }, steps[i].kernel))
-        throw std::logic_error("the scatter carries no look-ahead of its own rows");
-      for_each_set(steps[i], [&](int row) {
-        if (skipped++ >= run.skip_sets) visit(row % run.shares, number);
-        ++number;
-      });
-    }
+    int skipped = 0;
+    for (const int set : run_sets)
+      if (skipped++ >= run.skip_sets) visit(visits[set].row % run.shares, set);
   };
   // The sets of each share are counted first; a block's place among them follows from their number. A block
   // that is spread over its sets owns those up to the next block's, or to the end of the share.
@@ -152,24 +202,21 @@ constexpr void add_entries(const PlacedRun& run, const Steps& steps, std::vector
   });
 }
 
-/// Every hint of a direction, in the order of its sets; those of one moment keep the order of their runs.
-constexpr std::vector<AheadEntry> entries_of(const std::vector<PlacedRun>& runs, const Steps& steps) {
+/// Every hint of a direction, in the order of the first visits of their sets; those of one moment keep the
+/// order of their runs.
+constexpr std::vector<AheadEntry> entries_of(const std::vector<PlacedRun>& runs, const Steps& steps,
+                                             const std::vector<SetVisits>& visits) {
   std::vector<AheadEntry> entries;
-  for (const PlacedRun& run : runs) add_entries(run, steps, entries);
-  // A counting sort by set and moment, which keeps that order.
-  const auto moment = [](const AheadEntry& entry) { return 2 * entry.set + entry.after_work; };
-  std::vector<int> starts(2 * first_set(steps, steps.size()) + 1);
+  for (const PlacedRun& run : runs) add_entries(run, steps, visits, entries);
+  // A counting sort by visit and moment, which keeps that order.
+  const auto moment = [&](const AheadEntry& entry) { return 2 * visits[entry.set].first + entry.after_work; };
+  int all_visits = 0;
+  for (const SetVisits& set : visits) all_visits = std::max(all_visits, set.first + 1);
+  std::vector<int> starts(2 * all_visits + 1);
   for (const AheadEntry& entry : entries) ++starts[moment(entry) + 1];
   for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
   std::vector<AheadEntry> sorted(entries.size());
   for (const AheadEntry& entry : entries) sorted[starts[moment(entry)]++] = entry;
-  // The cursor keeps the entries of a set that follow its lines in a small array.
-  for (std::size_t i = 0, count = 0; i < sorted.size(); ++i) {
-    if (i > 0 && sorted[i].set != sorted[i - 1].set) count = 0;
-    const AheadEntry& entry = sorted[i];
-    if (entry.requests && !entry.after_work && entry.pieces != Pieces::whole && ++count > kMostLinePieces)
-      throw std::logic_error("too many rows of one set follow its lines");
-  }
   return sorted;
 }
 
@@ -272,10 +319,10 @@ constexpr std::vector<PlacedRun> placed_runs(const ScratchLookAhead& ahead, Sign
 }
 
 constexpr std::vector<AheadEntry> placed_entries(Sign sign, int rows, const ScratchLookAhead& ahead,
-                                                 bool forward) {
+                                                 const std::vector<SetVisits>& visits, bool forward) {
   const Plan plan = make_plan(sign, rows, Walk::scratch_columns);
   const Steps& steps = forward ? plan.forward : plan.inverse;
-  return entries_of(placed_runs(ahead, sign, rows, steps, forward), steps);
+  return entries_of(placed_runs(ahead, sign, rows, steps, forward), steps, visits);
 }
 
 /// The lines of its set at which an entry that follows them requests, and its first line pair. Requests that
@@ -315,20 +362,22 @@ constexpr LinesFollowed lines_followed(const AheadEntry& entry, int lines) {
   return followed;
 }
 
-/// The hints of an entry as the cursor issues them, in their order, for sets of `lines` lines.
-constexpr void add_cursor_entries(const AheadEntry& entry, int lines, std::vector<CursorEntry>& hints) {
-  if (lines < 2 || lines > kMostSetLines)
-    throw std::logic_error("the lines of a set have a bit each in an unsigned");
-  if (entry.after_work && entry.requests && entry.pieces != Pieces::whole)
-    throw std::logic_error("a request after the work cannot follow the lines of its set");
-  const std::uint32_t set = std::uint32_t(entry.set) * CursorEntry::kMoments;
+/// A hint of an entry as the cursor issues it.
+constexpr CursorEntry cursor_entry(std::uint32_t when, int first, int rows, int pair, int pairs) {
+  return {.when = when,
+          .first = entry_field<std::uint16_t>(first),
+          .rows = entry_field<std::uint16_t>(rows),
+          .pair = entry_field<std::uint8_t>(pair),
+          .pairs = entry_field<std::uint8_t>(pairs)};
+}
+
+/// The hints of an entry whose set is visited once, on all its `lines` lines.
+constexpr void add_cursor_entries(const AheadEntry& entry, std::uint32_t visit, int lines,
+                                  std::vector<CursorEntry>& hints) {
+  const std::uint32_t set = visit * CursorEntry::kMoments;
   const std::uint32_t at = set + (entry.after_work ? CursorEntry::kAfterWork : 0);
   const auto hint = [&](std::uint32_t when, int first, int rows, int pair, int pairs) {
-    hints.push_back({.when = when,
-                     .first = entry_field<std::uint16_t>(first),
-                     .rows = entry_field<std::uint16_t>(rows),
-                     .pair = entry_field<std::uint8_t>(pair),
-                     .pairs = entry_field<std::uint8_t>(pairs)});
+    hints.push_back(cursor_entry(when, first, rows, pair, pairs));
   };
   if (entry.touches) hint(at, entry.first, entry.rows, lines / 2 - 1, 0);
   if (!entry.requests) return;
@@ -346,22 +395,60 @@ constexpr void add_cursor_entries(const AheadEntry& entry, int lines, std::vecto
   }
 }
 
+/// The hints of an entry whose set is visited line pair by line pair: it touches as its first visit begins
+/// (or after that visit's work), and requests line pair p of the next group in its visit of line pair p.
+constexpr void add_cursor_entries(const AheadEntry& entry, const SetVisits& visits, int lines,
+                                  std::vector<CursorEntry>& hints) {
+  if (entry.parts > 1) throw std::logic_error("a set visited by line pairs shares no requests with others");
+  const auto moment = [&](int pair, std::uint32_t within) {
+    return std::uint32_t(visits.first + pair * visits.stride) * CursorEntry::kMoments + within;
+  };
+  const std::uint32_t after = entry.after_work ? CursorEntry::kAfterWork : 0;
+  if (entry.touches)
+    hints.push_back(cursor_entry(moment(0, after), entry.first, entry.rows, lines / 2 - 1, 0));
+  if (!entry.requests) return;
+  for (int pair = 0; pair < lines / 2; ++pair) {
+    switch (entry.pieces) {
+      case Pieces::whole:
+        hints.push_back(cursor_entry(moment(pair, after), entry.first, entry.rows, pair, 1));
+        break;
+      case Pieces::before_pairs:
+      case Pieces::before_shares:
+        hints.push_back(cursor_entry(moment(pair, 1), entry.first, entry.rows, pair, 1));
+        break;
+      case Pieces::spread:
+        hints.push_back(cursor_entry(moment(pair, 4), entry.first, entry.rows, pair, 1));
+        break;
+      case Pieces::after_lines:
+        hints.push_back(cursor_entry(moment(pair, 2), entry.first, 1, pair, 1));
+        hints.push_back(cursor_entry(moment(pair, 4), entry.first + 1, 1, pair, 1));
+        break;
+    }
+  }
+}
+
 /// The hints of a direction as the cursor issues them, in the order of their moments; those of one moment
 /// keep the order of their entries. The list ends with one that never comes.
-constexpr std::vector<CursorEntry> cursor_entries(const std::vector<AheadEntry>& entries, int lines) {
+constexpr std::vector<CursorEntry> cursor_entries(const std::vector<AheadEntry>& entries,
+                                                  const std::vector<SetVisits>& visits, int lines) {
+  if (lines < 2 || lines > kMostSetLines)
+    throw std::logic_error("the lines of a set have a bit each in an unsigned");
   std::vector<CursorEntry> hints;
-  // The entries come in the order of their sets, so the hints of a set need only be sorted among themselves:
-  // by insertion, which keeps the order of those of one moment.
-  for (std::size_t i = 0, set_start = 0; i < entries.size(); ++i) {
-    if (i > 0 && entries[i].set != entries[i - 1].set) set_start = hints.size();
-    const std::size_t old_size = hints.size();
-    add_cursor_entries(entries[i], lines, hints);
-    for (std::size_t j = old_size; j < hints.size(); ++j)
-      for (std::size_t k = j; k > set_start && hints[k - 1].when > hints[k].when; --k)
-        std::swap(hints[k - 1], hints[k]);
+  for (const AheadEntry& entry : entries) {
+    if (entry.after_work && entry.requests && entry.pieces != Pieces::whole)
+      throw std::logic_error("a request after the work cannot follow the lines of its set");
+    const SetVisits& set = visits[entry.set];
+    set.stride == 0 ? add_cursor_entries(entry, std::uint32_t(set.first), lines, hints)
+                    : add_cursor_entries(entry, set, lines, hints);
   }
-  hints.push_back({});
-  return hints;
+  // By moment, and at one moment in the order in which they were made.
+  std::vector<std::pair<std::uint32_t, std::size_t>> order;
+  for (std::size_t i = 0; i < hints.size(); ++i) order.push_back({hints[i].when, i});
+  std::ranges::sort(order);
+  std::vector<CursorEntry> sorted;
+  for (const auto& [when, i] : order) sorted.push_back(hints[i]);
+  sorted.push_back({});
+  return sorted;
 }
 
 /// The hints of a direction, worked out once, in room for the most that any member has.
@@ -371,16 +458,21 @@ struct EntryList {
   int size = 0;
 };
 
-consteval EntryList entry_list(Sign sign, int rows, int lines, const ScratchLookAhead& ahead, bool forward) {
-  const std::vector<CursorEntry> hints = cursor_entries(placed_entries(sign, rows, ahead, forward), lines);
+consteval EntryList entry_list(Sign sign, int rows, int lines, const ScratchLookAhead& ahead,
+                               const PassOrder& order, bool forward) {
+  const Plan plan = make_plan(sign, rows, Walk::scratch_columns);
+  const std::vector<SetVisits> visits =
+      set_visits(forward ? plan.forward : plan.inverse, order, forward, lines);
+  const std::vector<CursorEntry> hints =
+      cursor_entries(placed_entries(sign, rows, ahead, visits, forward), visits, lines);
   if (hints.size() > EntryList::kRoom) throw std::length_error("too many hints for the room");
   EntryList list{.size = int(hints.size())};
   std::ranges::copy(hints, list.entries.begin());
   return list;
 }
 
-template <Sign sign, int rows, int lines, ScratchLookAhead ahead, bool forward>
-inline constexpr EntryList kEntryList = entry_list(sign, rows, lines, ahead, forward);
+template <Sign sign, int rows, int lines, ScratchLookAhead ahead, PassOrder order, bool forward>
+inline constexpr EntryList kEntryList = entry_list(sign, rows, lines, ahead, order, forward);
 
 template <const EntryList& list>
 consteval auto fitted() {
@@ -390,11 +482,11 @@ consteval auto fitted() {
 }
 
 /// The entries of each direction of the members with these rows, lines and runs, as data.
-template <Sign sign, int rows, int lines, ScratchLookAhead ahead, bool forward>
-inline constexpr auto kPlacedEntries = fitted<kEntryList<sign, rows, lines, ahead, forward>>();
+template <Sign sign, int rows, int lines, ScratchLookAhead ahead, PassOrder order, bool forward>
+inline constexpr auto kPlacedEntries = fitted<kEntryList<sign, rows, lines, ahead, order, forward>>();
 
-template <Sign sign, int rows, int lines, ScratchLookAhead ahead>
-inline constexpr PlacedAhead kPlacedAhead = {kPlacedEntries<sign, rows, lines, ahead, false>.data(),
-                                             kPlacedEntries<sign, rows, lines, ahead, true>.data()};
+template <Sign sign, int rows, int lines, ScratchLookAhead ahead, PassOrder order>
+inline constexpr PlacedAhead kPlacedAhead = {kPlacedEntries<sign, rows, lines, ahead, order, false>.data(),
+                                             kPlacedEntries<sign, rows, lines, ahead, order, true>.data()};
 
 }  // namespace vok::sse2
