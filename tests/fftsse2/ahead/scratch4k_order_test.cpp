@@ -58,5 +58,35 @@ TEST(Scratch4kOrder, TakesTheRowsOfOneResidueThroughTheLastInverseLevels) {
   EXPECT_FALSE(difference.has_value()) << *difference;
 }
 
+/// The residue passes of the look-ahead loops: each pass touches a block of rows at its start and requests
+/// line pair p of them in its part p, the work on line pair p.
+std::vector<std::pair<bool, order::Classes>> passes_of(int rows) {
+  const int forward_last = rows == 56 || rows == 112 ? 5 : 4;
+  const order::Classes forward = {0, forward_last, rows / 2, rows / 8, 4};
+  switch (rows) {
+    case 40:
+    case 48:
+    case 56:
+    case 64:
+      return {{false, {2, 6, 0, rows / 4, 2}}, {true, forward}};
+    case 80:
+      return {{false, {4, 6, 18, 3, 8}}, {true, forward}};
+    case 96:
+      return {{false, {4, 6, 22, 3, 8}}, {true, {0, 4, 44, 13, 4}}};
+    case 112:
+      return {{false, {4, 6, 22, 5, 8}}, {true, forward}};
+    case 128:
+      return {{false, {4, 6, 32, 4, 8}}, {true, forward}};
+  }
+  return {};
+}
+
+TEST(Scratch4kOrder, TouchesTheBlockOfEachResiduePassAsItBeginsAndRequestsItPartByPart) {
+  for (const Member& member : members())
+    if (member.minus && member.looks_ahead)
+      for (const auto& [forward, classes] : passes_of(member.rows))
+        order::expect_by_class(member.routine, forward, classes);
+}
+
 }  // namespace
 }  // namespace vok::test::ahead::scratch4k

@@ -95,5 +95,47 @@ TEST(Scratch8kOrder, TakesOneClassThroughTheLastInverseLevelsOnALinePair) {
   EXPECT_FALSE(difference.has_value()) << *difference;
 }
 
+/// The classes of the look-ahead in the levels that go together, by row count and direction.
+struct ClassesOf {
+  int rows;
+  bool forward;
+  order::Classes classes;
+};
+
+const ClassesOf kClasses[] = {
+    // Radix 5: the rows of the last column, 10 at the start of each residue sweep c; inverse, 3 rows at the
+    // start of each sweep s after the 18 of inverse 4.
+    {80, true, {0, 4, 40, 10, 4}},
+    {80, false, {4, 6, 18, 3, 8}},
+    {160, true, {0, 4, 60, 4, 16}},
+    {160, false, {4, 8, 38, 8, 8}},
+    // Radix 3: forward, class γ owns 13 rows from 44 + 13γ, 4 requested in forward 1, 4 in forward 3 and 5
+    // in forward 5; inverse, 3 rows from 22 + 3γ, 2 requested in inverse 6 and 1 in inverse 7.
+    {96, true, {0, 4, 44, 13, 4, {{0, 0, 3}, {2, 4, 7}, {4, 8, 12}}}},
+    {96, false, {4, 6, 22, 3, 8, {{5, 0, 1}, {6, 2, 2}}}},
+    // Forward, 2 rows from 116 + 2γ requested in forward 3; inverse, 12 rows from 46 + 12γ, 4 requested in
+    // inverse 8 and 8 in inverse 9.
+    {192, true, {0, 4, 116, 2, 16, {{2, 0, 1}}}},
+    {192, false, {4, 8, 46, 12, 8, {{7, 0, 3}, {8, 4, 11}}}},
+    // Radix 7: each j sweep 14 rows from 56, each ρ sweep 5 rows from 22; with 224 rows each r0 sweep 6
+    // rows from 72, each ρ sweep 14 from 56.
+    {112, true, {0, 5, 56, 14, 4}},
+    {112, false, {4, 6, 22, 5, 8}},
+    {224, true, {0, 5, 72, 6, 16}},
+    {224, false, {4, 8, 56, 14, 8}},
+    // Powers of two: each residue sweep r0 first touches 16 rows from 64 + 16r0, then requests them, piece j
+    // while it works on line pair j; inverse, 4 rows from 32 + 4r0.
+    {128, true, {0, 4, 64, 16, 4}},
+    {128, false, {4, 6, 32, 4, 8}},
+};
+
+TEST(Scratch8kOrder, TouchesEachClassAsItBeginsAndRequestsItsRowsWithTheirLinePairs) {
+  for (const Member& member : members()) {
+    if (!member.minus || !member.looks_ahead) continue;
+    for (const ClassesOf& of : kClasses)
+      if (of.rows == member.rows) order::expect_by_class(member.routine, of.forward, of.classes);
+  }
+}
+
 }  // namespace
 }  // namespace vok::test::ahead::scratch8k
