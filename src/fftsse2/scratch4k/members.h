@@ -9,8 +9,8 @@ namespace vok::sse2::scratch4k {
 using enum fft_sign;
 
 /// The levels that go together run by residues of their rows, line pair by line pair (order.h), each residue
-/// with its burst. A minus loop requests a line pair of its rows with each line pair of its work; a plus loop,
-/// whose step may take several sets, with each of as many equal shares of the step's lines.
+/// with its burst. A minus loop requests a line pair of its rows with each line pair of its work; a plus
+/// loop, whose step may take several sets, with each of as many equal shares of the step's lines.
 constexpr Member member(Sign sign, int rows, int lines, int tail) {
   return with_order(placed(scratch_member(sign, rows, 4096, lines, tail),
                            {.bursts_by_residue = true,

@@ -10,9 +10,10 @@ namespace vok::sse2::scratch8k {
 using enum fft_sign;
 
 template <Sign sign, int rows, int lines, int tail>
-inline constexpr auto kRoutine = kTwoPass<
-    PrefetchVariant,
-    with_order(placed(scratch_member(sign, rows, 8192, lines, tail), placement_of(rows)), order_of(sign, rows))>;
+inline constexpr auto kRoutine =
+    kTwoPass<PrefetchVariant,
+             with_order(placed(scratch_member(sign, rows, 8192, lines, tail), placement_of(rows)),
+                        order_of(sign, rows))>;
 
 /// The routines, as `routine(name, value)` each: declared here, and defined in members.cpp.
 // clang-format off

@@ -50,8 +50,8 @@ TEST(Scratch4kOrder, TakesTheRowsOfOneResidueThroughTheFirstThreeForwardLevels) 
 TEST(Scratch4kOrder, TakesTheRowsOfOneResidueThroughTheLastInverseLevels) {
   // 80 rows, u = 5, line pair 0: I3 on (5, 13), then on (21, 29, 37, 45) and (53, 61, 69, 77); I4 on
   // (5, 21, 37, 53, 69) and (13, 29, 45, 61, 77).
-  const std::vector<Visit> want = {{4, 0, 5, 0, 2}, {5, 0, 21, 0, 2}, {5, 1, 53, 0, 2},
-                                   {6, 0, 5, 0, 2}, {6, 0, 13, 0, 2}};
+  const std::vector<Visit> want = {
+      {4, 0, 5, 0, 2}, {5, 0, 21, 0, 2}, {5, 1, 53, 0, 2}, {6, 0, 5, 0, 2}, {6, 0, 13, 0, 2}};
   const std::vector<Visit> seen =
       order::residue_pass(order::visits_of("fft_sse2_minus_327680_p10_l8_c256", false), 8, 5, want.size());
   const std::optional<std::string> difference = order::first_difference(seen, want);

@@ -110,8 +110,8 @@ inline std::vector<Expect> minus_128(int pairs) {
   }
   for (int r0 = 0; r0 < 4; ++r0) {
     const char* note =
-        "residue sweep r0 (levels 1 to 3 fused) first touches its rows, then prefetches them, piece q while it "
-        "works on line pair q";
+        "residue sweep r0 (levels 1 to 3 fused) first touches its rows, then prefetches them, piece q "
+        "while it works on line pair q";
     g.touch(F, 1, r0, kFree, Moment::start, 64 + 16 * r0, 80 + 16 * r0, note);
     for (int q = 0; q < pairs; ++q) g.prefetch(F, 1, r0, q, Moment::free, 64 + 16 * r0, 80 + 16 * r0, note);
   }

@@ -123,17 +123,18 @@ inline void expect_order(const std::string& routine, Numbering numbering, Residu
   const sse2::Member& code = member_of(entry_named(routine));
   const sse2::Plan plan = sse2::make_plan(code.sign, code.rows, sse2::Walk::scratch_columns);
   for (const bool is_forward : {false, true}) {
-    const std::vector<Visit> expected =
-        expected_visits(is_forward ? plan.forward : plan.inverse, numbering, is_forward ? forward : inverse,
-                        code.lines);
+    const std::vector<Visit> expected = expected_visits(is_forward ? plan.forward : plan.inverse, numbering,
+                                                        is_forward ? forward : inverse, code.lines);
     const std::optional<std::string> difference = first_difference(visits_of(routine, is_forward), expected);
-    EXPECT_FALSE(difference.has_value()) << routine << (is_forward ? ", forward " : ", inverse ") << *difference;
+    EXPECT_FALSE(difference.has_value())
+        << routine << (is_forward ? ", forward " : ", inverse ") << *difference;
   }
 }
 
 /// `count` visits of a direction from the first of residue `u` on line pair 0 of a member with more than two
 /// lines: the sets of one residue on one line pair, where `count` is their number.
-inline std::vector<Visit> residue_pass(const std::vector<Visit>& visits, int modulus, int u, std::size_t count) {
+inline std::vector<Visit> residue_pass(const std::vector<Visit>& visits, int modulus, int u,
+                                       std::size_t count) {
   for (std::size_t i = 0; i < visits.size(); ++i)
     if (visits[i].lines == 2 && visits[i].first_line == 0 && visits[i].row % modulus == u)
       return {visits.begin() + i, visits.begin() + std::min(visits.size(), i + count)};
@@ -216,8 +217,8 @@ struct RequestedIn {
 
 /// The look-ahead of the levels that go together by residues, class by class: class u owns `per_class` rows
 /// from `first + u * per_class`. It touches them as its work begins, before any of it, and requests line pair
-/// p of each in its work on line pair p, where `in` names the level of each row (any level where it is empty);
-/// the work of a class touches and requests no other rows.
+/// p of each in its work on line pair p, where `in` names the level of each row (any level where it is
+/// empty); the work of a class touches and requests no other rows.
 struct Classes {
   int first_step, last_step;  ///< of the plan
   int first, per_class, modulus;
@@ -245,7 +246,8 @@ inline std::optional<std::string> misplaced(const Placed& hint, const Classes& c
   }
   if (hint.visit.first_line != 2 * hint.pair) return "a request in the work on another line pair";
   for (const RequestedIn& in : classes.in)
-    if (offset >= in.from && offset <= in.to && hint.visit.step != in.step) return "a request in another level";
+    if (offset >= in.from && offset <= in.to && hint.visit.step != in.step)
+      return "a request in another level";
   return std::nullopt;
 }
 
