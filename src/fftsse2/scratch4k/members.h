@@ -1,19 +1,21 @@
 // The scratch routines with rows of 4096 doubles: 160K to 768K.
 #pragma once
 
+#include "fftsse2/scratch4k/order.h"
 #include "fftsse2/two_pass/scratch_member.h"
 
 namespace vok::sse2::scratch4k {
 
 using enum fft_sign;
 
-/// The levels that go together run by residues of their rows, each residue with its burst. A minus loop
-/// requests a line pair of its rows with each line pair of its work; a plus loop, whose step may take several
-/// sets, with each of as many equal shares of the step's lines.
+/// The levels that go together run by residues of their rows, line pair by line pair (order.h), each residue
+/// with its burst. A minus loop requests a line pair of its rows with each line pair of its work; a plus
+/// loop, whose step may take several sets, with each of as many equal shares of the step's lines.
 constexpr Member member(Sign sign, int rows, int lines, int tail) {
-  return placed(scratch_member(sign, rows, 4096, lines, tail),
-                {.bursts_by_residue = true,
-                 .pieces = sign == Sign::minus ? Pieces::before_pairs : Pieces::before_shares});
+  return with_order(placed(scratch_member(sign, rows, 4096, lines, tail),
+                           {.bursts_by_residue = true,
+                            .pieces = sign == Sign::minus ? Pieces::before_pairs : Pieces::before_shares}),
+                    order_of(sign, rows));
 }
 
 template <Sign sign, int rows, int lines, int tail>

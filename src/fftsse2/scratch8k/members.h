@@ -1,6 +1,7 @@
 // The scratch routines with rows of 8192 doubles: 640K to 2M.
 #pragma once
 
+#include "fftsse2/scratch8k/order.h"
 #include "fftsse2/scratch8k/placement.h"
 #include "fftsse2/two_pass/scratch_member.h"
 
@@ -10,7 +11,9 @@ using enum fft_sign;
 
 template <Sign sign, int rows, int lines, int tail>
 inline constexpr auto kRoutine =
-    kTwoPass<PrefetchVariant, placed(scratch_member(sign, rows, 8192, lines, tail), placement_of(rows))>;
+    kTwoPass<PrefetchVariant,
+             with_order(placed(scratch_member(sign, rows, 8192, lines, tail), placement_of(rows)),
+                        order_of(sign, rows))>;
 
 /// The routines, as `routine(name, value)` each: declared here, and defined in members.cpp.
 // clang-format off

@@ -99,7 +99,7 @@ struct Group {
 // Power-of-two minus body of 128 rows: inverse 1 pair level, 2 radix 4 at distance 2, 3 at distance 8,
 // 4 real merge; forward 1 real split, 2 radix 4 at distance 16, 3 at distance 4, 4 last level.
 // The placement inside the level loops is free, so long as the rows are covered during the stated levels.
-inline std::vector<Expect> minus_128() {
+inline std::vector<Expect> minus_128(int pairs) {
   Group g;
   g.both(I, 2, kFree, kFree, Moment::free, 0, 32,
          "radix 4 at distance 2 touches, then prefetches rows 0 to 31");
@@ -109,9 +109,11 @@ inline std::vector<Expect> minus_128() {
     g.prefetch(I, 3, r0, kFree, Moment::free, 32 + 4 * r0, 36 + 4 * r0, note);
   }
   for (int r0 = 0; r0 < 4; ++r0) {
-    const char* note = "residue sweep r0 (levels 1 to 3 fused) first touches its rows, then prefetches them";
+    const char* note =
+        "residue sweep r0 (levels 1 to 3 fused) first touches its rows, then prefetches them, piece q "
+        "while it works on line pair q";
     g.touch(F, 1, r0, kFree, Moment::start, 64 + 16 * r0, 80 + 16 * r0, note);
-    g.prefetch(F, 1, r0, kFree, Moment::free, 64 + 16 * r0, 80 + 16 * r0, note);
+    for (int q = 0; q < pairs; ++q) g.prefetch(F, 1, r0, q, Moment::free, 64 + 16 * r0, 80 + 16 * r0, note);
   }
   g.last_level(4, 1, 128, "the last level prefetches rows 4b to 4b + 3 while it computes block b (b >= 1)");
   return g.all;
@@ -315,7 +317,7 @@ inline std::vector<Expect> expected(const Member& member) {
     case 224:
       return detail::minus_radix7(member.rows);
     case 128:
-      return member.minus ? detail::minus_128() : detail::plus_128();
+      return member.minus ? detail::minus_128(member.lines / 2) : detail::plus_128();
   }
   return {};
 }

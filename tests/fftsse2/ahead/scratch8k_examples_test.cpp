@@ -300,7 +300,9 @@ constexpr Sample kSamples[] = {
     {"fft_sse2_minus_1048576_p11_l8_c512", I, 2, kFree, kFree, A, T, 31, true},
     {"fft_sse2_minus_1048576_p11_l8_c512", I, 3, 7, kFree, S, T, 63, true},
     {"fft_sse2_minus_1048576_p11_l8_c512", F, 1, 3, kFree, S, T, 112, true},
-    {"fft_sse2_minus_1048576_p11_l8_c512", F, 1, 0, kFree, A, P, 79, true},
+    {"fft_sse2_minus_1048576_p11_l8_c512", F, 1, 0, 0, A, P, 79, true},
+    {"fft_sse2_minus_1048576_p11_l8_c512", F, 1, 2, 3, A, P, 100, true},
+    {"fft_sse2_minus_1048576_p11_l4_c256", F, 1, 2, 3, A, P, 100, false},
     {"fft_sse2_minus_1048576_p11_l8_c512", F, 4, 31, kFree, A, P, 127, true},
     {"fft_sse2_minus_1048576_p11_l8_c512", F, 4, 0, kFree, A, P, 0, false},
     // Plus: runs by level; the last level prefetches rows 0 to 3 as well.
