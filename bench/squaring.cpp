@@ -37,12 +37,12 @@ constexpr Row kRows[] = {
     {3, 2, 2'400'000, 1, true, 1},
     {3, 2, 3'000'000, 1, true, 0.8},
     // The minus routines whose pass 1 takes its levels at large distances together.
-    {3, 2, 15'000'000, -1, false, 7},
-    {3, 2, 20'000'000, -1, false, 7},
-    {3, 2, 24'900'000, -1, false, 7},
-    {3, 2, 58'000'000, -1, false, 6},
-    {3, 2, 96'000'000, -1, false, 6},
-    {3, 2, 153'000'000, -1, false, 6},
+    {3, 2, 14'000'000, -1, false, 7},
+    {3, 2, 19'000'000, -1, false, 7},
+    {3, 2, 23'500'000, -1, false, 7},
+    {3, 2, 55'000'000, -1, false, 6},
+    {3, 2, 92'000'000, -1, false, 6},
+    {3, 2, 146'000'000, -1, false, 6},
 };
 
 /// Squares as a test does between its first and its last bits, with the bits of N - 1 as the exponent.
