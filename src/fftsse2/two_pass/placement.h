@@ -208,22 +208,12 @@ constexpr void add_entries(const PlacedRun& run, const Steps& steps, const std::
   });
 }
 
-/// Every hint of a direction, in the order of the first visits of their sets; those of one moment keep the
-/// order of their runs.
+/// Every hint of a direction, run by run; the cursor's list puts them in the order of their moments.
 constexpr std::vector<AheadEntry> entries_of(const std::vector<PlacedRun>& runs, const Steps& steps,
                                              const std::vector<SetVisits>& visits) {
   std::vector<AheadEntry> entries;
   for (const PlacedRun& run : runs) add_entries(run, steps, visits, entries);
-  // A counting sort by visit and moment, which keeps that order.
-  const auto moment = [&](const AheadEntry& entry) { return 2 * visits[entry.set].first + entry.after_work; };
-  int all_visits = 0;
-  for (const SetVisits& set : visits) all_visits = std::max(all_visits, set.first + 1);
-  std::vector<int> starts(2 * all_visits + 1);
-  for (const AheadEntry& entry : entries) ++starts[moment(entry) + 1];
-  for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-  std::vector<AheadEntry> sorted(entries.size());
-  for (const AheadEntry& entry : entries) sorted[starts[moment(entry)]++] = entry;
-  return sorted;
+  return entries;
 }
 
 constexpr PlacedRun touches_only(PlacedRun run) {
@@ -434,7 +424,7 @@ constexpr void add_cursor_entries(const AheadEntry& entry, const SetVisits& visi
 }
 
 /// The hints of a direction as the cursor issues them, in the order of their moments; those of one moment
-/// keep the order of their entries. The list ends with one that never comes.
+/// keep the order of their entries, which is that of their runs. The list ends with one that never comes.
 constexpr std::vector<CursorEntry> cursor_entries(const std::vector<AheadEntry>& entries,
                                                   const std::vector<SetVisits>& visits, int lines) {
   if (lines < 2 || lines > kMostSetLines)
