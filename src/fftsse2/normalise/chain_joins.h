@@ -64,7 +64,7 @@ void ripple_with_pending(T carry, T pending, const fft_split_multiplier<T>& k, C
   ripple(carry, chain, 2, last);
 }
 
-/// Rounds to a multiple of 2^26.
+/// Rounds to a multiple of 2^26: where the quotient is cut in two (see `split_top_carry`).
 inline constexpr double kQuotientSplitBias = kBias * 0x1p26;
 
 /// For k > 1 only a multiple of k * 2^n can wrap around. Divides the biased carry out of the top word by k,
@@ -75,9 +75,11 @@ double split_top_carry(double carry, double* data, const std::int32_t* offsets) 
   if (!wrap.fft_k_split_active) return carry;
   const double above_2_to_n = (carry - kBias) * wrap.fft_k_pow;
   const double quotient = rounded(above_2_to_n * wrap.fft_inv_k);
-  // The quotient has up to 51 bits and a half of k up to 25, so their product may not fit a double: with k
-  // of 26 bits and a carry of 2^40 the remainder would be 2^13 off. Cut at 2^26, each piece of the quotient
-  // times each half of k is exact, and so is every partial remainder, a whole number that a double holds.
+  // The product of the quotient and a half of k may not fit a double: with k of 26 bits and a carry of 2^40
+  // the remainder would be 2^13 off. Cut at 2^c, a quotient of Q bits has pieces of Q - c and c bits, and
+  // with halves of k of H bits each product is exact when both Q - c + H and c + H are at most 53; so is
+  // then every partial remainder, a whole number that a double holds. Any cut that meets both will do;
+  // 2^26 meets them for every quotient and k that a setup allows.
   const double quotient_high = high_part(quotient, kQuotientSplitBias),
                quotient_low = quotient - quotient_high;
   double rest = above_2_to_n - quotient_high * wrap.fft_k_high;
