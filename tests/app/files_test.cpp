@@ -35,11 +35,29 @@ TEST(Files, AFileOpenForAppendingIsCutToItsFirstBytes) {
   const TestFolder folder;
   folder.Write("file", "whole\r\nhal");
   const File file = OpenFile(folder / "file", Access::kAppend);
-  EXPECT_TRUE(CutOpenFile(file.get(), 7));
+  EXPECT_EQ(CutOpenFile(file.get(), 7), Cut::kDone);
   EXPECT_EQ(folder.Read("file"), "whole\r\n");
 }
 
 // The runtime seeks to the end before each write, and writes on where the file stands if that seek fails.
+// Wine reopens a file by its name, which may lead to another file by the moment of the cut.
+TEST(Files, ACutBackReachesOnlyTheFileThatWasWritten) {
+  static const TestFolder folder;
+  folder.Write("out.txt", "whole\r\nhal");
+  const std::string decoy(1412, 'd');
+  folder.Write("decoy.txt", decoy);
+  const File file = OpenFile(folder / "out.txt", Access::kAppend);
+  // The address that the program's own calls take is that of the substitute, while it lives.
+  static const auto real =
+      reinterpret_cast<decltype(&ReOpenFile)>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "ReOpenFile"));
+  const Substitute renamed(&ReOpenFile, [](HANDLE handle, DWORD access, DWORD sharing, DWORD flags) {
+    folder.RunShell("mv decoy.txt out.txt");
+    return real(handle, access, sharing, flags);
+  });
+  EXPECT_EQ(CutOpenFile(file.get(), 7), Cut::kNotThisFile);
+  EXPECT_EQ(folder.Read("out.txt"), decoy);
+}
+
 TEST(Files, WhatIsAppendedLandsAtTheEndWhereverTheFileStands) {
   const TestFolder folder;
   folder.Write("out.txt", "1000:P:1:2\r\n3 2208\r\n");

@@ -164,6 +164,11 @@ TEST_F(WorkFiles, AnOutputFileThatIsAnotherOfTheProgramsFilesIsRefused) {
         {"Prime.log", "is the log file prime.log"},
         {"VOK.INI.TMP", "is the temporary settings file vok.ini.tmp"},
         {"Z1170564", "is named as a save file"},
+        // Names that the system opens as a save file's, for it drops the dots and blanks at their end.
+        {"z1170564.", "is named as a save file"},
+        {"z1170564 ", "is named as a save file"},
+        {"z1170564. .", "is named as a save file"},
+        {"Z1170564.", "is named as a save file"},
         {"y1170564.0123456789abcdef", "is named as a save file"}}) {
     SCOPED_TRACE(output);
     WriteWork("PgenOutputFile=" + std::string(output) + '\n');

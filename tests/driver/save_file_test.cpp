@@ -266,6 +266,19 @@ TEST_F(SaveFile, AFinishedTestsSaveKeptForItsLineGoesOnceALaterLineIsDone) {
   ExpectFinishes(Number{3, 2, 353, 1}, "Starting probable prime test of 3*2^353+1");
 }
 
+// A name that the check of the work's files cannot see, such as a hard link here or a link under Wine.
+TEST_F(SaveFile, AFileOfTheWorkAtASaveNameIsNeitherReadNorReplacedNorRemoved) {
+  Write("in.txt", "1000:P:1:2\n3 2208\n");
+  Write("out.txt", "");
+  std::filesystem::create_hard_link("out.txt", Number{3, 2, 2208, 1}.save_name());
+  Start(kWorkSettings);
+  TestWorkFile();
+  EXPECT_THAT(world.screen, Not(HasSubstr("Error reading VOK save file")));
+  EXPECT_EQ(Read("out.txt"), "1000:P:1:2\n3 2208\n");
+  EXPECT_TRUE(std::filesystem::equivalent("out.txt", "z1170564"));
+  EXPECT_EQ(Stored("WorkDone"), "1");
+}
+
 // Another instance in the same folder may be writing a namesake's save at the same moment.
 TEST_F(SaveFile, ASaveLeavesEveryTemporaryFileButItsOwn) {
   const std::string others[] = {'y' + kNumber.save_name().substr(1), TemporaryName(kNamesake)};
