@@ -198,6 +198,12 @@ bool SettingsFileWasRead(const std::string& file) {
   return !store.LoadSettingsFile(file, false).never_read;
 }
 
+bool SettingsFileHoldsEveryChange(const std::string& file) {
+  LockedStore store;
+  const SettingsFileRecord& record = store.LoadSettingsFile(file, false);
+  return !record.never_read && !record.pending;
+}
+
 void KeepSettingsInMemory(const std::string& file) {
   LockedStore store;
   // Read afresh, in the folder that is now the current one, as if for the first time.

@@ -5,11 +5,15 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/paths.h"
 #include "app/shell.h"
 #include "driver/run_settings.h"
 #include "driver/screen.h"
+#include "driver/settings.h"
 #include "driver/text.h"
 #include "platform/files.h"
 
@@ -152,6 +156,30 @@ TEST_F(WorkFiles, AFinishedTestsSaveKeptForItsLineGoesOnceALaterLineIsDone) {
   const std::string second = Continue();
   EXPECT_EQ(folder.Setting("WorkDone"), "1") << second;
   EXPECT_FALSE(folder.HasSaveFile()) << second;
+}
+
+TEST_F(WorkFiles, AFinishedTestsSaveKeptForItsLineGoesOnceItsPlaceIsKeptAtAStop) {
+  folder.Write("in.txt", std::string(kHeader) + "3 458\r\n3 150000\r\n");
+  folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+  ASSERT_TRUE(CreateDirectoryA("vok.ini.tmp", nullptr) && CreateDirectoryA("vok.ini.tmp\\full", nullptr));
+  const std::string first = Work();
+  ASSERT_TRUE(Contains(first, "Line 1 of in.txt (3 458) is done, but its place cannot be kept")) << first;
+  ASSERT_TRUE(RemoveDirectoryA("vok.ini.tmp\\full") && RemoveDirectoryA("vok.ini.tmp"));
+  // Continue, and a change that writes the place kept in memory, as the window's place does at the exit;
+  // then a stop before the next line is done.
+  Send(WM_COMMAND, ID_CONTINUE);
+  folder.WaitForText("results.txt", "Bit 1000 /");
+  SettingSetInt(gSettingsFileName, "Left", 10);
+  Send(WM_COMMAND, ID_STOP);
+  const std::string second = WaitForTheEnd();
+  EXPECT_EQ(folder.Setting("PgenLine"), "2") << second;
+  std::vector<std::string> saves;
+  WIN32_FIND_DATAA found;
+  for (HANDLE search = FindFirstFileA("z*", &found); search != INVALID_HANDLE_VALUE;) {
+    saves.push_back(found.cFileName);
+    if (!FindNextFileA(search, &found)) FindClose(std::exchange(search, INVALID_HANDLE_VALUE));
+  }
+  EXPECT_EQ(saves.size(), 1u) << "the save of 3*2^150000-1 alone";
 }
 
 TEST_F(WorkFiles, AnOutputFileThatIsAnotherOfTheProgramsFilesIsRefused) {

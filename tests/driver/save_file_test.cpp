@@ -279,6 +279,25 @@ TEST_F(SaveFile, AFileOfTheWorkAtASaveNameIsNeitherReadNorReplacedNorRemoved) {
   EXPECT_EQ(Stored("WorkDone"), "1");
 }
 
+TEST_F(SaveFile, AFinishedTestsSaveKeptForItsLineGoesOnceItsPlaceIsKeptAtAStop) {
+  Write("in.txt", "1000:P:1:2\n3 353\n3 400\n");
+  Start(kWorkSettings);
+  std::filesystem::create_directories("vok.ini.tmp/full");
+  RunWorker();
+  ASSERT_THAT(world.screen, HasSubstr("is done, but its place cannot be kept"));
+  ASSERT_THAT(SaveFiles(), ElementsAre(Number{3, 2, 353, 1}.save_name()));
+  std::filesystem::remove_all("vok.ini.tmp");
+  // Continue, and a change that writes the place kept in memory, as the window's place does at the exit;
+  // then a stop before the next line is done.
+  world.in_squaring = [](std::uint32_t) {
+    SettingSetInt(gSettingsFileName, "Left", 10);
+    gStopRequested = true;
+  };
+  RunWorker();
+  EXPECT_EQ(Stored("PgenLine"), "2");
+  EXPECT_THAT(SaveFiles(), ElementsAre(Number{3, 2, 400, 1}.save_name()));
+}
+
 // Another instance in the same folder may be writing a namesake's save at the same moment.
 TEST_F(SaveFile, ASaveLeavesEveryTemporaryFileButItsOwn) {
   const std::string others[] = {'y' + kNumber.save_name().substr(1), TemporaryName(kNamesake)};
