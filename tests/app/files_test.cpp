@@ -174,6 +174,21 @@ TEST(Files, OnlyAFileMissingFromAFolderThatIsThereIsGone) {
 
 using SettingsFile = Shell;
 
+// Another program writes the file in two writes, a second and a half apart.
+TEST_F(SettingsFile, AFileLeftHalfWrittenForAMomentIsReadOnceWhole) {
+  static const std::string name = folder / "vok.ini";
+  static const std::string whole = "PgenInputFile=in.txt\r\nPgenOutputFile=out.txt\r\nPgenLine=3\r\n";
+  folder.Write("vok.ini", whole.substr(0, whole.find("PgenOutputFile") + 1));
+  ForgetSettingsFiles();
+  static DWORD slept_ms = 0;
+  const Substitute pause(&Sleep, [](DWORD milliseconds) {
+    if ((slept_ms += milliseconds) == 1500) WriteWholeFile(name, whole, Content::kBinary);
+  });
+  EXPECT_TRUE(SettingSetInt(name, "PgenLine", 4));
+  EXPECT_EQ(folder.Read("vok.ini"), "PgenInputFile=in.txt\r\nPgenOutputFile=out.txt\r\nPgenLine=4\r\n");
+  EXPECT_EQ(slept_ms, 1500u);
+}
+
 // The settings are written with CR LF, which the limit on what is read counts too.
 TEST_F(SettingsFile, NoFileIsWrittenThatTheNextStartWouldRefuse) {
   constexpr size_t kLongest = 185'355;
