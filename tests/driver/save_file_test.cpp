@@ -279,6 +279,21 @@ TEST_F(SaveFile, AFileOfTheWorkAtASaveNameIsNeitherReadNorReplacedNorRemoved) {
   EXPECT_EQ(Stored("WorkDone"), "1");
 }
 
+TEST_F(SaveFile, AFinishedTestsSaveKeptForItsLineSparesANamesakesSavePutAtItsName) {
+  Write("in.txt", "1000:P:1:2\n3 353\n3 400\n");
+  Start(kWorkSettings);
+  std::filesystem::create_directories("vok.ini.tmp/full");
+  TestWorkFile();
+  std::filesystem::remove_all("vok.ini.tmp");
+  // Another instance in the folder has saved a namesake's test there meanwhile.
+  const std::string name = Number{3, 2, 353, 1}.save_name();
+  const std::string namesakes = PlainSave(7, 5) + Bytes({0x01234567, 0x89ABCDEF});
+  Write(name, namesakes);
+  TestWorkFile();
+  EXPECT_EQ(Stored("PgenLine"), "3");
+  EXPECT_EQ(Read(name), namesakes);
+}
+
 TEST_F(SaveFile, AFinishedTestsSaveKeptForItsLineGoesOnceItsPlaceIsKeptAtAStop) {
   Write("in.txt", "1000:P:1:2\n3 353\n3 400\n");
   Start(kWorkSettings);

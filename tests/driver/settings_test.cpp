@@ -1,6 +1,9 @@
 #include "driver/settings.h"
 
+#include <chrono>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -165,6 +168,14 @@ TEST_F(Settings, AFileEmptiedOrWrittenWhileItIsReadKeepsEverySetting) {
       {"written meanwhile", nullptr,
        [looks = 0](int descriptor) mutable {
          if (NameOf(descriptor) == kFile && ++looks == 2) Write(kFile, "PgenInputFile=in.txt\n");
+       }},
+      // In place, to the same size, as a program that writes it anew from its start does.
+      {"written meanwhile to its size", nullptr,
+       [looks = 0](int descriptor) mutable {
+         if (NameOf(descriptor) != kFile || ++looks != 2) return;
+         const auto written = std::filesystem::last_write_time(kFile);
+         std::ofstream(kFile, std::ios::in | std::ios::out | std::ios::binary) << "PgenInputFile=in.txt\nXX";
+         std::filesystem::last_write_time(kFile, written + std::chrono::seconds(1));
        }},
   };
   for (const auto& c : kCases) {

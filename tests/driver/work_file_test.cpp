@@ -604,6 +604,7 @@ TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsRea
     std::function<void()> act;
     std::string tested, work_done;
     bool look_fails = false;
+    std::function<void()> later = nullptr;  ///< while the next line is tested
   } kCases[] = {
       {"removed", [] { std::filesystem::remove("in.txt"); }, "3*2^353+1 3*2^408+1 3*2^438+1 ", "1"},
       {"removed, and the first look at its name fails", [] { std::filesystem::remove("in.txt"); },
@@ -633,6 +634,9 @@ TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsRea
          Write("in.txt", replacement);
        },
        "3*2^353+1 3*2^400+1 3*2^534+1 ", "0"},
+      {"removed, and another put at its name while the next line is tested",
+       [] { std::filesystem::remove("in.txt"); }, "3*2^353+1 3*2^408+1 3*2^534+1 ", "0", false,
+       [&] { Write("in.txt", replacement); }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -641,6 +645,7 @@ TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsRea
     Begin(kHeader + "3 353\n3 408\n3 438\n");
     std::optional<FailingOpen> failure;
     world.in_squaring = [&](std::uint32_t bit) {
+      if (bit == 10 && gNumberText == "3*2^408+1" && c.later) c.later();
       if (bit != 10 || gNumberText != "3*2^353+1") return;
       c.act();
       if (c.look_fails) failure.emplace("in.txt", 0, EIO);
@@ -650,7 +655,11 @@ TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsRea
       EXPECT_TRUE(failure->stop());
     }
     EXPECT_EQ(Tested(), c.tested);
-    EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n" + (c.work_done == "1" ? "3 408\n3 438\n" : "3 534\n"));
+    std::string primes = kHeader;  // of the numbers tested, all but 3*2^400+1
+    for (const char* n : {"353", "408", "438", "534"}) {
+      if (c.tested.find(Format("3*2^%s+1", n)) != std::string::npos) primes += Format("3 %s\n", n);
+    }
+    EXPECT_EQ(Read("out.txt"), primes);
     EXPECT_EQ(Stored("WorkDone"), c.work_done);
     EXPECT_EQ(Stored("PgenLine"), "4");
   }
