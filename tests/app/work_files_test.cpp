@@ -229,6 +229,15 @@ TEST_F(WorkFiles, AnOutputFileThatIsAnotherOfTheProgramsFilesIsRefused) {
   EXPECT_EQ(folder.Setting("WorkDone"), "0");
   // The link stays; a link that leads nowhere would keep Wine from removing the folder.
   folder.RunShell("test -L link.txt && rm link.txt");
+
+  // A link to a save file's name, where that file is there.
+  WriteWork("PgenOutputFile=link.txt\n");
+  folder.Write("z1170564", "1000:M:1:2:2\r\n");
+  folder.RunShell("ln -s z1170564 link.txt");
+  EXPECT_EQ(Work(), "Cannot test the input file in.txt: its output file link.txt is named as a save file.\n" +
+                        std::string(kHalted));
+  EXPECT_EQ(folder.Read("z1170564"), "1000:M:1:2:2\r\n");
+  folder.RunShell("rm link.txt");
 }
 
 TEST_F(WorkFiles, AnOutputFileGetsItsHeaderFirstAndNoPartOfALineStays) {

@@ -44,6 +44,7 @@ TEST_F(FileRoles, NoFileOfTheWorkMayBeAnotherOrASaveFileAndTheWorkWaits) {
     for (const char* name : {"results.txt", "out.txt", "vok.ini.tmp", "vok.ini", "shared.ini"})
       std::filesystem::remove(name);
     if (!c.link.empty()) std::filesystem::create_symlink(c.target, c.link);
+    SCOPED_TRACE(c.why);
     Write("in.txt", input);
     Start(c.settings + kWorkSettings);
     // Files that meet unseen would feed the results back in as candidates without end: the stop ends that.

@@ -746,8 +746,8 @@ TEST_F(WorkFile, AFileThatKeepsChangingIsLeftForTheNextStartOrForAStop) {
       std::ofstream("in.txt", std::ios::in | std::ios::out | std::ios::binary) << text;
       std::filesystem::last_write_time("in.txt", written + std::chrono::seconds(1));
     };
-    if (world.slept_ms == 100) rewrite(kHeader + "3 353\n3 4;;\n\n\n");
-    if (world.slept_ms == 2100) rewrite(kHeader + "3 353\n3 408\n\n\n");
+    if (world.slept_ms == 100) rewrite(kHeader + "3 353\n3 4;;\n\n");
+    if (world.slept_ms == 2100) rewrite(kHeader + "3 353\n3 408\n\n");
   };
   TestWorkFile();
   EXPECT_EQ(Tested(), "3*2^353+1 3*2^408+1 ");
