@@ -201,11 +201,14 @@ TEST_F(WorkFiles, AnOutputFileThatIsAnotherOfTheProgramsFilesIsRefused) {
     SCOPED_TRACE(output);
     WriteWork("PgenOutputFile=" + std::string(output) + '\n');
     folder.Write("results.txt", "");
+    DeleteFileA("z1170564");
     EXPECT_EQ(Work(),
               Format("Cannot test the input file in.txt: its output file %s %s.\n", output, why) + kHalted);
     EXPECT_EQ(folder.Read("results.txt"), "");
     EXPECT_FALSE(Contains(folder.Read("vok.ini"), "3 458"));
     EXPECT_EQ(folder.Setting("WorkDone"), "0");
+    // Refused before the output file is opened, which would create it.
+    EXPECT_FALSE(folder.HasSaveFile());
   }
   // Another name of the results file is the results file all the same.
   WriteWork("PgenOutputFile=link.txt\n");
