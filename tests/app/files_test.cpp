@@ -58,6 +58,38 @@ TEST(Files, ACutBackReachesOnlyTheFileThatWasWritten) {
   EXPECT_EQ(folder.Read("out.txt"), decoy);
 }
 
+using AppendedFile = Shell;
+
+// A line that the disk takes only in part, and a file put at its name before the cut-back.
+TEST_F(AppendedFile, ACutBackThatFindsAnotherFileAtTheNameSaysSo) {
+  static const TestFolder* where = &folder;
+  folder.Write("out.txt", "1000:P:1:2\r\n");
+  const std::string decoy(1412, 'd');
+  folder.Write("decoy.txt", decoy);
+  // A short name, so that the whole message fits a line of the screen.
+  const std::string before = CurrentFolder();
+  EnterFolder(folder.path());
+  AppendFile file("out.txt");
+  // The program's own calls take the address of the runtime's function, which the import table holds.
+  static const auto real_write =
+      reinterpret_cast<decltype(&std::fwrite)>(GetProcAddress(GetModuleHandleA("msvcrt.dll"), "fwrite"));
+  const Substitute short_write(real_write, [](const void* bytes, size_t size, size_t count, FILE* stream) {
+    return real_write(bytes, size, count / 2, stream);
+  });
+  static const auto real_reopen =
+      reinterpret_cast<decltype(&ReOpenFile)>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "ReOpenFile"));
+  const Substitute renamed(real_reopen, [](HANDLE handle, DWORD access, DWORD sharing, DWORD flags) {
+    where->RunShell("mv decoy.txt out.txt");
+    return real_reopen(handle, access, sharing, flags);
+  });
+  EXPECT_FALSE(file.Append("3 2208\r\n"));
+  EnterFolder(before);
+  EXPECT_EQ(folder.Read("out.txt"), decoy);
+  EXPECT_EQ(LastLines(1),
+            "The end of out.txt was not cut back after the failed write, for the name leads to another file "
+            "now.\n");
+}
+
 TEST(Files, WhatIsAppendedLandsAtTheEndWhereverTheFileStands) {
   const TestFolder folder;
   folder.Write("out.txt", "1000:P:1:2\r\n3 2208\r\n");
