@@ -72,7 +72,10 @@ void CTolvaneDoc::OnCloseDocument() {
   if (gWorkerRunning) StopWorkerAndWait(kExitPollMs);
   // A second request, such as the end of the session, may have completed the closing during the wait.
   if (!gMainWindow) return;
-  if (!gSettingsFileName.empty()) SavePlacement(gMainWindow);
+  if (!gSettingsFileName.empty()) {
+    SavePlacement(gMainWindow);
+    ForgetSavesOfPlacesKept();
+  }
   Document::OnCloseDocument();
 }
 

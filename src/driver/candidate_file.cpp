@@ -21,8 +21,8 @@ CandidateRead CandidateFile::Open() {
   // there at a second look is gone.
   if (!file_ && errno == ENOENT) file_ = OpenFile(name_, Access::kRead);
   if (!file_) return errno == ENOENT ? CandidateRead::kGone : CandidateRead::kUnreadable;
-  opened_ = StateAtSecondLook(file_.get());
-  if (opened_.size < 0 || !SkipByteOrderMark(file_.get())) return CandidateRead::kUnreadable;
+  intact_ = StateAtSecondLook(file_.get());
+  if (intact_.size < 0 || !SkipByteOrderMark(file_.get())) return CandidateRead::kUnreadable;
   ReadFilledLine();
   // An editor that saves in place empties the file first, and may do so just after the opening.
   return Taken();
@@ -37,7 +37,7 @@ CandidateRead CandidateFile::Next(long long first) {
 }
 
 void CandidateFile::ReadFilledLine() {
-  while ((read_ = ReadLine(file_.get(), line_, kLongestCandidateLine, opened_.size)) == LineRead::kLine &&
+  while ((read_ = ReadLine(file_.get(), line_, kLongestCandidateLine, intact_.size)) == LineRead::kLine &&
          Trim(line_).empty()) {
   }
   if (read_ == LineRead::kTooLong) SkipLine(file_.get());
@@ -52,24 +52,22 @@ CandidateRead CandidateFile::Taken() {
 CandidateRead CandidateFile::Check() {
   const FileState now = StateAtSecondLook(file_.get());
   if (now.size < 0) return CandidateRead::kUnreadable;
-  if (now.size != opened_.size || now.write_time != opened_.write_time) return CandidateRead::kChanged;
-  if (now.change_time == opened_.change_time && !removed_) return CandidateRead::kLine;
+  if (now.size != intact_.size || now.write_time != intact_.write_time) return CandidateRead::kChanged;
+  if (now.change_time == intact_.change_time && !removed_) return CandidateRead::kLine;
   // Only the time of change moved. A removal or a rename does that and leaves the lines as they were; so does
   // a program that writes the file with its time of last write put back, but only while the name leads here.
-  if (LookAtName() != AtName::kNothing) return CandidateRead::kChanged;
+  if (AnythingAtName()) return CandidateRead::kChanged;
   removed_ = true;
-  opened_ = now;
+  intact_ = now;
   return CandidateRead::kLine;
 }
 
-CandidateFile::AtName CandidateFile::LookAtName() const {
-  File file = OpenFile(name_, Access::kRead);
+bool CandidateFile::AnythingAtName() const {
+  const File file = OpenFile(name_, Access::kRead);
+  if (file) return true;
   // A look that fails for another reason says nothing, and taking it for a change would lose the lines of a
   // file that is only removed: look again.
-  if (!file && errno != ENOENT) file = OpenFile(name_, Access::kRead);
-  if (!file) return errno == ENOENT ? AtName::kNothing : AtName::kOther;
-  const FileState state = StateAtSecondLook(file.get());
-  return state.size >= 0 && state.IsSameFile(opened_) ? AtName::kThisFile : AtName::kOther;
+  return errno != ENOENT && (File(OpenFile(name_, Access::kRead)) || errno != ENOENT);
 }
 
 }  // namespace vok

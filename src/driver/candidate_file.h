@@ -45,17 +45,19 @@ class CandidateFile {
   std::FILE* get() const { return file_.get(); }
 
  private:
-  enum class AtName { kNothing, kThisFile, kOther };
-
   void ReadFilledLine();
   /// The answer for the line just read, or for the end.
   CandidateRead Taken();
   CandidateRead Check();
-  AtName LookAtName() const;
+  /// Whether anything stands at the name: a file written with its time of last write put back, or another
+  /// file, is read again all the same.
+  bool AnythingAtName() const;
 
   const std::string name_;
   File file_;
-  FileState opened_;
+  /// The state of the open file while it holds the lines of the version opened: as opened, or as a removal
+  /// or a rename from its name has left it.
+  FileState intact_;
   bool removed_ = false;  ///< from its name, with its lines as they were
   long long number_ = 0;
   std::string line_;

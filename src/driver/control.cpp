@@ -2,6 +2,7 @@
 
 #include "driver/run_settings.h"
 #include "driver/screen.h"
+#include "platform/clock.h"
 #include "platform/power.h"
 
 namespace vok {
@@ -35,6 +36,15 @@ void MarkWorkerStart() {
 bool CheckStopRequest() {
   if (gTrayAddFailed) AddTrayIconAgain();
   return (gPowerCheckPending && BatteryForbidsWork()) || gStopRequested;
+}
+
+bool PauseUnlessStopped(std::uint32_t milliseconds) {
+  constexpr std::uint32_t kStepMs = 100;
+  for (std::uint32_t waited = 0; waited < milliseconds; waited += kStepMs) {
+    if (CheckStopRequest()) return false;
+    SleepMilliseconds(kStepMs);
+  }
+  return !CheckStopRequest();
 }
 
 }  // namespace vok

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 namespace vok {
 
@@ -30,5 +31,9 @@ void MarkWorkerStart();
 /// Whether the worker is to stop now, because it was asked to or because of the battery rule.
 /// Unless a flag is set it makes no system call.
 bool CheckStopRequest();
+
+/// Sleeps for about `milliseconds`, and looks for a stop before each tenth of a second of it and at its end.
+/// False if a stop is asked for.
+bool PauseUnlessStopped(std::uint32_t milliseconds);
 
 }  // namespace vok

@@ -1,5 +1,6 @@
 #include "driver/file_roles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "driver/run_settings.h"
 #include "driver/save_file.h"
+#include "driver/settings.h"
 #include "driver/text.h"
 #include "platform/files.h"
 
@@ -29,7 +31,8 @@ std::vector<Role> RolesOfTheWork(const std::string& input_name, const std::strin
           {"temporary settings file", FollowLinks(gSettingsFileName) + ".tmp"}};
 }
 
-/// Whether the name leads to a file in the current folder that a test may save to, or remove.
+/// Whether the name leads to a file in the current folder that a test may save to, or remove. What counts is
+/// the name that the system opens, which on Windows may be spelled "z1170564." or "Z1170564 ".
 bool IsSaveFile(const std::string& name) {
   const std::filesystem::path where = WhereLinksLead(name);
   const std::optional<std::string> save_name = AsSaveFileName(where.filename().string());
@@ -52,6 +55,19 @@ std::string WhyFilesMeet(const std::string& input_name, const std::string& outpu
     }
   }
   return {};
+}
+
+bool IsFileOfTheWork(const std::string& name) {
+  const std::vector<Role> roles = RolesOfTheWork(SettingGetString(gSettingsFileName, "PgenInputFile"),
+                                                 SettingGetString(gSettingsFileName, "PgenOutputFile"));
+  // Only files that are there can be lost; two that are not are one by their names alone.
+  const auto there = [](const std::string& file) {
+    std::error_code failure;
+    return !file.empty() && std::filesystem::exists(file, failure);
+  };
+  return there(name) && std::ranges::any_of(roles, [&](const Role& role) {
+           return there(role.name) && IsSameFile(name, role.name);
+         });
 }
 
 }  // namespace vok

@@ -10,4 +10,7 @@ namespace vok {
 /// one of them bears the name of a save file. Empty if every file is apart from every other.
 std::string WhyFilesMeet(const std::string& input_name, const std::string& output_name);
 
+/// Whether the file at the name is, by its identity, one of the files of the work that the settings name.
+bool IsFileOfTheWork(const std::string& name);
+
 }  // namespace vok

@@ -4,20 +4,29 @@
 #include <cerrno>
 #include <utility>
 
+#include "driver/messages.h"
+#include "driver/text.h"
 #include "platform/files.h"
 
 namespace vok {
 namespace {
 
-/// Writes the bytes, and cuts the file back to `size` if they are not all on it, before it is closed.
-bool WriteAndClose(File file, std::string_view bytes, Durability durability, std::int64_t size = -1) {
+/// Writes the bytes, and cuts the file back to `size` if they are not all on it, before it is closed. A file
+/// that is not the one written by the time it is cut is left as it is, and `name` is said to be so.
+bool WriteAndClose(File file, std::string_view bytes, Durability durability, std::int64_t size = -1,
+                   const std::string& name = {}) {
   // The runtime of Windows may report no failure of the flush with which it closes a file.
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
                        std::fflush(file.get()) == 0 &&
                        (durability == Durability::kCached || CommitFile(file.get()));
   if (!written && size >= 0) {
     std::clearerr(file.get());
-    CutOpenFile(file.get(), size);
+    if (CutOpenFile(file.get(), size) == Cut::kNotThisFile) {
+      ReportFailure(
+          Format("The end of %s was not cut back after the failed write, for the name leads to "
+                 "another file now.\n",
+                 name.c_str()));
+    }
   }
   return std::fclose(file.release()) == 0 && written;
 }
@@ -90,7 +99,7 @@ AppendFile::AppendFile(std::string name) : name_(std::move(name)), file_(OpenFil
 }
 
 bool AppendFile::CutBack(std::int64_t size) {
-  if (!file_ || size < 0 || size > size_ || !CutOpenFile(file_.get(), size)) return false;
+  if (!file_ || size < 0 || size > size_ || CutOpenFile(file_.get(), size) != Cut::kDone) return false;
   size_ = size;
   return true;
 }
@@ -106,7 +115,7 @@ bool AppendFile::EndsInsideLine() const {
 bool AppendFile::Append(std::string_view text, Durability durability) {
   if (!file_) return false;
   // The first half of "3 12345" would read as another prime.
-  if (!WriteAndClose(std::move(file_), text, durability, size_)) return false;
+  if (!WriteAndClose(std::move(file_), text, durability, size_, name_)) return false;
   if (durability == Durability::kCommitted) CommitFileName(name_);
   return true;
 }

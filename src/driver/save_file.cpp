@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/file_roles.h"
 #include "driver/files.h"
 #include "driver/messages.h"
 #include "driver/number.h"
@@ -196,6 +197,9 @@ Save InspectLonger(std::FILE* file, std::uint64_t size) {
 Save Inspect(const std::string& name) {
   const File file = OpenFile(name, Access::kRead);
   if (!file) return {errno == ENOENT ? Save::kMissing : Save::kUnreadable};
+  // Whatever the check of the work's files missed at the start, such as a link that Windows does not show,
+  // the output file is never resumed from, replaced or removed.
+  if (IsFileOfTheWork(name)) return {Save::kForeign};
   const std::int64_t size = FileSize(file.get());
   if (size < 0) return {Save::kUnreadable};
   if (static_cast<std::uint64_t>(size) > LongestSave()) return InspectLonger(file.get(), size);
@@ -334,7 +338,8 @@ void DeleteSaveFile(const std::string& name) {
 void DeleteSavesOfDoneLines() {
   for (const FinishedSave& save : std::exchange(gFinishedSaves, {})) {
     // A namesake may have saved at the name since.
-    if (CarriesIdentity(save.name, save.identity) && std::remove(save.name.c_str()) != 0) {
+    if (CarriesIdentity(save.name, save.identity) && !IsFileOfTheWork(save.name) &&
+        std::remove(save.name.c_str()) != 0) {
       gFailureReported = true;
       AppendToLog(Format("Error removing VOK save file: %s\n", save.name.c_str()));
     }

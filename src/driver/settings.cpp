@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "driver/control.h"
 #include "driver/files.h"
 #include "driver/messages.h"
 #include "driver/screen.h"
@@ -56,6 +57,30 @@ SettingsText ReadSettingsText(const std::string& name, size_t limit) {
   if (std::ferror(file.get())) return {{FileContents::kUnreadable, {}}};
   const FileState after = StateOf(file.get());
   return {{FileContents::kRead, std::move(bytes)}, before.size >= 0 && after == before};
+}
+
+/// Whether the last line of what was read has no end, as when another program is between two writes. A file
+/// that fills the limit is refused as it is.
+bool EndsInsideLine(const SettingsText& text, size_t limit) {
+  const std::string& bytes = text.contents.bytes;
+  return text.contents.status == FileContents::kRead && !bytes.empty() && bytes.size() < limit &&
+         bytes.back() != '\n';
+}
+
+/// Reads the file again while its last line has no end, for up to two seconds or until a stop. Taken as it
+/// stood, a file half written would lose every setting after the cut at the next write.
+SettingsText ReadWholeSettingsText(const std::string& name, size_t limit) {
+  constexpr std::uint32_t kMostWaitMs = 2000, kStepMs = 100;
+  SettingsText text = ReadSettingsText(name, limit);
+  for (std::uint32_t waited = 0; waited < kMostWaitMs && EndsInsideLine(text, limit); waited += kStepMs) {
+    if (!PauseUnlessStopped(kStepMs)) {
+      // Not known to be whole: what was read before stays.
+      text.still = false;
+      break;
+    }
+    text = ReadSettingsText(name, limit);
+  }
+  return text;
 }
 
 std::mutex gSettingsMutex;
@@ -107,7 +132,7 @@ class LockedStore {
  private:
   void Read(SettingsFileRecord& record) {
     // A longer file is none that this program wrote, and reading it could take all of the memory.
-    const auto [contents, still] = ReadSettingsText(record.name, kLongestSettingsFile + 1);
+    const auto [contents, still] = ReadWholeSettingsText(record.name, kLongestSettingsFile + 1);
     if (contents.status == FileContents::kUnreadable) return Fail("Error reading INI file: " + record.name);
     // An editor or a sync tool may delete the file for a moment before it writes it anew, or empty it and
     // write it in place. What was read before is kept, and written back at the next change, rather than
@@ -196,6 +221,12 @@ void SettingDeleteLine(const std::string& file, size_t line_number) {
 bool SettingsFileWasRead(const std::string& file) {
   LockedStore store;
   return !store.LoadSettingsFile(file, false).never_read;
+}
+
+bool SettingsFileHoldsEveryChange(const std::string& file) {
+  LockedStore store;
+  const SettingsFileRecord& record = store.LoadSettingsFile(file, false);
+  return !record.never_read && !record.pending;
 }
 
 void KeepSettingsInMemory(const std::string& file) {

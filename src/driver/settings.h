@@ -29,6 +29,9 @@ void SettingDeleteLine(const std::string& file, size_t line_number);
 /// user's wishes.
 bool SettingsFileWasRead(const std::string& file);
 
+/// Whether the file holds every change that was made to it: none failed that a later write has not kept.
+bool SettingsFileHoldsEveryChange(const std::string& file);
+
 /// Reads the file afresh, and from now on keeps its changes in memory only.
 void KeepSettingsInMemory(const std::string& file);
 

@@ -216,12 +216,8 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
 
 /// Waits a moment, and looks whether the stop is asked for.
 bool Pause() {
-  constexpr std::uint32_t kMomentMs = 2000, kStepMs = 100;
-  for (std::uint32_t waited = 0; waited < kMomentMs; waited += kStepMs) {
-    if (CheckStopRequest()) return false;
-    SleepMilliseconds(kStepMs);
-  }
-  return !CheckStopRequest();
+  constexpr std::uint32_t kMomentMs = 2000;
+  return PauseUnlessStopped(kMomentMs);
 }
 
 /// The state of the file that stands at the name now.

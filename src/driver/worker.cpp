@@ -9,6 +9,7 @@
 #include "driver/one_number.h"
 #include "driver/priority.h"
 #include "driver/run_settings.h"
+#include "driver/save_file.h"
 #include "driver/screen.h"
 #include "driver/settings.h"
 #include "driver/switches.h"
@@ -55,11 +56,16 @@ void SayWhatComesNext() {
 
 bool IsWorkDone() { return SettingGetInt(gSettingsFileName, "WorkDone", 1) != 0; }
 
+void ForgetSavesOfPlacesKept() {
+  if (SettingsFileHoldsEveryChange(gSettingsFileName)) DeleteSavesOfDoneLines();
+}
+
 unsigned WorkerThreadProc(void*) {
   WaitForBoot();
   SetStatusIcon(kStatusWorking);
   try {
     DispatchWork();
+    if (!gCommandLineNumber) ForgetSavesOfPlacesKept();
   } catch (const std::bad_alloc&) {
     ReportFailure(Format("Cannot go on: %s.\n", DescribeSetupFailure(FFT_RESULT_NO_MEMORY).c_str()));
   }

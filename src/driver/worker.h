@@ -10,4 +10,8 @@ bool IsWorkDone();
 /// command line or the settings name, and tells the user what to do next. Returns 0.
 unsigned WorkerThreadProc(void* unused = nullptr);
 
+/// Once the settings file holds the position that a failed write left in memory, which any later change
+/// writes, such as the window's place at the exit, the saves that finished lines kept for want of it go.
+void ForgetSavesOfPlacesKept();
+
 }  // namespace vok

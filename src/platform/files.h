@@ -63,8 +63,10 @@ FileState StateOf(std::FILE* file);
 /// read to: then it was cut short while it was read, and its last bytes may be the first part of a line.
 bool IsCutShort(std::FILE* file, std::int64_t size_at_open);
 
-/// Cuts an open file back to its first `size` bytes. The file, not whatever stands at its name by now.
-bool CutOpenFile(std::FILE* file, std::int64_t size);
+enum class Cut { kDone, kFailed, kNotThisFile };
+/// Cuts an open file back to its first `size` bytes. The file, not whatever stands at its name by now:
+/// kNotThisFile if only another file could be reached, which is left as it is.
+Cut CutOpenFile(std::FILE* file, std::int64_t size);
 
 /// Whether both names lead to the same file, or will once it is created, however they are spelled: files
 /// that are there are told apart by their identity, and one that is not by the identity of the folder that
@@ -77,7 +79,9 @@ bool HasFolder(const std::string& name);
 
 /// The file that a symbolic link leads to, or else `name` itself. Links are followed on Linux only.
 std::string FollowLinks(const std::string& name);
-/// Where the symbolic links at the end of the name lead, even to a file or a folder that is not there.
+/// The name of the file that the system opens for `name`: where the symbolic links at its end lead, even to
+/// a file or a folder that is not there. On Windows it is the full name, without the dots and blanks at its
+/// end that the system drops, and for a file that is there the name that its links lead to.
 std::string WhereLinksLead(const std::string& name);
 
 /// Changes the current directory.

@@ -35,11 +35,61 @@ TEST(Files, AFileOpenForAppendingIsCutToItsFirstBytes) {
   const TestFolder folder;
   folder.Write("file", "whole\r\nhal");
   const File file = OpenFile(folder / "file", Access::kAppend);
-  EXPECT_TRUE(CutOpenFile(file.get(), 7));
+  EXPECT_EQ(CutOpenFile(file.get(), 7), Cut::kDone);
   EXPECT_EQ(folder.Read("file"), "whole\r\n");
 }
 
 // The runtime seeks to the end before each write, and writes on where the file stands if that seek fails.
+// Wine reopens a file by its name, which may lead to another file by the moment of the cut.
+TEST(Files, ACutBackReachesOnlyTheFileThatWasWritten) {
+  static const TestFolder folder;
+  folder.Write("out.txt", "whole\r\nhal");
+  const std::string decoy(1412, 'd');
+  folder.Write("decoy.txt", decoy);
+  const File file = OpenFile(folder / "out.txt", Access::kAppend);
+  // The address that the program's own calls take is that of the substitute, while it lives.
+  static const auto real =
+      reinterpret_cast<decltype(&ReOpenFile)>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "ReOpenFile"));
+  const Substitute renamed(&ReOpenFile, [](HANDLE handle, DWORD access, DWORD sharing, DWORD flags) {
+    folder.RunShell("mv decoy.txt out.txt");
+    return real(handle, access, sharing, flags);
+  });
+  EXPECT_EQ(CutOpenFile(file.get(), 7), Cut::kNotThisFile);
+  EXPECT_EQ(folder.Read("out.txt"), decoy);
+}
+
+using AppendedFile = Shell;
+
+// A line that the disk takes only in part, and a file put at its name before the cut-back.
+TEST_F(AppendedFile, ACutBackThatFindsAnotherFileAtTheNameSaysSo) {
+  static const TestFolder* where = &folder;
+  folder.Write("out.txt", "1000:P:1:2\r\n");
+  const std::string decoy(1412, 'd');
+  folder.Write("decoy.txt", decoy);
+  // A short name, so that the whole message fits a line of the screen.
+  const std::string before = CurrentFolder();
+  EnterFolder(folder.path());
+  AppendFile file("out.txt");
+  // The program's own calls take the address of the runtime's function, which the import table holds.
+  static const auto real_write =
+      reinterpret_cast<decltype(&std::fwrite)>(GetProcAddress(GetModuleHandleA("msvcrt.dll"), "fwrite"));
+  const Substitute short_write(real_write, [](const void* bytes, size_t size, size_t count, FILE* stream) {
+    return real_write(bytes, size, count / 2, stream);
+  });
+  static const auto real_reopen =
+      reinterpret_cast<decltype(&ReOpenFile)>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "ReOpenFile"));
+  const Substitute renamed(real_reopen, [](HANDLE handle, DWORD access, DWORD sharing, DWORD flags) {
+    where->RunShell("mv decoy.txt out.txt");
+    return real_reopen(handle, access, sharing, flags);
+  });
+  EXPECT_FALSE(file.Append("3 2208\r\n"));
+  EnterFolder(before);
+  EXPECT_EQ(folder.Read("out.txt"), decoy);
+  EXPECT_EQ(LastLines(1),
+            "The end of out.txt was not cut back after the failed write, for the name leads to another file "
+            "now.\n");
+}
+
 TEST(Files, WhatIsAppendedLandsAtTheEndWhereverTheFileStands) {
   const TestFolder folder;
   folder.Write("out.txt", "1000:P:1:2\r\n3 2208\r\n");
@@ -155,6 +205,21 @@ TEST(Files, OnlyAFileMissingFromAFolderThatIsThereIsGone) {
 }
 
 using SettingsFile = Shell;
+
+// Another program writes the file in two writes, a second and a half apart.
+TEST_F(SettingsFile, AFileLeftHalfWrittenForAMomentIsReadOnceWhole) {
+  static const std::string name = folder / "vok.ini";
+  static const std::string whole = "PgenInputFile=in.txt\r\nPgenOutputFile=out.txt\r\nPgenLine=3\r\n";
+  folder.Write("vok.ini", whole.substr(0, whole.find("PgenOutputFile") + 1));
+  ForgetSettingsFiles();
+  static DWORD slept_ms = 0;
+  const Substitute pause(&Sleep, [](DWORD milliseconds) {
+    if ((slept_ms += milliseconds) == 1500) WriteWholeFile(name, whole, Content::kBinary);
+  });
+  EXPECT_TRUE(SettingSetInt(name, "PgenLine", 4));
+  EXPECT_EQ(folder.Read("vok.ini"), "PgenInputFile=in.txt\r\nPgenOutputFile=out.txt\r\nPgenLine=4\r\n");
+  EXPECT_EQ(slept_ms, 1500u);
+}
 
 // The settings are written with CR LF, which the limit on what is read counts too.
 TEST_F(SettingsFile, NoFileIsWrittenThatTheNextStartWouldRefuse) {

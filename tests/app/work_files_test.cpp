@@ -5,11 +5,15 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/paths.h"
 #include "app/shell.h"
 #include "driver/run_settings.h"
 #include "driver/screen.h"
+#include "driver/settings.h"
 #include "driver/text.h"
 #include "platform/files.h"
 
@@ -154,6 +158,30 @@ TEST_F(WorkFiles, AFinishedTestsSaveKeptForItsLineGoesOnceALaterLineIsDone) {
   EXPECT_FALSE(folder.HasSaveFile()) << second;
 }
 
+TEST_F(WorkFiles, AFinishedTestsSaveKeptForItsLineGoesOnceItsPlaceIsKeptAtAStop) {
+  folder.Write("in.txt", std::string(kHeader) + "3 458\r\n3 150000\r\n");
+  folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+  ASSERT_TRUE(CreateDirectoryA("vok.ini.tmp", nullptr) && CreateDirectoryA("vok.ini.tmp\\full", nullptr));
+  const std::string first = Work();
+  ASSERT_TRUE(Contains(first, "Line 1 of in.txt (3 458) is done, but its place cannot be kept")) << first;
+  ASSERT_TRUE(RemoveDirectoryA("vok.ini.tmp\\full") && RemoveDirectoryA("vok.ini.tmp"));
+  // Continue, and a change that writes the place kept in memory, as the window's place does at the exit;
+  // then a stop before the next line is done.
+  Send(WM_COMMAND, ID_CONTINUE);
+  folder.WaitForText("results.txt", "Bit 1000 /");
+  SettingSetInt(gSettingsFileName, "Left", 10);
+  Send(WM_COMMAND, ID_STOP);
+  const std::string second = WaitForTheEnd();
+  EXPECT_EQ(folder.Setting("PgenLine"), "2") << second;
+  std::vector<std::string> saves;
+  WIN32_FIND_DATAA found;
+  for (HANDLE search = FindFirstFileA("z*", &found); search != INVALID_HANDLE_VALUE;) {
+    saves.push_back(found.cFileName);
+    if (!FindNextFileA(search, &found)) FindClose(std::exchange(search, INVALID_HANDLE_VALUE));
+  }
+  EXPECT_EQ(saves.size(), 1u) << "the save of 3*2^150000-1 alone";
+}
+
 TEST_F(WorkFiles, AnOutputFileThatIsAnotherOfTheProgramsFilesIsRefused) {
   for (const auto& [output, why] :
        {std::pair{"vok.ini", "is the settings file vok.ini"},
@@ -164,15 +192,23 @@ TEST_F(WorkFiles, AnOutputFileThatIsAnotherOfTheProgramsFilesIsRefused) {
         {"Prime.log", "is the log file prime.log"},
         {"VOK.INI.TMP", "is the temporary settings file vok.ini.tmp"},
         {"Z1170564", "is named as a save file"},
+        // Names that the system opens as a save file's, for it drops the dots and blanks at their end.
+        {"z1170564.", "is named as a save file"},
+        {"z1170564 ", "is named as a save file"},
+        {"z1170564. .", "is named as a save file"},
+        {"Z1170564.", "is named as a save file"},
         {"y1170564.0123456789abcdef", "is named as a save file"}}) {
     SCOPED_TRACE(output);
     WriteWork("PgenOutputFile=" + std::string(output) + '\n');
     folder.Write("results.txt", "");
+    DeleteFileA("z1170564");
     EXPECT_EQ(Work(),
               Format("Cannot test the input file in.txt: its output file %s %s.\n", output, why) + kHalted);
     EXPECT_EQ(folder.Read("results.txt"), "");
     EXPECT_FALSE(Contains(folder.Read("vok.ini"), "3 458"));
     EXPECT_EQ(folder.Setting("WorkDone"), "0");
+    // Refused before the output file is opened, which would create it.
+    EXPECT_FALSE(folder.HasSaveFile());
   }
   // Another name of the results file is the results file all the same.
   WriteWork("PgenOutputFile=link.txt\n");
@@ -196,6 +232,15 @@ TEST_F(WorkFiles, AnOutputFileThatIsAnotherOfTheProgramsFilesIsRefused) {
   EXPECT_EQ(folder.Setting("WorkDone"), "0");
   // The link stays; a link that leads nowhere would keep Wine from removing the folder.
   folder.RunShell("test -L link.txt && rm link.txt");
+
+  // A link to a save file's name, where that file is there.
+  WriteWork("PgenOutputFile=link.txt\n");
+  folder.Write("z1170564", "1000:M:1:2:2\r\n");
+  folder.RunShell("ln -s z1170564 link.txt");
+  EXPECT_EQ(Work(), "Cannot test the input file in.txt: its output file link.txt is named as a save file.\n" +
+                        std::string(kHalted));
+  EXPECT_EQ(folder.Read("z1170564"), "1000:M:1:2:2\r\n");
+  folder.RunShell("rm link.txt");
 }
 
 TEST_F(WorkFiles, AnOutputFileGetsItsHeaderFirstAndNoPartOfALineStays) {

@@ -145,6 +145,16 @@ TEST_F(ArithmeticErrors, AStopEndsTheWaitAndSavesNothingOfTheFaultyRun) {
   EXPECT_EQ(kNumber.Test(), kTestStopped);
   EXPECT_EQ(world.slept_ms, 15'000);
   EXPECT_EQ(Read(kNumber.save_name()), save);
+
+  // The wait that the stop ended is not over: an error of the next run, in the same process, is a first one.
+  std::filesystem::remove("results.txt");
+  gStopRequested = false;
+  world.in_sleep = nullptr;
+  InjectAt(384, 1, MakeSumIllegal);
+  EXPECT_EQ(kNumber.Test(), kTestFinished);
+  EXPECT_THAT(Results(),
+              ElementsAre(HasSubstr("ERROR: ILLEGAL SUMOUT"), kHardware, kContinuing, kNumber.result_line()));
+  EXPECT_EQ(world.slept_ms, 315'000);
 }
 
 TEST_F(ArithmeticErrors, AValueThatIsNotANumberGivesNeitherASaveNorAVerdict) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "driver/control.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
 #include "driver/work_file.h"
@@ -16,7 +17,7 @@ TEST_F(FileRoles, NoFileOfTheWorkMayBeAnotherOrASaveFileAndTheWorkWaits) {
   const struct {
     const char* settings;
     std::filesystem::path link, target;
-    const char* why;
+    std::string why;
   } kCases[] = {
       {"results.txt=in.txt\n", {}, {}, "its input file in.txt is the results file in.txt"},
       {"", "results.txt", "in.txt", "its input file in.txt is the results file results.txt"},
@@ -31,16 +32,26 @@ TEST_F(FileRoles, NoFileOfTheWorkMayBeAnotherOrASaveFileAndTheWorkWaits) {
        "its output file vok.ini.tmp is the temporary settings file vok.ini.tmp"},
       {"", "vok.ini.tmp", "out.txt", "its output file out.txt is the temporary settings file vok.ini.tmp"},
       {"PgenOutputFile=z1170564\n", {}, {}, "its output file z1170564 is named as a save file"},
+      {"PgenOutputFile=./z1170564\n", {}, {}, "its output file ./z1170564 is named as a save file"},
+      {"", "out.txt", "z1170564", "its output file out.txt is named as a save file"},
       {"", "out.txt", "y0000001.0123456789ABCDEF", "its output file out.txt is named as a save file"},
+      // The settings are replaced through a temporary file beside the one that their name leads to.
+      {"PgenOutputFile=shared.ini.tmp\n", "vok.ini", "shared.ini",
+       "its output file shared.ini.tmp is the temporary settings file " +
+           (std::filesystem::current_path() / "shared.ini.tmp").string()},
   };
   for (const auto& c : kCases) {
-    for (const char* name : {"results.txt", "out.txt", "vok.ini.tmp"}) std::filesystem::remove(name);
+    for (const char* name : {"results.txt", "out.txt", "vok.ini.tmp", "vok.ini", "shared.ini"})
+      std::filesystem::remove(name);
     if (!c.link.empty()) std::filesystem::create_symlink(c.target, c.link);
+    SCOPED_TRACE(c.why);
     Write("in.txt", input);
     Start(c.settings + kWorkSettings);
+    // Files that meet unseen would feed the results back in as candidates without end: the stop ends that.
+    gStopRequested = true;
     TestWorkFile();
     const std::string name = c.settings[0] == 'P' && c.settings[4] == 'I' ? "./vok.ini" : "in.txt";
-    EXPECT_EQ(world.screen, Format("Cannot test the input file %s: %s.\n", name.c_str(), c.why));
+    EXPECT_EQ(world.screen, Format("Cannot test the input file %s: %s.\n", name.c_str(), c.why.c_str()));
     EXPECT_EQ(Stored("WorkDone"), "0") << c.why;
     EXPECT_EQ(Read("in.txt"), input) << c.why;
     EXPECT_FALSE(std::filesystem::exists("z1170564")) << c.why;

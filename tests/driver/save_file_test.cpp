@@ -266,6 +266,53 @@ TEST_F(SaveFile, AFinishedTestsSaveKeptForItsLineGoesOnceALaterLineIsDone) {
   ExpectFinishes(Number{3, 2, 353, 1}, "Starting probable prime test of 3*2^353+1");
 }
 
+// A name that the check of the work's files cannot see, such as a hard link here or a link under Wine.
+TEST_F(SaveFile, AFileOfTheWorkAtASaveNameIsNeitherReadNorReplacedNorRemoved) {
+  Write("in.txt", "1000:P:1:2\n3 2208\n");
+  Write("out.txt", "");
+  std::filesystem::create_hard_link("out.txt", Number{3, 2, 2208, 1}.save_name());
+  Start(kWorkSettings);
+  TestWorkFile();
+  EXPECT_THAT(world.screen, Not(HasSubstr("Error reading VOK save file")));
+  EXPECT_EQ(Read("out.txt"), "1000:P:1:2\n3 2208\n");
+  EXPECT_TRUE(std::filesystem::equivalent("out.txt", "z1170564"));
+  EXPECT_EQ(Stored("WorkDone"), "1");
+}
+
+TEST_F(SaveFile, AFinishedTestsSaveKeptForItsLineSparesANamesakesSavePutAtItsName) {
+  Write("in.txt", "1000:P:1:2\n3 353\n3 400\n");
+  Start(kWorkSettings);
+  std::filesystem::create_directories("vok.ini.tmp/full");
+  TestWorkFile();
+  std::filesystem::remove_all("vok.ini.tmp");
+  // Another instance in the folder has saved a namesake's test there meanwhile.
+  const std::string name = Number{3, 2, 353, 1}.save_name();
+  const std::string namesakes = PlainSave(7, 5) + Bytes({0x01234567, 0x89ABCDEF});
+  Write(name, namesakes);
+  TestWorkFile();
+  EXPECT_EQ(Stored("PgenLine"), "3");
+  EXPECT_EQ(Read(name), namesakes);
+}
+
+TEST_F(SaveFile, AFinishedTestsSaveKeptForItsLineGoesOnceItsPlaceIsKeptAtAStop) {
+  Write("in.txt", "1000:P:1:2\n3 353\n3 400\n");
+  Start(kWorkSettings);
+  std::filesystem::create_directories("vok.ini.tmp/full");
+  RunWorker();
+  ASSERT_THAT(world.screen, HasSubstr("is done, but its place cannot be kept"));
+  ASSERT_THAT(SaveFiles(), ElementsAre(Number{3, 2, 353, 1}.save_name()));
+  std::filesystem::remove_all("vok.ini.tmp");
+  // Continue, and a change that writes the place kept in memory, as the window's place does at the exit;
+  // then a stop before the next line is done.
+  world.in_squaring = [](std::uint32_t) {
+    SettingSetInt(gSettingsFileName, "Left", 10);
+    gStopRequested = true;
+  };
+  RunWorker();
+  EXPECT_EQ(Stored("PgenLine"), "2");
+  EXPECT_THAT(SaveFiles(), ElementsAre(Number{3, 2, 400, 1}.save_name()));
+}
+
 // Another instance in the same folder may be writing a namesake's save at the same moment.
 TEST_F(SaveFile, ASaveLeavesEveryTemporaryFileButItsOwn) {
   const std::string others[] = {'y' + kNumber.save_name().substr(1), TemporaryName(kNamesake)};

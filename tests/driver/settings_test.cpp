@@ -1,9 +1,13 @@
 #include "driver/settings.h"
 
+#include <chrono>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
+#include "driver/control.h"
 #include "driver/failing_call.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
@@ -165,6 +169,14 @@ TEST_F(Settings, AFileEmptiedOrWrittenWhileItIsReadKeepsEverySetting) {
        [looks = 0](int descriptor) mutable {
          if (NameOf(descriptor) == kFile && ++looks == 2) Write(kFile, "PgenInputFile=in.txt\n");
        }},
+      // In place, to the same size, as a program that writes it anew from its start does.
+      {"written meanwhile to its size", nullptr,
+       [looks = 0](int descriptor) mutable {
+         if (NameOf(descriptor) != kFile || ++looks != 2) return;
+         const auto written = std::filesystem::last_write_time(kFile);
+         std::ofstream(kFile, std::ios::in | std::ios::out | std::ios::binary) << "PgenInputFile=in.txt\nXX";
+         std::filesystem::last_write_time(kFile, written + std::chrono::seconds(1));
+       }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -182,6 +194,30 @@ TEST_F(Settings, AFileEmptiedOrWrittenWhileItIsReadKeepsEverySetting) {
     SettingSetInt(kFile, "PgenLine", 4);
     EXPECT_EQ(Read(kFile), "A=1\nPgenLine=4\n");
   }
+}
+
+TEST_F(Settings, AFileLeftHalfWrittenForAMomentIsReadOnceWhole) {
+  const std::string whole = "PgenInputFile=in.txt\nPgenOutputFile=out.txt\nPgenLine=3\n";
+  // Another program writes the file in two writes, a second and a half apart.
+  Write(kFile, whole.substr(0, whole.find("PgenOutputFile") + 1));
+  world.in_sleep = [&] {
+    if (world.slept_ms == 1500) Write(kFile, whole);
+  };
+  EXPECT_TRUE(SettingSetInt(kFile, "PgenLine", 4));
+  EXPECT_EQ(Read(kFile), "PgenInputFile=in.txt\nPgenOutputFile=out.txt\nPgenLine=4\n");
+  EXPECT_EQ(world.screen, "");
+
+  // One that stays so is read as it stands, after two seconds; a stop ends the wait at once.
+  for (const bool stop : {false, true}) {
+    world = {};
+    gStopRequested = stop;
+    ForgetSettingsFiles();
+    Write(kFile, "A=1\nB");
+    EXPECT_EQ(SettingGetString(kFile, "A"), "1");
+    EXPECT_EQ(world.screen, "Illegal line in INI file: B\n");
+    EXPECT_EQ(world.slept_ms, stop ? 0 : 2000);
+  }
+  gStopRequested = false;
 }
 
 TEST_F(Settings, AChangeReachesTheFileBehindALink) {

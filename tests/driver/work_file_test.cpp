@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -174,6 +175,7 @@ TEST_F(WorkFile, AStopIsSeenBeforeTheFileIsReadAgain) {
   EXPECT_THAT(world.screen, StartsWith("The input file in.txt changed while it was read"));
   EXPECT_THAT(world.screen, Not(HasSubstr("cannot be tested")));
   EXPECT_EQ(Stored("PgenLine"), "unset");
+  EXPECT_EQ(world.slept_ms, 0) << "the stop is seen before the first moment of the wait";
 }
 
 TEST_F(WorkFile, ABadLineCannotSteerTheTerminal) {
@@ -602,6 +604,7 @@ TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsRea
     std::function<void()> act;
     std::string tested, work_done;
     bool look_fails = false;
+    std::function<void()> later = nullptr;  ///< while the next line is tested
   } kCases[] = {
       {"removed", [] { std::filesystem::remove("in.txt"); }, "3*2^353+1 3*2^408+1 3*2^438+1 ", "1"},
       {"removed, and the first look at its name fails", [] { std::filesystem::remove("in.txt"); },
@@ -631,6 +634,9 @@ TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsRea
          Write("in.txt", replacement);
        },
        "3*2^353+1 3*2^400+1 3*2^534+1 ", "0"},
+      {"removed, and another put at its name while the next line is tested",
+       [] { std::filesystem::remove("in.txt"); }, "3*2^353+1 3*2^408+1 3*2^534+1 ", "0", false,
+       [&] { Write("in.txt", replacement); }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -639,6 +645,7 @@ TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsRea
     Begin(kHeader + "3 353\n3 408\n3 438\n");
     std::optional<FailingOpen> failure;
     world.in_squaring = [&](std::uint32_t bit) {
+      if (bit == 10 && gNumberText == "3*2^408+1" && c.later) c.later();
       if (bit != 10 || gNumberText != "3*2^353+1") return;
       c.act();
       if (c.look_fails) failure.emplace("in.txt", 0, EIO);
@@ -648,7 +655,11 @@ TEST_F(WorkFile, ACandidateFileThatIsRemovedOrRenamedIsReadOnAndOneReplacedIsRea
       EXPECT_TRUE(failure->stop());
     }
     EXPECT_EQ(Tested(), c.tested);
-    EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n" + (c.work_done == "1" ? "3 408\n3 438\n" : "3 534\n"));
+    std::string primes = kHeader;  // of the numbers tested, all but 3*2^400+1
+    for (const char* n : {"353", "408", "438", "534"}) {
+      if (c.tested.find(Format("3*2^%s+1", n)) != std::string::npos) primes += Format("3 %s\n", n);
+    }
+    EXPECT_EQ(Read("out.txt"), primes);
     EXPECT_EQ(Stored("WorkDone"), c.work_done);
     EXPECT_EQ(Stored("PgenLine"), "4");
   }
@@ -719,6 +730,28 @@ TEST_F(WorkFile, AFileThatKeepsChangingIsLeftForTheNextStartOrForAStop) {
   EXPECT_THAT(world.screen, EndsWith(changed + "2 at the next start.\n"));
   EXPECT_LT(changes, kChanges) << "the file had stopped changing";
   EXPECT_EQ(Stored("WorkDone"), "0");
+  // Ten moments of two seconds.
+  EXPECT_EQ(world.slept_ms, 20'000);
+
+  // A file rewritten in place to its size while the program waits for it to hold still, in two writes: the
+  // first leaves a part of a line, and the second comes while the program waits again.
+  for (const char* name : {"out.txt", "results.txt"}) std::filesystem::remove(name);
+  Begin(kHeader + "3 353\n3 400\n");
+  world.in_squaring = [&](std::uint32_t bit) {
+    if (bit == 5) append_blank_line();
+  };
+  world.in_sleep = [&] {
+    const auto rewrite = [](const std::string& text) {
+      const auto written = std::filesystem::last_write_time("in.txt");
+      std::ofstream("in.txt", std::ios::in | std::ios::out | std::ios::binary) << text;
+      std::filesystem::last_write_time("in.txt", written + std::chrono::seconds(1));
+    };
+    if (world.slept_ms == 100) rewrite(kHeader + "3 353\n3 4;;\n\n");
+    if (world.slept_ms == 2100) rewrite(kHeader + "3 353\n3 408\n\n");
+  };
+  TestWorkFile();
+  EXPECT_EQ(Tested(), "3*2^353+1 3*2^408+1 ");
+  EXPECT_THAT(world.screen, Not(HasSubstr("cannot be tested")));
 
   // A stop is seen while the program waits for the file to hold still.
   Begin(kHeader + "3 353\n3 400\n");

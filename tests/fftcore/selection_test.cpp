@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "fftcore/cpu.h"
 #include "support/fft_checks.h"
 
 namespace vok::test {
@@ -51,6 +52,21 @@ TEST(Selection, TakesTheShortestEntryThatIsSafe) {
       {"forced length that the sign lacks", {0x1p30 + 1, 700, 1, 80}, kSse2, "1002"},
   };
   for (const auto& c : cases) EXPECT_EQ(choice_text(c.request, c.processor), c.choice) << c.why;
+}
+
+// A number that errors recur for goes on with the least margin that gives it another transform, up to the
+// largest margin allowed, that one included.
+TEST(Selection, AnotherEntryIsFoundUpToTheLargestMarginAllowed) {
+  const std::int32_t saved_flags = cpu_flags;
+  cpu_flags = 0;  // x87
+  // 1*2^764-1 is the last that fft_x87_minus_32 carries with a margin of -0.3.
+  const fft_choice base = fft_choose_entry({1, 764, -1, 0, -0.3}, kX87);
+  ASSERT_EQ(entry_name(*base.entry), "fft_x87_minus_32");
+  const double first = fft_margin_for_another_entry(1, 764, -1, base.entry, false, -0.3, 10);
+  EXPECT_GT(first, -0.3);
+  EXPECT_EQ(fft_margin_for_another_entry(1, 764, -1, base.entry, false, -0.3, first), first);
+  EXPECT_LT(fft_margin_for_another_entry(1, 764, -1, base.entry, false, -0.3, first - 0.25), 0);
+  cpu_flags = saved_flags;
 }
 
 TEST(Selection, TakesTheFirstVariantThatTheProcessorCanRun) {

@@ -74,8 +74,8 @@ bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
   return position >= 0 && size >= 0 && (size < position || size < size_at_open);
 }
 
-bool CutOpenFile(std::FILE* file, std::int64_t size) {
-  return std::fflush(file) == 0 && ftruncate(fileno(file), size) == 0;
+Cut CutOpenFile(std::FILE* file, std::int64_t size) {
+  return std::fflush(file) == 0 && ftruncate(fileno(file), size) == 0 ? Cut::kDone : Cut::kFailed;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vok {
@@ -102,32 +103,46 @@ bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
   return position >= 0 && size >= 0 && (size < position || size < size_at_open);
 }
 
-bool CutOpenFile(std::FILE* file, std::int64_t size) {
-  if (std::fflush(file) != 0) return false;
-  // A file that is open for appending alone cannot be cut, but another handle of the same file can.
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  const HANDLE cutter = ReOpenFile(handle, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
-  if (cutter == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER end;
-  end.QuadPart = size;
-  const bool cut = SetFilePointerEx(cutter, end, nullptr, FILE_BEGIN) && SetEndOfFile(cutter);
-  return CloseHandle(cutter) && cut;
-}
-
 /// What tells a file apart whatever its name: its volume and its index there. Links share it.
 using FileIdentity = std::array<DWORD, 3>;
 
-std::optional<FileIdentity> IdentityOf(const std::string& name) {
-  // No access is asked, so that neither a file in use nor a folder refuses the question.
-  const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+std::optional<FileIdentity> IdentityOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION information;
-  const bool known = GetFileInformationByHandle(handle, &information);
-  CloseHandle(handle);
-  if (!known) return std::nullopt;
+  if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
   return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
                       information.nFileIndexLow};
+}
+
+/// A handle that asks no access, so that neither a file in use nor a folder refuses the question.
+HANDLE OpenToAsk(const std::string& name) {
+  return CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& name) {
+  const HANDLE handle = OpenToAsk(name);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  const std::optional<FileIdentity> identity = IdentityOf(handle);
+  CloseHandle(handle);
+  return identity;
+}
+
+Cut CutOpenFile(std::FILE* file, std::int64_t size) {
+  if (std::fflush(file) != 0) return Cut::kFailed;
+  // A file that is open for appending alone cannot be cut, but another handle of the same file can. Wine
+  // opens that handle by the name, which may lead to another file by now.
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  const HANDLE cutter = ReOpenFile(handle, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+  if (cutter == INVALID_HANDLE_VALUE) return Cut::kFailed;
+  const std::optional<FileIdentity> written = IdentityOf(handle), reached = IdentityOf(cutter);
+  if (!written || written != reached) {
+    CloseHandle(cutter);
+    return written ? Cut::kNotThisFile : Cut::kFailed;
+  }
+  LARGE_INTEGER end;
+  end.QuadPart = size;
+  const bool cut = SetFilePointerEx(cutter, end, nullptr, FILE_BEGIN) && SetEndOfFile(cutter);
+  return CloseHandle(cutter) && cut ? Cut::kDone : Cut::kFailed;
 }
 
 namespace {
@@ -187,7 +202,18 @@ bool HasFolder(const std::string& name) {
 
 std::string FollowLinks(const std::string& name) { return name; }
 
-std::string WhereLinksLead(const std::string& name) { return name; }
+std::string WhereLinksLead(const std::string& name) {
+  const std::string full = FullName(name);
+  const HANDLE handle = OpenToAsk(full);
+  if (handle == INVALID_HANDLE_VALUE) return full;
+  char final_name[MAX_PATH];
+  const DWORD length = GetFinalPathNameByHandleA(handle, final_name, MAX_PATH, FILE_NAME_NORMALIZED);
+  CloseHandle(handle);
+  if (length == 0 || length >= MAX_PATH) return full;
+  // The name is given in the form "\\?\C:\folder\file".
+  const std::string_view found(final_name, length), prefix = "\\\\?\\";
+  return std::string(found.starts_with(prefix) ? found.substr(prefix.size()) : found);
+}
 
 bool EnterFolder(const std::string& folder) { return SetCurrentDirectoryA(folder.c_str()); }
 
