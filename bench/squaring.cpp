@@ -27,9 +27,9 @@ struct Row {
 };
 
 constexpr Row kRows[] = {
-    {3, 2, 20'000, 1, false, 2.5},  {3, 2, 150'000, 1, false, 4},    {3, 2, 600'000, 1, false, 5},
-    {3, 2, 2'400'000, 1, false, 6}, {3, 2, 19'000'000, 1, false, 7}, {3, 2, 74'000'000, 1, false, 6},
-    {2, 3, 100'000, 1, false, 2.5}, {3, 2, 2'400'000, 1, true, 1},
+    {3, 2, 20'000, 1, false, 2.5},   {3, 2, 150'000, 1, false, 4},    {3, 2, 600'000, 1, false, 5},
+    {3, 2, 2'400'000, 1, false, 6},  {3, 2, 19'000'000, 1, false, 7}, {3, 2, 29'000'000, 1, false, 6},
+    {3, 2, 74'000'000, 1, false, 6}, {2, 3, 100'000, 1, false, 2.5},  {3, 2, 2'400'000, 1, true, 1},
 };
 
 /// Squares as a test does between its first and its last bits, with the bits of N - 1 as the exponent.
