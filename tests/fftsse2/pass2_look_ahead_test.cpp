@@ -219,6 +219,19 @@ TEST(Sse2Pass2LookAhead, RowsOf16384DoublesShareTheNextRowOutOverTheirParts) {
     const std::vector<SetHints> sets = sets_of_one_row<MarkedPrefetch, 16384>(op, x, false);
     expect_shares(sets, *shares, address_of(x) + pass2_block_stride, section + 16384, name);
   }
+  // The gather requests the row in hand six lines ahead, in both halves, and its section as far ahead.
+  const std::vector<SetHints> gathered = sets_of_one_row<MarkedPrefetch, 16384>(FFT_OP_SQUARE, x, false);
+  std::vector<Address> requested, due;
+  for (const SetHints& set : gathered)
+    if (set.distance == 0 || set.distance == 1024)
+      for (const Recorder::Hint& hint : set.hints)
+        if (hint.kind == Recorder::Kind::prefetcht1) requested.push_back(hint.target);
+  for (std::size_t i = 1; i < gathered.size() && gathered[i].distance == 1024; ++i) {
+    if (i % 16 == 1) due.push_back(section + (i / 16) * 128 + 384);
+    for (const Address line : gathered[i].lines) due.push_back(line + 384);
+  }
+  EXPECT_EQ(requested.size(), 2 * 1024 + 1024 / 16);
+  EXPECT_TRUE(requested == due);
   // The scatter reads the last page of its own section and the pages of the next, and then requests that.
   const std::vector<SetHints> sets = sets_of_one_row<MarkedPrefetch, 16384>(FFT_OP_SQUARE, x, false);
   const auto scatter = std::ranges::find_if(sets, [](const SetHints& set) { return set.distance == 512; });
