@@ -231,7 +231,9 @@ TEST(Sse2Pass2LookAhead, RowsOf16384DoublesShareTheNextRowOutOverTheirParts) {
     for (const Address line : gathered[i].lines) due.push_back(line + 384);
   }
   EXPECT_EQ(requested.size(), 2 * 1024 + 1024 / 16);
-  EXPECT_TRUE(requested == due);
+  const auto [request, want] = std::ranges::mismatch(requested, due);
+  EXPECT_TRUE(request == requested.end()) << "request " << request - requested.begin() << " went to 0x"
+                                          << std::hex << *request << ", 0x" << *want << " was due";
   // The scatter reads the last page of its own section and the pages of the next, and then requests that.
   const std::vector<SetHints> sets = sets_of_one_row<MarkedPrefetch, 16384>(FFT_OP_SQUARE, x, false);
   const auto scatter = std::ranges::find_if(sets, [](const SetHints& set) { return set.distance == 512; });
