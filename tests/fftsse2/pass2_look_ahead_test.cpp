@@ -97,7 +97,7 @@ struct MarkingSets : Hints {
   }
 };
 
-/// One set and the hints that came after it began, and before the next began. A part of the work touches
+/// One set and the hints that came after it began, and before the next began. A stage of the work touches
 /// what it requests before its first set, and so among the hints of the set before that.
 struct SetHints {
   int distance;
@@ -130,7 +130,7 @@ std::vector<SetHints> sets_of_one_row(fft_operation op, fft_number x, bool last)
   return sets;
 }
 
-/// A part of a row's work, by the distance of its sets: the words it reads as it begins, by their bytes from
+/// A stage of a row's work, by the distance of its sets: the words it reads as it begins, by their bytes from
 /// the start of the next row (or of the next or this section), and the chunks of the next row whose line
 /// pairs it requests, each `times` over.
 struct Share {
@@ -208,7 +208,7 @@ void expect_shares(const std::vector<SetHints>& sets, const std::vector<Share>& 
 
 using MarkedPrefetch = Policies<PrefetchSums, MarkingSets<PrefetchHints<Recorder>>>;
 
-TEST(Sse2Pass2LookAhead, RowsOf16384DoublesShareTheNextRowOutOverTheirParts) {
+TEST(Sse2Pass2LookAhead, RowsOf16384DoublesShareTheNextRowOutOverTheirStages) {
   const FftSetup setup(plus_rows_of(16384));
   const fft_number x = fft_alloc_number();
   const Address section = address_of(fft_table_ptrs.pass2_block_tables);

@@ -212,14 +212,14 @@ class ComplexRow {
  public:
   static constexpr int kSectionTwiddles = (kCoarseQuartets + 4 * kRun) * kQuartet;
 
-  /// Rows of 16384 doubles share out their look-ahead over the parts of their work.
-  static constexpr bool kAheadByParts = n == 2048;
+  /// Rows of 16384 doubles share out their look-ahead over the stages of their work.
+  static constexpr bool kAheadByStages = n == 2048;
 
   static void transform(fft_operation op, RowOperands row, const twiddle_entry* section) {
     const twiddle_entry* fine = section + kCoarseQuartets * kQuartet;
     const twiddle_entry* shared = twiddles_of(fft_table_ptrs.pass2_shared_table);
     const bool forward = op != FFT_OP_MULTIPLY_TRANSFORMED, inverse = op != FFT_OP_FFT_ONLY;
-    PartAhead ahead{row, section};
+    StageAhead ahead{row, section};
 
     if (forward) {
       gather(row.source, row.dest, section);
@@ -236,7 +236,7 @@ class ComplexRow {
         ahead.begin(operation == FFT_OP_FFT_ONLY               ? kForwardOnlyAhead
                     : operation == FFT_OP_MULTIPLY_TRANSFORMED ? kTransformedProductAhead
                                                                : kProductAhead);
-        if constexpr (kAheadByParts)
+        if constexpr (kAheadByStages)
           sweep_pointwise_in_lanes<V, operation>(row, first, kOrder.slice, n / 4, shared, ahead.sets());
         else
           sweep_pointwise_in_lanes<V, operation>(row, first, kOrder.slice, n / 4, shared,
@@ -258,15 +258,15 @@ class ComplexRow {
  private:
   static constexpr std::size_t kSectionBytes = kSectionTwiddles * sizeof(twiddle_entry);
 
-  /// The look-ahead of the row's parts; nothing where the rows are of another length.
-  class PartAhead {
+  /// The look-ahead of the row's stages; nothing where the rows are of another length.
+  class StageAhead {
    public:
-    PartAhead(RowOperands row, const twiddle_entry* section)
+    StageAhead(RowOperands row, const twiddle_entry* section)
         : next_(row.next), section_(section), last_(row.next == row.dest), stream_(section, 0) {}
 
-    /// The touches of a part, and its line pairs of the next row.
+    /// The touches of a stage, and its line pairs of the next row.
     void begin(const AheadShare& share) {
-      if constexpr (kAheadByParts) {
+      if constexpr (kAheadByStages) {
         touch_words<Hints>(address_of(next_), share.pages, share.page_count);
         stream_ = AheadStream(next_, share);
         per_sub_block_ = share.requests() / kSubBlocks;
@@ -274,32 +274,32 @@ class ComplexRow {
     }
     /// The next section; the last row touches none, as its own section may end the rows' tables.
     void begin_section() {
-      if constexpr (kAheadByParts) {
+      if constexpr (kAheadByStages) {
         if (!last_) touch_words<Hints>(address_of(section_ + kSectionTwiddles), kSectionPages, 4);
         stream_ = AheadStream(section_ + kSectionTwiddles, kSectionBytes);
       }
     }
     /// The scatter requests the next section itself.
     void begin_scatter() {
-      if constexpr (kAheadByParts) {
+      if constexpr (kAheadByStages) {
         Hints::page_touch(reinterpret_cast<const char*>(section_) + kSectionBytes - kLineBytes * 2);
         if (!last_) touch_words<Hints>(address_of(section_ + kSectionTwiddles), kSectionPages, 4);
       }
     }
 
     auto sets() {
-      if constexpr (kAheadByParts)
+      if constexpr (kAheadByStages)
         return StreamAhead{&stream_};
       else
         return NoAhead{};
     }
     void sub_block() {
-      if constexpr (kAheadByParts) stream_.request<Hints>(per_sub_block_);
+      if constexpr (kAheadByStages) stream_.request<Hints>(per_sub_block_);
     }
 
    private:
     static constexpr int kSubBlocks = n / kOrder.forward[0].segment * kOrder.forward[0].interleave;
-    static_assert(!kAheadByParts ||
+    static_assert(!kAheadByStages ||
                   (kOrder.groups == 1 &&
                    n / kOrder.inverse[0].segment * kOrder.inverse[0].interleave == kSubBlocks));
 
@@ -311,7 +311,7 @@ class ComplexRow {
   };
 
   template <bool forward>
-  static void run_groups(Line* row, int first, const twiddle_entry* shared, PartAhead& ahead) {
+  static void run_groups(Line* row, int first, const twiddle_entry* shared, StageAhead& ahead) {
     [&]<int... group>(std::integer_sequence<int, group...>) {
       (run_levels<V, (forward ? kOrder.forward : kOrder.inverse)[group], forward>(
            row, first, kOrder.slice, shared, [&] { ahead.sub_block(); }),
@@ -322,7 +322,7 @@ class ComplexRow {
 
   [[gnu::flatten, gnu::noinline]] static void gather(Line* source, Line* dest, const twiddle_entry* w) {
     for (std::size_t run = 0; run < n / 2; run += kRun, w += kQuartet) {
-      Hints::line_pair(address_of(w) + (kAheadByParts ? 6 : kGatherLead) * kLineBytes);
+      Hints::line_pair(address_of(w) + (kAheadByStages ? 6 : kGatherLead) * kLineBytes);
       const std::ptrdiff_t first = padded(run);
       for (std::size_t i = 0; i < kRun; ++i) {
         const auto x = line_set<Padded, 2, n / 2>(source + first + i);
@@ -331,7 +331,7 @@ class ComplexRow {
         request_next_lines<Hints, 0b11>(y, 1);
         Hints::next_source_line(address_of(&x[0]) + kLineBytes);
         Hints::next_source_line(address_of(&x[1]) + kLineBytes);
-        if constexpr (kAheadByParts) {
+        if constexpr (kAheadByStages) {
           Hints::line_pair(address_of(&y[0]) + 6 * kLineBytes);
           Hints::line_pair(address_of(&y[1]) + 6 * kLineBytes);
         } else {

@@ -1,10 +1,10 @@
 // What a row of 16384 doubles asks of the next while it works: the next row, and its section of
 // `pass2_block_tables`.
 //
-// Each part of the row's work touches a few pages of what it will request, one word each, and then requests
+// Each stage of the row's work touches a few pages of what it will request, one word each, and then requests
 // its share of line pairs, in turn, spread over its work. With a product the next row is requested twice:
 //
-//   part of the row          touches, requests                      next row's chunks
+//   stage of the row         touches, requests                      next row's chunks
 //   fine forward level       next section, twice over
 //   finest three levels      next row                               0 to 5, twice over
 //   product                  next row                               6, 7 twice (forward only: 6 to 9 once)
@@ -13,7 +13,7 @@
 //   scatter                  this section's last page, next one     the next section, once
 //
 // A product of transformed numbers, which has no forward levels, requests chunks 0 to 3 once, 4 to 9 and
-// 10, 11 twice in its last three parts. The pages' words lie a little past each page's start, since the rows
+// 10, 11 twice in its last three stages. The pages' words lie a little past each page's start, since the rows
 // are padded; they never leave the next row, or the row itself when it is the last.
 #pragma once
 
@@ -25,7 +25,7 @@
 
 namespace vok::sse2 {
 
-/// The share of one part of the work: the pages it touches, by their bytes from the next row's start, and
+/// The share of one stage of the work: the pages it touches, by their bytes from the next row's start, and
 /// the chunks of that row whose line pairs it requests, `times` over.
 struct AheadShare {
   std::array<std::uint32_t, 13> pages;
