@@ -22,20 +22,41 @@ LineSet<rows> line_set(Line* first) {
   return make_set<rows>(distance, [first](int row) { return first + Layout::offset(row * distance); });
 }
 
-/// Runs a kernel in place over `blocks` blocks.
-template <class V, class K, int distance, class Layout>
-[[gnu::flatten, gnu::noinline]] void sweep(Line* data, Layout layout, int first_line, int blocks,
-                                           const twiddle_entry* w) {
+/// The sets of `blocks` blocks from `first_line` on whose first line is `residue` modulo `interleave`, in the
+/// order of their lines. Each requests the lines of the next set of the same walk: in the same block, or in
+/// the next one where the block has no more.
+template <class V, class K, int distance, int interleave, class Layout>
+[[gnu::always_inline]] inline void sweep_sets(Line* data, Layout layout, std::size_t first_line, int blocks,
+                                              std::size_t residue, const twiddle_entry* w) {
+  static_assert(interleave == 1 || K::twiddles_per_set == 0, "a walk that skips sets skips their twiddles");
   constexpr std::size_t span = K::rows * distance;
+  constexpr std::ptrdiff_t ahead = Layout::offset(distance > interleave ? interleave : span);
   for (std::size_t line = first_line, end = line + blocks * span; line != end; line += span) {
     Line* block = data + layout.at(line);
-    for (std::size_t i = 0; i < distance; ++i, w += K::twiddles_per_set) {
+    for (std::size_t i = residue; i < distance; i += interleave, w += K::twiddles_per_set) {
       const auto set = line_set<Layout, K::rows, distance>(block + Layout::offset(i));
-      request_next_lines<typename V::Hints, K::next_line_rows>(set, Layout::offset(distance > 1 ? 1 : span));
+      V::Hints::visits(set);
+      request_next_lines<typename V::Hints, K::next_line_rows>(set, ahead);
       K::template run<typename V::Sums>(set, set, w);
     }
     w += K::twiddles_per_block;
   }
+}
+
+/// Runs a kernel in place over `blocks` blocks.
+template <class V, class K, int distance, class Layout>
+[[gnu::flatten, gnu::noinline]] void sweep(Line* data, Layout layout, int first_line, int blocks,
+                                           const twiddle_entry* w) {
+  sweep_sets<V, K, distance, 1>(data, layout, first_line, blocks, 0, w);
+}
+
+/// The same over one sub-block of the blocks: the lines that are `residue` modulo `interleave`. Levels whose
+/// distances are all multiples of `interleave` can take such a sub-block through each of them in turn.
+template <class V, class K, int distance, int interleave, class Layout>
+[[gnu::flatten, gnu::noinline]] void sweep_sub_block(Line* data, Layout layout, int first_line, int blocks,
+                                                     int residue, const twiddle_entry* w) {
+  static_assert(distance % interleave == 0);
+  sweep_sets<V, K, distance, interleave>(data, layout, first_line, blocks, residue, w);
 }
 
 template <Sign sign, int lines>

@@ -41,6 +41,9 @@ struct NoHints {
   static void visit_lines(int /*first_line*/, int /*lines*/) {}
   static void set_ends() {}
   static void line_ends() {}
+  /// Each set of lines that a level of pass 2 works on, in the order of the work: for the tests' recorder.
+  template <int rows>
+  static void visits(const LineSet<rows>&) {}
 };
 
 /// For processors that fetch 128 bytes at a time.

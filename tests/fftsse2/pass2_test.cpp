@@ -3,6 +3,7 @@
 #include "fftsse2/pass2/pass2.h"
 
 #include <cstring>
+#include <random>
 
 #include "fftsse2/direct_sums.h"
 #include "fftsse2/in_place/members.h"
@@ -111,6 +112,7 @@ class Rows {
 /// The result in a new number. Only a forward transform and a product of transformed inputs have a source.
 fft_number run(Pass2Routine routine, fft_operation op, fft_number source, fft_number factor = nullptr) {
   const fft_number dest = fft_alloc_number();
+  std::memset(dest, 0, fft_header(dest).data_bytes);
   if (op == FFT_OP_SQUARE || op == FFT_OP_MULTIPLY) {
     std::memcpy(dest, source, fft_header(source).data_bytes);
     source = dest;
@@ -204,6 +206,97 @@ TEST(Sse2Pass2Variants, LookAheadChangesNoBit) {
          {FFT_OP_FFT_ONLY, FFT_OP_SQUARE, FFT_OP_MULTIPLY, FFT_OP_MULTIPLY_TRANSFORMED})
       EXPECT_TRUE(same_bits(run(family.first, op, x, y), run(family.merged, op, x, y)))
           << family.name << ", operation " << op;
+  }
+}
+
+/// Words with a fraction, from a seed of their own, so that every rounding shows in the bits.
+fft_number seeded_number(const Rows& rows, std::mt19937& engine) {
+  const fft_number x = fft_alloc_number();
+  std::memset(x, 0, fft_header(x).data_bytes);
+  const auto word = [&] { return int(engine() % 2001) - 1000 + int(engine() % 1024) / 1024.0; };
+  for (int row = 0; row < kRows; ++row)
+    for (int i = 0; i < 8 * rows.lines(); ++i) rows.at(x, row, i) = word();
+  for (double& saved : fft_header(x).zero_pad_saved_words) saved = word();
+  return x;
+}
+
+/// FNV-1a over the words of a result, its sum of inputs and the products of its zero-pad words.
+std::uint64_t add_to_hash(std::uint64_t hash, const void* data, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; ++i)
+    hash = (hash ^ static_cast<const unsigned char*>(data)[i]) * 0x100000001b3;
+  return hash;
+}
+
+std::uint64_t add_result(std::uint64_t hash, fft_number result) {
+  hash = add_to_hash(hash, result, fft_header(result).data_bytes);
+  hash = add_to_hash(hash, &fft_header(result).sum_inputs, sizeof(double));
+  return add_to_hash(hash, zero_pad_products.data(), sizeof zero_pad_products);
+}
+
+/// The routines whose order of levels is their own, as a hash of each operation's results on the rows of
+/// both signs, zero-padded and not. Taken from the tree in which their inner levels ran by slices of the
+/// row: an order that the levels allow changes no bit.
+struct Hashed {
+  const char* name;
+  int row_doubles;
+  Pass2Routine first, blocks;
+  std::uint64_t by_operation[4];
+};
+
+const Hashed kHashed[] = {
+    {"pf_16384",
+     16384,
+     pass2_sse2_16384_pf_first,
+     pass2_sse2_16384_pf_blocks,
+     {0xda69761351366c7c, 0x96bbb4c282fc4239, 0xe02cf7373c80eb9d, 0xc025067043d1a520}},
+    {"3dn_16384",
+     16384,
+     pass2_sse2_16384_3dn_first,
+     pass2_sse2_16384_3dn_blocks,
+     {0x531b28820182fcbb, 0xebe3d08bd206591c, 0x74ff80aeaffec14c, 0x74ff80aeaffec14c}},
+    {"plain_merged_16384",
+     16384,
+     pass2_sse2_16384_plain_merged_unref,
+     nullptr,
+     {0xac803e8008d025c5, 0x1a3388b6a4fd3189, 0x02597ba5470ab689, 0x846de5f09193e53d}},
+    {"3dn_merged_16384",
+     16384,
+     pass2_sse2_16384_3dn_merged_unref,
+     nullptr,
+     {0xc4da0f5d9e18e039, 0xf2e02ab4f7076625, 0x31dc5b1750439eed, 0x31dc5b1750439eed}},
+    {"3dn_merged_32768",
+     32768,
+     pass2_sse2_32768_3dn_merged_unref,
+     nullptr,
+     {0x2135bfae73b41675, 0xf68ac010a40abd4d, 0xd916fd13f30aef05, 0xd916fd13f30aef05}},
+};
+
+TEST(Sse2Pass2Variants, OrdersOfTheLevelsChangeNoBit) {
+  for (const Hashed& routines : kHashed) {
+    zero_pad_products = {};
+    std::uint64_t hashes[4] = {0xcbf29ce484222325, 0xcbf29ce484222325, 0xcbf29ce484222325,
+                               0xcbf29ce484222325};
+    for (const Sign sign : {Sign::minus, Sign::plus}) {
+      const Pass2Routine routine = sign == Sign::minus ? routines.first : routines.blocks;
+      if (!routine) continue;
+      const Rows rows(routines.row_doubles, sign);
+      for (const int zero_padded : sign == Sign::minus ? std::vector{0, 1} : std::vector{0}) {
+        std::mt19937 engine(32);
+        const fft_number x = seeded_number(rows, engine), y = seeded_number(rows, engine);
+        fft_zero_padded = zero_padded;
+        const fft_number x_transformed = run(routine, FFT_OP_FFT_ONLY, x);
+        const fft_number y_transformed = run(routine, FFT_OP_FFT_ONLY, y);
+        hashes[0] = add_result(hashes[0], x_transformed);
+        hashes[1] = add_result(hashes[1], run(routine, FFT_OP_SQUARE, x));
+        hashes[2] = add_result(hashes[2], run(routine, FFT_OP_MULTIPLY, x, y_transformed));
+        hashes[3] =
+            add_result(hashes[3], run(routine, FFT_OP_MULTIPLY_TRANSFORMED, x_transformed, y_transformed));
+        fft_zero_padded = 0;
+      }
+    }
+    for (int op = 0; op < 4; ++op)
+      EXPECT_EQ(hashes[op], routines.by_operation[op])
+          << routines.name << ", operation " << op + 1 << std::hex << ": 0x" << hashes[op];
   }
 }
 

@@ -45,7 +45,10 @@ inline constexpr Pass2Routine pass2_sse2_32768_3dn_blocks = Pass2<ThreeDNowVaria
 // The same arithmetic without any look-ahead. No table entry uses these.
 
 struct PlainMergedVariant : Policies<PrefetchSums, NoHints> {};
-struct ThreeDNowMergedVariant : Policies<ThreeDNowSums, NextLineHints<>> {};
+/// Its rows of 32768 doubles take their inner levels in pairs, each pair by segments.
+struct ThreeDNowMergedVariant : Policies<ThreeDNowSums, NextLineHints<>> {
+  static constexpr bool pairs_inner_levels = true;
+};
 
 inline constexpr Pass2Routine pass2_sse2_8192_plain_merged_unref = Pass2<PlainMergedVariant, 8192>::first;
 inline constexpr Pass2Routine pass2_sse2_8192_3dn_merged_unref = Pass2<ThreeDNowMergedVariant, 8192>::first;

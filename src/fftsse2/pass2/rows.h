@@ -37,7 +37,7 @@ void transform_complex_rows(const Operands& numbers, int first_row) {
     const RowOperands row{dest, lines_of(numbers.source) + at, lines_of(numbers.factor) + at,
                           last ? dest : dest + stride};
 
-    if (!last) {
+    if (!last && !Row::kAheadByStages) {
       if constexpr (touches_own_row(n)) {
         touch_pages<typename V::Hints>(dest, row_bytes(n));
         touch_pages<typename V::Hints>(section, Row::kSectionTwiddles * sizeof(twiddle_entry));

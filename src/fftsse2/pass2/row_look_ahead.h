@@ -1,0 +1,94 @@
+// What a row of 16384 doubles asks of the next while it works: the next row, and its section of
+// `pass2_block_tables`.
+//
+// Each stage of the row's work touches a few pages of what it will request, one word each, and then requests
+// its share of line pairs, in turn, spread over its work. With a product the next row is requested twice:
+//
+//   stage of the row         touches, requests                      next row's chunks
+//   fine forward level       next section, twice over
+//   finest three levels      next row                               0 to 5, twice over
+//   product                  next row                               6, 7 twice (forward only: 6 to 9 once)
+//   their inverse            next row                               8 to 13 twice
+//   fine inverse level       next row                               14, 15 twice
+//   scatter                  this section's last page, next one     the next section, once
+//
+// A product of transformed numbers, which has no forward levels, requests chunks 0 to 3 once, 4 to 9 and
+// 10, 11 twice in its last three stages. The pages' words lie a little past each page's start, since the rows
+// are padded; they never leave the next row, or the row itself when it is the last.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "fftcore/operands.h"
+#include "fftsse2/variant.h"
+
+namespace vok::sse2 {
+
+/// The share of one stage of the work: the pages it touches, by their bytes from the next row's start, and
+/// the chunks of that row whose line pairs it requests, `times` over.
+struct AheadShare {
+  std::array<std::uint32_t, 13> pages;
+  int page_count;
+  int first_chunk, chunks, times;
+
+  constexpr int requests() const { return chunks * kChunkLines / 2 * times; }
+};
+
+/// A run of pages, `step` bytes apart.
+constexpr AheadShare pages_from(std::uint32_t first, int count, std::uint32_t step, AheadShare share) {
+  for (int i = 0; i < count; ++i) share.pages[share.page_count++] = first + i * step;
+  return share;
+}
+
+inline constexpr AheadShare kFinestLevelsAhead =
+    pages_from(0x7100, 6, 0x1000, pages_from(0xf80, 6, 0x1000, {{0}, 1, 0, 6, 2}));
+inline constexpr AheadShare kFinestInverseAhead =
+    pages_from(0x17500, 6, 0x1000, pages_from(0x11380, 6, 0x1000, {{}, 0, 8, 6, 2}));
+inline constexpr AheadShare kFineInverseAhead = {{0x1d680, 0x1e680, 0x1f700, 0x20700}, 4, 14, 2, 2};
+inline constexpr AheadShare kProductAhead = {{0xd280, 0xe280, 0xf300, 0x10300}, 4, 6, 2, 2};
+inline constexpr AheadShare kForwardOnlyAhead = {
+    {0xd280, 0xe280, 0xf300, 0x10300, 0x11380, 0x12380, 0x13400, 0x14400}, 8, 6, 4, 1};
+
+// Without forward levels the next row is requested from its start.
+inline constexpr AheadShare kTransformedProductAhead = {
+    {0, 0xf80, 0x1f80, 0x3000, 0x4000, 0x5080, 0x6080, 0x7100, 0x8100}, 9, 0, 4, 1};
+inline constexpr AheadShare kTransformedFinestInverseAhead =
+    pages_from(0xf300, 6, 0x1000, pages_from(0x9180, 6, 0x1000, {{}, 0, 4, 6, 2}));
+inline constexpr AheadShare kTransformedFineInverseAhead = {
+    {0x15480, 0x16480, 0x17500, 0x18500}, 4, 10, 2, 2};
+
+/// The pages of a section that the fine levels touch.
+inline constexpr std::array<std::uint32_t, 4> kSectionPages = {0xf80, 0x1f80, 0x2f80, 0x3f80};
+
+/// Hands out the line pairs of an area in turn, starting over at its end.
+class AheadStream {
+ public:
+  /// The chunks of a share, in a row that starts at `row`.
+  AheadStream(const Line* row, const AheadShare& share)
+      : first_(address_of(row + padded(share.first_chunk * kChunkLines))),
+        pairs_(share.chunks * kChunkLines / 2),
+        chunked_(true) {}
+  /// A section of `bytes` bytes.
+  AheadStream(const void* section, std::size_t bytes)
+      : first_(address_of(section)), pairs_(int(bytes / (2 * kLineBytes))), chunked_(false) {}
+
+  template <class Hints>
+  void request(int count = 1) {
+    for (int i = 0; i < count; ++i, next_ = next_ + 1 == pairs_ ? 0 : next_ + 1)
+      Hints::line_pair(first_ + (chunked_ ? padded(2 * next_) : 2 * next_) * kLineBytes);
+  }
+
+ private:
+  Address first_;
+  int pairs_;
+  bool chunked_;
+  int next_ = 0;
+};
+
+template <class Hints>
+void touch_words(Address base, const auto& pages, int count) {
+  for (int i = 0; i < count; ++i) Hints::page_touch(reinterpret_cast<const void*>(base + pages[i]));
+}
+
+}  // namespace vok::sse2
