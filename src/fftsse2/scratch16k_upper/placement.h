@@ -65,6 +65,13 @@ constexpr PlacedRun kStripesInverse512[] = {touches_only(burst_by_residue(0, 128
                                             requests_only(by_residue(0, 1, 128, 1, 32, 4)),
                                             late(requests_only(by_residue(1, 1, 129, 1, 32, 4))),
                                             late(requests_only(by_residue(2, 1, 130, 2, 32, 4)))};
+/// 5 rows from 117 on for each j of level 4 with the outer level: touched as j begins, each line pair of them
+/// requested as j begins that line pair.
+constexpr PlacedRun kStripesInverse448[] = {[] {
+  PlacedRun run = burst_by_residue(0, 117, 5, 32);
+  run.pieces = Pieces::before_pairs;
+  return run;
+}()};
 /// The tables, by rows and direction. The inverse loop of 192 rows is that of the radix-3 rows.
 constexpr LoopRows kStripes[] = {{192, false, scratch8k::kClassesInverse192},
                                  {192, true, kStripesForward192},
@@ -75,6 +82,7 @@ constexpr LoopRows kStripes[] = {{192, false, scratch8k::kClassesInverse192},
                                  {320, false, kStripesInverse320},
                                  {320, true, kStripesForward320},
                                  {384, false, kStripesInverse384},
+                                 {448, false, kStripesInverse448},
                                  {512, false, kStripesInverse512}};
 
 }  // namespace vok::sse2::scratch16k_upper
