@@ -1,6 +1,7 @@
 // The scratch routines with rows of 16384 doubles for processors with 3DNow: 640K to 8M.
 #pragma once
 
+#include "fftsse2/scratch16k_3dn/order.h"
 #include "fftsse2/two_pass/scratch_member.h"
 
 namespace vok::sse2::scratch16k_3dn {
@@ -16,7 +17,7 @@ constexpr Member member(Sign sign, int rows, int lines) {
     runs.inverse[1].end = 22;
     member = with_runs(member, runs);
   }
-  return member;
+  return with_order(member, order_of(sign, rows));
 }
 
 template <Sign sign, int rows, int lines>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fftsse2/scratch16k_upper/members.h"
+#include "fftsse2/scratch8k/order.h"
 #include "fftsse2/scratch8k/placement.h"
 #include "fftsse2/two_pass/scratch_member.h"
 
@@ -10,8 +11,10 @@ namespace vok::sse2::scratch16k_lower {
 using enum fft_sign;
 
 template <Sign sign, int rows, int lines>
-inline constexpr auto kRoutine = kTwoPass<PrefetchVariant, placed(scratch_member(sign, rows, 16384, lines),
-                                                                  scratch8k::placement_of(rows))>;
+inline constexpr auto kRoutine =
+    kTwoPass<PrefetchVariant,
+             with_order(placed(scratch_member(sign, rows, 16384, lines), scratch8k::placement_of(rows)),
+                        scratch8k::order_of(sign, rows))>;
 
 /// The routines, as `routine(name, value)` each: declared here, and defined in members.cpp.
 // clang-format off

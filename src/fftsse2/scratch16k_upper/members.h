@@ -1,6 +1,7 @@
 // The scratch routines with rows of 16384 doubles for processors without 3DNow: 4M to 8M.
 #pragma once
 
+#include "fftsse2/scratch16k_upper/order.h"
 #include "fftsse2/scratch16k_upper/placement.h"
 #include "fftsse2/two_pass/scratch_member.h"
 
@@ -19,7 +20,7 @@ constexpr Member member(Sign sign, int rows, int lines) {
                           .loop_count = std::size(kStripes),
                           .pieces = Pieces::spread});
   member.scratch_ahead.past_lone_group = true;
-  return member;
+  return with_order(member, order_of(sign, rows));
 }
 
 template <Sign sign, int rows, int lines>

@@ -17,16 +17,10 @@
 
 namespace vok::sse2::scratch16k_upper {
 
-/// A residue owns 2 rows from 116 on: those of residue 0 are touched at the start, and each residue touches
-/// those of the next one as it ends; they are requested after the real block of level 3.
-constexpr PlacedRun kStripesForward192[] = {
-    touches_only({.first = 116, .per_share = 2, .block = 2}),
-    [] {
-      PlacedRun next = late(touches_only(by_residue(0, 1, 118, 2, 16, 2)));
-      next.block = 2, next.touches_after_work = true, next.placed_shares = 15;
-      return next;
-    }(),
-    requests_only(by_residue(1, 1, 116, 2, 16, 2))};
+/// A residue owns 2 rows from 116 on, touched as it begins, which for all but residue 0 is where the one
+/// before it ends, and requested after the units of level 3 on rows 64 + r0 and 80 + r0.
+constexpr PlacedRun kStripesForward192[] = {touches_only(burst_by_residue(0, 116, 2, 16)),
+                                            requests_only(by_residue(2, 1, 116, 2, 16, 2))};
 /// 6 rows from 72 on: 4 requested in the outer level, a row after each line, 2 after the last block of
 /// level 3.
 constexpr PlacedRun kStripesForward224[] = {touches_only(burst_by_residue(0, 72, 6, 16)),
@@ -65,6 +59,13 @@ constexpr PlacedRun kStripesInverse512[] = {touches_only(burst_by_residue(0, 128
                                             requests_only(by_residue(0, 1, 128, 1, 32, 4)),
                                             late(requests_only(by_residue(1, 1, 129, 1, 32, 4))),
                                             late(requests_only(by_residue(2, 1, 130, 2, 32, 4)))};
+/// 5 rows from 117 on for each j of level 4 with the outer level: touched as j begins, each line pair of them
+/// requested as j begins that line pair.
+constexpr PlacedRun kStripesInverse448[] = {[] {
+  PlacedRun run = burst_by_residue(0, 117, 5, 32);
+  run.pieces = Pieces::before_pairs;
+  return run;
+}()};
 /// The tables, by rows and direction. The inverse loop of 192 rows is that of the radix-3 rows.
 constexpr LoopRows kStripes[] = {{192, false, scratch8k::kClassesInverse192},
                                  {192, true, kStripesForward192},
@@ -75,6 +76,7 @@ constexpr LoopRows kStripes[] = {{192, false, scratch8k::kClassesInverse192},
                                  {320, false, kStripesInverse320},
                                  {320, true, kStripesForward320},
                                  {384, false, kStripesInverse384},
+                                 {448, false, kStripesInverse448},
                                  {512, false, kStripesInverse512}};
 
 }  // namespace vok::sse2::scratch16k_upper

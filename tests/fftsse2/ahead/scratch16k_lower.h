@@ -235,15 +235,15 @@ inline void rows192_minus(Sink& out) {
       out.prefetch_after_lines(I, 5, rho, rho + 8 * k, 2, t + 4 + k, t + 5 + k,
                                "row t+4+k, a line pair for every two lines of the I5 unit ρ+8k");
   }
-  out.touch(F, 1, 0, kFree, Moment::start, 116, 118, "F1 to F3: the pass touches rows 116 and 117 first");
   for (int r0 = 0; r0 < 16; ++r0) {
-    if (r0 < 15)
-      out.touch(F, 1, r0, kFree, Moment::after_work, 118 + 2 * r0, 120 + 2 * r0,
-                "residue r0 touches rows 118+2r0 and 119+2r0 once done");
-    out.prefetch_after_lines(F, 2, r0, r0, 2, 116 + 2 * r0, 117 + 2 * r0,
-                             "row 116+2r0, a line pair for every two lines of the F2 unit r0");
-    out.prefetch_after_lines(F, 2, r0, r0 + 16, 2, 117 + 2 * r0, 118 + 2 * r0,
-                             "row 117+2r0, a line pair for every two lines of the F2 unit r0+16");
+    // The end of residue r0 - 1 is the start of residue r0: the pass touches rows 116 and 117 first.
+    out.touch(F, 1, r0, kFree, Moment::start, 116 + 2 * r0, 118 + 2 * r0,
+              "F1 to F3, residue r0: rows 116+2r0 and 117+2r0 as it begins, where residue r0-1 ends");
+    out.prefetch_after_lines(
+        F, 2, r0, 64 + r0, 2, 116 + 2 * r0, 117 + 2 * r0,
+        "row 116+2r0, a line pair for every two lines of the F2 unit k = r0 (rows 64+k on)");
+    out.prefetch_after_lines(F, 2, r0, 80 + r0, 2, 117 + 2 * r0, 118 + 2 * r0,
+                             "row 117+2r0, a line pair for every two lines of the F2 unit k = r0+16");
   }
   for (int m = 1; m < 12; ++m)
     for (int g = 0; g < 4; ++g) {

@@ -110,7 +110,8 @@ TEST(Scratch16kLowerAhead, PutsNothingInTheLevelsWithoutLookAhead) {
 
 TEST(Scratch16kLowerAhead, PlacesTheRowsOf192RowsStepByStep) {
   // Worked out by hand for 192 rows: I2 block 5 step 1 touches row 9; residue 3 touches rows 82 ..
-  // 93 and prefetches row 86 after the I5 unit of r = 3; F4 block 2 step 3 touches row 155.
+  // 93 and prefetches row 86 after the I5 unit of r = 3; F4 block 2 step 3 touches row 155; forward residue
+  // 15 touches row 147 as it begins, where residue 14 ends.
   const Member minus192 = members()[21];
   ASSERT_EQ(minus192.rows, 192);
   const std::vector<Expect> list = expected(minus192);
@@ -126,7 +127,7 @@ TEST(Scratch16kLowerAhead, PlacesTheRowsOf192RowsStepByStep) {
   EXPECT_TRUE(has(Pass::inverse, 3, 3, kFree, Moment::start, Hint::touch, 93));
   EXPECT_TRUE(has(Pass::inverse, 5, 3, 3, Moment::after_work, Hint::prefetch, 86));
   EXPECT_TRUE(has(Pass::forward, 4, 2, 3, Moment::start, Hint::touch, 155));
-  EXPECT_TRUE(has(Pass::forward, 1, 14, kFree, Moment::after_work, Hint::touch, 147));
+  EXPECT_TRUE(has(Pass::forward, 1, 15, kFree, Moment::start, Hint::touch, 147));
 }
 
 }  // namespace
