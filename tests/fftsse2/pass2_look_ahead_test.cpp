@@ -1,6 +1,10 @@
 // What pass 2 touches and requests while it works on a row.
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
+#include <string>
 #include <tuple>
 
 #include "fftsse2/in_place/members.h"
@@ -248,6 +252,132 @@ TEST(Sse2Pass2LookAhead, RowsOf16384DoublesShareTheNextRowOutOverTheirStages) {
       if (hint.kind == Recorder::Kind::touch)
         EXPECT_TRUE(hint.target - address_of(x) < 133120 || hint.target - section < 16384)
             << std::hex << hint.target;
+}
+
+/// Row 0 of a minus transform, and what it asks of row 1, by the parts of its work: the first step, which
+/// marks no sets; the sets of the first level after it (the first distance of the marks); and the rest.
+struct RealRowHints {
+  std::vector<Recorder::Hint> first_step;
+  std::vector<SetHints> first_level, later;
+};
+
+template <class V>
+RealRowHints real_row_hints(fft_operation op, fft_number x) {
+  V::Hints::marks.clear();
+  Recorder::take();
+  fft_op_code = op;
+  // Row 1 then looks ahead at row 2, and not at itself.
+  pass2_loop_count = 2;
+  Pass2<V, 16384>::first({x, x, x});
+  const auto marks = V::Hints::marks;
+  const std::vector<Recorder::Hint> hints = Recorder::take();
+  RealRowHints row{{hints.begin(), hints.begin() + (marks.empty() ? hints.size() : marks[0].at)}, {}, {}};
+  for (std::size_t i = 0; i < marks.size() && marks[i].lines[0] - address_of(x) < Address(pass2_block_stride);
+       ++i) {
+    const std::size_t end = i + 1 < marks.size() ? marks[i + 1].at : hints.size();
+    const bool first_level =
+        op != FFT_OP_MULTIPLY_TRANSFORMED && row.later.empty() && marks[i].distance == marks[0].distance;
+    (first_level ? row.first_level : row.later)
+        .push_back({marks[i].distance, marks[i].lines, {hints.begin() + marks[i].at, hints.begin() + end}});
+  }
+  return row;
+}
+
+/// How a variant requests a line pair of the look-ahead.
+struct PairRequest {
+  Recorder::Kind kind;
+  std::vector<Address> lines;  ///< bytes from the pair's start
+};
+
+/// A hint as "prefetcht1 at row 1 + 0x80".
+std::string text(const Recorder::Hint* hint, const Recorder::Hint* end, Address row0) {
+  if (hint == end) return "none";
+  static constexpr const char* kKinds[] = {"touch", "prefetcht1", "prefetchw", "prefetch"};
+  const Address row = (hint->target - row0) / pass2_block_stride;
+  std::ostringstream line;
+  line << kKinds[int(hint->kind)] << " at row " << row << " + 0x" << std::hex
+       << hint->target - row0 - row * pass2_block_stride;
+  return line.str();
+}
+
+template <class V>
+void expect_real_row_share(const PairRequest& request, const char* variant) {
+  const Member member{Sign::minus, 5, 16, 8, 256, Storage::in_place};
+  const FftSetup setup(made_up_entry(in_place::fft_sse2_minus_10240_p8_l8, member));
+  const fft_number x = fft_alloc_number();
+  const Address row0 = address_of(x), row1 = row0 + pass2_block_stride, chunk = 8320;
+  const auto requested = [&](Address pair) {
+    std::vector<Recorder::Hint> hints;
+    for (const Address line : request.lines) hints.push_back({request.kind, pair + line});
+    return hints;
+  };
+  const auto in_row1 = [&](const Recorder::Hint& hint) { return hint.target - row1 < 16 * chunk; };
+  const auto expect_none_of_row1 = [&](const std::vector<SetHints>& sets, const std::string& what) {
+    for (const SetHints& set : sets) {
+      const auto stray = std::ranges::find_if(set.hints, in_row1);
+      ASSERT_TRUE(stray == set.hints.end())
+          << variant << ", " << what << ": a set at distance " << set.distance << " gave a "
+          << text(std::to_address(stray), std::to_address(set.hints.end()), row0);
+    }
+  };
+
+  for (const fft_operation op : {FFT_OP_FFT_ONLY, FFT_OP_SQUARE, FFT_OP_MULTIPLY}) {
+    const RealRowHints row = real_row_hints<V>(op, x);
+    // The first step requests its own row 512 bytes ahead, and then the pages of row 1's first four chunks
+    // are touched: the next level's row 1 words.
+    std::vector<Recorder::Hint> due;
+    for (Address pair = 0; pair < 16 * 64; ++pair) {
+      const std::vector<Recorder::Hint> ahead = requested(row0 + padded(2 * pair) * kLineBytes + 512);
+      due.insert(due.end(), ahead.begin(), ahead.end());
+    }
+    for (const Address word : {0x0, 0xf80, 0x1f80, 0x3000, 0x4000, 0x5080, 0x6080, 0x7100, 0x8100})
+      due.push_back({Recorder::Kind::touch, row1 + word});
+    const auto [seen, want] = std::ranges::mismatch(row.first_step, due);
+    EXPECT_TRUE(seen == row.first_step.end() && want == due.end())
+        << variant << ", operation " << op << ": hint " << seen - row.first_step.begin()
+        << " of the first step is "
+        << text(std::to_address(seen), std::to_address(row.first_step.end()), row0) << " where "
+        << text(std::to_address(want), std::to_address(due.end()), row0) << " was due";
+
+    // Its sets at distance 4 chunks request the line pairs of those chunks once, in order, one at a set.
+    ASSERT_EQ(row.first_level.size(), 512u) << variant << ", operation " << op;
+    EXPECT_EQ(row.first_level[0].distance, 256);
+    std::vector<Recorder::Hint> asked;
+    for (const SetHints& set : row.first_level) {
+      std::vector<Recorder::Hint> of_row1;
+      std::ranges::copy_if(set.hints, std::back_inserter(of_row1), in_row1);
+      EXPECT_LE(of_row1.size(), request.lines.size()) << variant << ", operation " << op;
+      asked.insert(asked.end(), of_row1.begin(), of_row1.end());
+    }
+    due.clear();
+    for (Address c = 0; c < 4; ++c)
+      for (Address pair = 0; pair < 8192; pair += 128) {
+        const std::vector<Recorder::Hint> ahead = requested(row1 + c * chunk + pair);
+        due.insert(due.end(), ahead.begin(), ahead.end());
+      }
+    EXPECT_TRUE(asked == due) << variant << ", operation " << op << ": " << asked.size()
+                              << " hints of row 1 in the first level after the first step where "
+                              << due.size() << " were due";
+
+    // Its other levels and the product ask nothing of row 1.
+    expect_none_of_row1(row.later, "operation " + std::to_string(op));
+  }
+  // A product of transformed numbers asks nothing of row 1 at all.
+  const RealRowHints product = real_row_hints<V>(FFT_OP_MULTIPLY_TRANSFORMED, x);
+  EXPECT_TRUE(product.first_step.empty() && product.first_level.empty()) << variant;
+  expect_none_of_row1(product.later, "transformed product");
+}
+
+/// The 3DNow hints without the requests of each set for the next, whose last in a run may point past the
+/// row.
+struct ThreeDNowLookAhead : ThreeDNowHints<Recorder> {
+  static void prefetch_line(Address) {}
+};
+using MarkedThreeDNow = Policies<ThreeDNowSums, MarkingSets<ThreeDNowLookAhead>>;
+
+TEST(Sse2Pass2LookAhead, TheRealRowOf16384DoublesAsksForRow1sFirstFourChunksInTheLevelAfterItsFirstStep) {
+  expect_real_row_share<MarkedPrefetch>({Recorder::Kind::prefetcht1, {0}}, "prefetcht1");
+  expect_real_row_share<MarkedThreeDNow>({Recorder::Kind::prefetchw, {0, 64}}, "3DNow");
 }
 
 /// The merged 3DNow routine of 32768 doubles requests the lines of each set a fixed number of bytes ahead,

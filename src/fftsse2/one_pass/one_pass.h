@@ -72,7 +72,7 @@ void run_one_pass() {
                                                       premultipliers);
     sweep_inner_levels<V, sign, lines, true>(data, Contiguous{}, tables);
   }
-  sweep_pointwise<V, sign, op>(numbers, Contiguous{}, lines, twiddles_of(tables[0]), nullptr);
+  sweep_pointwise<V, sign, op>(numbers, Contiguous{}, lines, twiddles_of(tables[0]), NoAhead{});
   if constexpr (op != FFT_OP_FFT_ONLY) {
     if (zero_padded) form_zero_pad_products(numbers.source, numbers.factor);
     sweep_inner_levels<V, sign, lines, false>(data, Contiguous{}, tables);

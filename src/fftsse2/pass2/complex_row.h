@@ -138,11 +138,6 @@ void run_levels(Line* row, int first, int count, const twiddle_entry* table, aut
 
 // What a loop over sets requests of the next row, given each set's number.
 
-struct NoAhead {
-  template <class Hints>
-  void at_set(std::size_t) {}
-};
-
 /// The whole next row, two line pairs for each set of four lines.
 struct NextRowAhead {
   const Line* next;
@@ -151,16 +146,6 @@ struct NextRowAhead {
   void at_set(std::size_t set) {
     Hints::line_pair(address_of(next + padded(4 * set)));
     Hints::line_pair(address_of(next + padded(4 * set) + 2));
-  }
-};
-
-/// A line pair of a stream at every other set.
-struct StreamAhead {
-  AheadStream* stream;
-
-  template <class Hints>
-  void at_set(std::size_t set) {
-    if (set % 2) stream->request<Hints>();
   }
 };
 
@@ -213,7 +198,7 @@ class ComplexRow {
   static constexpr int kSectionTwiddles = (kCoarseQuartets + 4 * kRun) * kQuartet;
 
   /// Rows of 16384 doubles share out their look-ahead over the stages of their work.
-  static constexpr bool kAheadByStages = n == 2048;
+  static constexpr bool kAheadByStages = ahead_by_stages(n);
 
   static void transform(fft_operation op, RowOperands row, const twiddle_entry* section) {
     const twiddle_entry* fine = section + kCoarseQuartets * kQuartet;

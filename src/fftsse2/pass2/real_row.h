@@ -8,6 +8,7 @@
 #pragma once
 
 #include "fftsse2/line_sweeps.h"
+#include "fftsse2/pass2/row_look_ahead.h"
 
 namespace vok::sse2 {
 
@@ -57,6 +58,33 @@ template <class V>
   }
 }
 
+/// The whole next row, a line pair for each pair of lines of the product, the slowest loop.
+struct NextRowByPairs {
+  const Line* next;
+
+  template <class Hints>
+  void at_set(std::size_t pair) {
+    Hints::line_pair(address_of(next + padded(2 * pair)));
+  }
+};
+
+/// The forward levels after the first step. A row that shares out its look-ahead asks for its share of the
+/// next row in the first of them, and for nothing in its product.
+template <class V, int n>
+void real_row_forward_levels(Line* row, const double* const* tables, const Line* next_row) {
+  constexpr Interleaved layout{n / 2};
+  if constexpr (ahead_by_stages(n)) {
+    constexpr const Steps& steps = kLinePlan<Sign::minus, n>.forward;
+    // Each step of the level numbers its sets from 0, and asks at every other one.
+    static_assert(sets_of_level(steps, first_inner_level(steps)) == 2 * kRealRowAhead.requests());
+    touch_words<typename V::Hints>(address_of(next_row), kRealRowAhead.pages, kRealRowAhead.page_count);
+    AheadStream stream(next_row, kRealRowAhead);
+    sweep_inner_levels<V, Sign::minus, n, true>(row, layout, tables, StreamAhead{&stream});
+  } else {
+    sweep_inner_levels<V, Sign::minus, n, true>(row, layout, tables);
+  }
+}
+
 template <class V, int n>
 void transform_real_row(fft_operation op, const Operands& numbers, const Line* next_row) {
   constexpr Interleaved layout{n / 2};
@@ -65,10 +93,14 @@ void transform_real_row(fft_operation op, const Operands& numbers, const Line* n
 
   if (op != FFT_OP_MULTIPLY_TRANSFORMED) {
     real_row_first_step<V>(lines_of(numbers.source), row, n);
-    sweep_inner_levels<V, Sign::minus, n, true>(row, layout, tables);
+    real_row_forward_levels<V, n>(row, tables, next_row);
   }
   with_operation(op, [&](auto constant) {
-    sweep_pointwise<V, Sign::minus, constant()>(numbers, layout, n, twiddles_of(tables[0]), next_row);
+    const twiddle_entry* w = twiddles_of(tables[0]);
+    if constexpr (ahead_by_stages(n))
+      sweep_pointwise<V, Sign::minus, constant()>(numbers, layout, n, w, NoAhead{});
+    else
+      sweep_pointwise<V, Sign::minus, constant()>(numbers, layout, n, w, NextRowByPairs{next_row});
   });
   if (op != FFT_OP_FFT_ONLY) {
     sweep_inner_levels<V, Sign::minus, n, false>(row, layout, tables);

@@ -15,6 +15,10 @@
 // A product of transformed numbers, which has no forward levels, requests chunks 0 to 3 once, 4 to 9 and
 // 10, 11 twice in its last three stages. The pages' words lie a little past each page's start, since the rows
 // are padded; they never leave the next row, or the row itself when it is the last.
+//
+// The real row 0 of a minus transform asks less of row 1, and in one stage: the first level after its first
+// step touches the pages of chunks 0 to 3 and requests them once, a line pair at every other set. A product
+// of transformed numbers, which has no forward levels, asks nothing of row 1 there.
 #pragma once
 
 #include <array>
@@ -58,6 +62,14 @@ inline constexpr AheadShare kTransformedFinestInverseAhead =
 inline constexpr AheadShare kTransformedFineInverseAhead = {
     {0x15480, 0x16480, 0x17500, 0x18500}, 4, 10, 2, 2};
 
+/// The real row's first level after its first step. It asks for what a product without forward levels asks
+/// for: the start of the next row.
+inline constexpr AheadShare kRealRowAhead = kTransformedProductAhead;
+
+/// Whether a row of this many lines shares out its look-ahead over its stages, rather than touching all of
+/// the next row and its section as it begins and requesting the row in its product.
+constexpr bool ahead_by_stages(int lines) { return lines == 2048; }
+
 /// The pages of a section that the fine levels touch.
 inline constexpr std::array<std::uint32_t, 4> kSectionPages = {0xf80, 0x1f80, 0x2f80, 0x3f80};
 
@@ -90,5 +102,15 @@ template <class Hints>
 void touch_words(Address base, const auto& pages, int count) {
   for (int i = 0; i < count; ++i) Hints::page_touch(reinterpret_cast<const void*>(base + pages[i]));
 }
+
+/// A line pair of a stream at every other set.
+struct StreamAhead {
+  AheadStream* stream;
+
+  template <class Hints>
+  void at_set(std::size_t set) {
+    if (set % 2) stream->request<Hints>();
+  }
+};
 
 }  // namespace vok::sse2

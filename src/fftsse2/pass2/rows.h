@@ -57,7 +57,7 @@ void Pass2<V, row_doubles>::first(const Operands& numbers) {
   if (fft_zero_padded && fft_op_code != FFT_OP_FFT_ONLY)
     form_zero_pad_products(numbers.source, numbers.factor);
   if constexpr (touches_own_row(n)) touch_pages<typename V::Hints>(numbers.dest, row_bytes(n));
-  touch_pages<typename V::Hints>(next_row, row_bytes(n));
+  if constexpr (!ahead_by_stages(n)) touch_pages<typename V::Hints>(next_row, row_bytes(n));
   transform_real_row<V, n>(fft_op_code, numbers, next_row);
   transform_complex_rows<V, n>(numbers, 1);
 }

@@ -1,5 +1,5 @@
-// The loop that runs one step of a plan over a column group: over all its sets on every line, or over the sets
-// of one residue on one line pair, where steps go together.
+// The loop that runs one step of a plan over a column group: over all its sets on every line, or over the
+// sets of one residue on one line pair, where steps go together.
 //
 // Everything but the kernel is a run-time value, so that all members of a variant share one loop a kernel.
 #pragma once
