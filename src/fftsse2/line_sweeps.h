@@ -31,9 +31,11 @@ struct NoAhead {
 /// The sets of `blocks` blocks from `first_line` on whose first line is `residue` modulo `interleave`, in the
 /// order of their lines. Each requests the lines of the next set of the same walk: in the same block, or in
 /// the next one where the block has no more.
+/// Its callers are flattened, which inlines it; forcing it inline as well made the one-pass sweeps take twice
+/// as long.
 template <class V, class K, int distance, int interleave, class Layout, class Ahead = NoAhead>
-[[gnu::always_inline]] inline void sweep_sets(Line* data, Layout layout, std::size_t first_line, int blocks,
-                                              std::size_t residue, const twiddle_entry* w, Ahead ahead = {}) {
+inline void sweep_sets(Line* data, Layout layout, std::size_t first_line, int blocks, std::size_t residue,
+                       const twiddle_entry* w, Ahead ahead = {}) {
   static_assert(interleave == 1 || K::twiddles_per_set == 0, "a walk that skips sets skips their twiddles");
   constexpr std::size_t span = K::rows * distance;
   constexpr std::ptrdiff_t ahead_lines = Layout::offset(distance > interleave ? interleave : span);
