@@ -48,8 +48,8 @@ TEST(Files, ACutBackReachesOnlyTheFileThatWasWritten) {
   folder.Write("decoy.txt", decoy);
   const File file = OpenFile(folder / "out.txt", Access::kAppend);
   // The address that the program's own calls take is that of the substitute, while it lives.
-  static const auto real =
-      reinterpret_cast<decltype(&ReOpenFile)>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "ReOpenFile"));
+  static const auto real = reinterpret_cast<decltype(&ReOpenFile)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "ReOpenFile")));
   const Substitute renamed(&ReOpenFile, [](HANDLE handle, DWORD access, DWORD sharing, DWORD flags) {
     folder.RunShell("mv decoy.txt out.txt");
     return real(handle, access, sharing, flags);
@@ -71,13 +71,13 @@ TEST_F(AppendedFile, ACutBackThatFindsAnotherFileAtTheNameSaysSo) {
   EnterFolder(folder.path());
   AppendFile file("out.txt");
   // The program's own calls take the address of the runtime's function, which the import table holds.
-  static const auto real_write =
-      reinterpret_cast<decltype(&std::fwrite)>(GetProcAddress(GetModuleHandleA("msvcrt.dll"), "fwrite"));
+  static const auto real_write = reinterpret_cast<decltype(&std::fwrite)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("msvcrt.dll"), "fwrite")));
   const Substitute short_write(real_write, [](const void* bytes, size_t size, size_t count, FILE* stream) {
     return real_write(bytes, size, count / 2, stream);
   });
-  static const auto real_reopen =
-      reinterpret_cast<decltype(&ReOpenFile)>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "ReOpenFile"));
+  static const auto real_reopen = reinterpret_cast<decltype(&ReOpenFile)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "ReOpenFile")));
   const Substitute renamed(real_reopen, [](HANDLE handle, DWORD access, DWORD sharing, DWORD flags) {
     where->RunShell("mv decoy.txt out.txt");
     return real_reopen(handle, access, sharing, flags);
@@ -214,7 +214,7 @@ TEST_F(SettingsFile, AFileLeftHalfWrittenForAMomentIsReadOnceWhole) {
   ForgetSettingsFiles();
   static DWORD slept_ms = 0;
   const Substitute pause(&Sleep, [](DWORD milliseconds) {
-    if ((slept_ms += milliseconds) == 1500) WriteWholeFile(name, whole, Content::kBinary);
+    if ((slept_ms += milliseconds) == 1500) static_cast<void>(WriteWholeFile(name, whole, Content::kBinary));
   });
   EXPECT_TRUE(SettingSetInt(name, "PgenLine", 4));
   EXPECT_EQ(folder.Read("vok.ini"), "PgenInputFile=in.txt\r\nPgenOutputFile=out.txt\r\nPgenLine=4\r\n");

@@ -243,15 +243,19 @@ TEST(Sse2Pass2LookAhead, RowsOf16384DoublesShareTheNextRowOutOverTheirStages) {
   const auto scatter = std::ranges::find_if(sets, [](const SetHints& set) { return set.distance == 512; });
   ASSERT_NE(scatter, sets.end());
   std::vector<Address> words;
-  for (const Recorder::Hint& hint : (scatter - 1)->hints)
+  for (const Recorder::Hint& hint : (scatter - 1)->hints) {
     if (hint.kind == Recorder::Kind::touch) words.push_back(hint.target - section);
+  }
   EXPECT_EQ(words, joined({0x3f80}, {0x4f80, 0x5f80, 0x6f80, 0x7f80}));
   // The last row touches itself, and no section after its own.
-  for (const SetHints& set : sets_of_one_row<MarkedPrefetch, 16384>(FFT_OP_SQUARE, x, true))
-    for (const Recorder::Hint& hint : set.hints)
-      if (hint.kind == Recorder::Kind::touch)
+  for (const SetHints& set : sets_of_one_row<MarkedPrefetch, 16384>(FFT_OP_SQUARE, x, true)) {
+    for (const Recorder::Hint& hint : set.hints) {
+      if (hint.kind == Recorder::Kind::touch) {
         EXPECT_TRUE(hint.target - address_of(x) < 133120 || hint.target - section < 16384)
             << std::hex << hint.target;
+      }
+    }
+  }
 }
 
 /// Row 0 of a minus transform, and what it asks of row 1, by the parts of its work: the first step, which
