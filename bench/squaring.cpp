@@ -37,13 +37,17 @@ constexpr Row kRows[] = {
     {2, 3, 100'000, 1, false, 2.5},
     {3, 2, 2'400'000, 1, true, 1},
     {3, 2, 3'000'000, 1, true, 0.8},
-    // The minus routines whose pass 1 takes its levels at large distances together.
+    // The minus routines whose pass 1 takes levels at large distances together: 768K to 8M, 14M to 32M.
     {3, 2, 14'000'000, -1, false, 7},
     {3, 2, 19'000'000, -1, false, 7},
     {3, 2, 23'500'000, -1, false, 7},
     {3, 2, 55'000'000, -1, false, 6},
     {3, 2, 92'000'000, -1, false, 6},
     {3, 2, 146'000'000, -1, false, 6},
+    {3, 2, 260'000'000, -1, false, 5},
+    {3, 2, 300'000'000, -1, false, 5},
+    {3, 2, 520'000'000, -1, false, 5},
+    {3, 2, 590'000'000, -1, false, 5},
 };
 
 /// Squares as a test does between its first and its last bits, with the bits of N - 1 as the exponent.
