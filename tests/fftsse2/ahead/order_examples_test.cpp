@@ -110,6 +110,74 @@ const Example kExamples[] = {
      true,
      {{1, 1, 4, 16}, {2, 1}, {2, 17}, {2, 65, 2, 16}, {3, 1}, {3, 33, 5, 32}},
      "4096-double rows, 192 rows: F1 to F3 by residues of 16, residue 1"},
+    // The look-ahead loop of 40 to 64 rows is the inverse residue pass modulo 2 of I2 to I4. 56 rows, u = 1:
+    // I2 on the row set 1, then 4k + 1 (k = 1 to 13); I3 on the real row sets 1 and 3, then r = 1 and 3 of
+    // the blocks at 8, 24 and 40; I4, radix 7 at distance 8, on 1, 3, 5 and 7.
+    {"fft_sse2_minus_229376_p10_l8_c256",
+     false,
+     Numbering::each_level,
+     true,
+     {{2, 1}, {2, 5, 13, 4}, {3, 1, 2, 2}, {3, 9, 2, 2}, {3, 25, 2, 2}, {3, 41, 2, 2}, {4, 1, 4, 2}},
+     "4096-double rows, 56 rows: I2 to I4 by residues of 2, residue 1"},
+    // 256 rows, r0 = 1: the real split on 1 + 16k (k < 8); radix 4 at distance 32 on 1 and 17, then the
+    // same 128 rows on; radix 2 at distance 16 on 32b + 1 (b < 8).
+    {"fft_sse2_minus_2097152_p11_l2",
+     true,
+     Numbering::each_level,
+     true,
+     {{1, 1, 8, 16}, {2, 1, 2, 16}, {2, 129, 2, 16}, {3, 1, 8, 32}},
+     "8192-double rows, 256 rows: the levels at 128, 32 and 16 by residues of 16, residue 1"},
+    // 192 rows, γ = 1, each step its own level: forward 1 on 1 + 16k (k < 4); forward 2 on 1 and 17;
+    // forward 3 on 64 + 1 and 64 + 17; forward 4 on 1; forward 5 on 32b + 1 (b = 1 to 5).
+    {"fft_sse2_minus_1572864_p11_l2_c256",
+     true,
+     Numbering::each_step,
+     true,
+     {{1, 1, 4, 16}, {2, 1, 2, 16}, {3, 65, 2, 16}, {4, 1}, {5, 33, 5, 32}},
+     "8192-double rows, 192 rows: forward 1 to 5 by classes of 16, class 1"},
+    // 192 rows, ρ = 1: I3 on 1 + 16m (m < 12); I4 on 1 and 9, 65 and 73, 129 and 137; I5 on 1 + 8k (k < 8).
+    {"fft_sse2_minus_3145728_p12_l8_c512",
+     false,
+     Numbering::each_level,
+     true,
+     {{3, 1, 12, 16}, {4, 1, 2, 8}, {4, 65, 2, 8}, {4, 129, 2, 8}, {5, 1, 8, 8}},
+     "16384-double rows, 192 rows: I3 to I5 by residues of 8, residue 1"},
+    // 4M runs its levels one after the other: F1, radix 8 at distance 128, on r = 0 to 127; then F2, radix 4
+    // at distance 32, on r = 0 to 31 of block 0 and 128 to 159 of block 1; each set on every line.
+    {"fft_sse2_minus_4194304_p12_l8_c1024",
+     true,
+     Numbering::each_level,
+     false,
+     {{1, 0, 128, 1}, {2, 0, 32, 1}, {2, 128, 32, 1}},
+     "16384-double rows, 256 rows: F1 and F2 set by set"},
+    // 320 rows, R = 1: I4 on the radix-2 pair of 1 and 33, then on 65 and 193; I5 on R' = 1 and 33.
+    {"fft_sse2_minus_5242880_p12_l8_c1024",
+     false,
+     Numbering::each_level,
+     true,
+     {{4, 1}, {4, 65}, {4, 193}, {5, 1, 2, 32}},
+     "16384-double rows, 320 rows: I4 with I5 by residues of 32, R = 1"},
+    // 384 rows, R = 1: I4 on 1, 129 and 257, one a block; I5 on 1 and 33, then 65 and 97.
+    {"fft_sse2_minus_6291456_p12_l8_c2048",
+     false,
+     Numbering::each_level,
+     true,
+     {{4, 1, 3, 128}, {5, 1, 4, 32}},
+     "16384-double rows, 384 rows: I4 with I5 by residues of 32, R = 1"},
+    // 448 rows, j = 1: I4 on 1 (with 33), then 65, 193 and 321; the radix-7 level on 1 and 33.
+    {"fft_sse2_minus_7340032_p12_l8_c2048",
+     false,
+     Numbering::each_level,
+     true,
+     {{4, 1}, {4, 65, 3, 128}, {5, 1, 2, 32}},
+     "16384-double rows, 448 rows: I4 with I5 by steps j of 32, j = 1"},
+    // 512 rows, R = 1: I4 on 1 in block 0 and on 129, 257 and 385; I5 on 1, 33, 65 and 97.
+    {"fft_sse2_minus_8388608_p12_l8_c2048",
+     false,
+     Numbering::each_level,
+     true,
+     {{4, 1}, {4, 129, 3, 128}, {5, 1, 4, 32}},
+     "16384-double rows, 512 rows: I4 with I5 by residues of 32, R = 1"},
 };
 
 TEST(ScratchOrderExamples, EachStretchVisitsTheSetsThatItsLevelsName) {
