@@ -178,6 +178,74 @@ const Example kExamples[] = {
      true,
      {{4, 1}, {4, 129, 3, 128}, {5, 1, 4, 32}},
      "16384-double rows, 512 rows: I4 with I5 by residues of 32, R = 1"},
+    // The 3DNow rows of 16384 doubles. The 512 minus rows run forward level by level: the real radix-8
+    // level on r = 0 to 255, then radix 4 at distance 64 on r = 0 to 63 and 256 to 319.
+    {"fft_sse2_minus_8388608_p12_l8_c1024_3dn",
+     true,
+     Numbering::each_level,
+     false,
+     {{1, 0, 256, 1}, {2, 0, 64, 1}, {2, 256, 64, 1}},
+     "16384-double 3DNow rows, 512 rows: the first two forward levels set by set"},
+    // 96 rows, class 1 of 4, lines 0 and 1: the radix-3 step on the triples j = 1 + 4i (i < 8); the level at
+    // distance 16 on rows 1, 5, 9, 13 of third 0 and 33, 37, 41, 45 of thirds 1 and 2; radix 4 at distance 4
+    // (the level that the 3DNow rows of 96 call their fourth) on 1 in block 0 and 16b + 1 (b = 1 to 5).
+    {"fft_sse2_minus_1572864_p12_l2_3dn",
+     true,
+     Numbering::each_level,
+     true,
+     {{1, 1, 8, 4}, {2, 1, 4, 4}, {2, 33, 4, 4}, {3, 1}, {3, 17, 5, 16}},
+     "16384-double 3DNow rows, 96 rows: the first three forward levels by classes of 4, class 1"},
+    // 320 rows: after the levels that go by classes, radix 4 at distance 4 runs level by level: block 0 on
+    // r = 0 to 3, then block 1 on 16 to 19, each on every line.
+    {"fft_sse2_minus_5242880_p12_l8_c1024_3dn",
+     true,
+     Numbering::each_level,
+     false,
+     {{4, 0, 4, 1}, {4, 16, 4, 1}},
+     "16384-double 3DNow rows, 320 rows: radix 4 at distance 4 set by set"},
+    // 448 rows run level by level: the radix-7 step on r = 0 to 63; the word step on rows 0 to 63; the
+    // residue-1 step on 64 to 127 and the residue-2/3 step on 192 to 255.
+    {"fft_sse2_minus_7340032_p12_l8_c1024_3dn",
+     true,
+     Numbering::each_level,
+     false,
+     {{1, 0, 64, 1}, {2, 0, 64, 1}, {2, 64, 64, 1}, {2, 192, 64, 1}},
+     "16384-double 3DNow rows, 448 rows: the radix-7 step and the steps after it set by set"},
+    // The 3DNow rows of 32768 doubles. 128 minus rows, forward, class 1 of 4: the real radix-8 level on
+    // r = 1 + 4i (i < 16); radix 4 at distance 16 on 1, 5, 9, 13 of the special block and 65 to 77 of the
+    // other; radix 4 at distance 4 on 1 in block 0 and 16b + 1 (b = 1 to 7).
+    {"fft_sse2_minus_4194304_p13_l2_c512_3dn",
+     true,
+     Numbering::each_level,
+     true,
+     {{1, 1, 16, 4}, {2, 1, 4, 4}, {2, 65, 4, 4}, {3, 1}, {3, 17, 7, 16}},
+     "32768-double 3DNow rows, 128 rows: the first three forward levels by classes of 4, class 1"},
+    // 128 minus rows, inverse, level by level: radix 4 at distance 2 ends on its last block, the sets 120 and
+    // 121; radix 4 at distance 8 begins with the sets 0 to 7, then 32 to 39.
+    {"fft_sse2_minus_4194304_p13_l2_c512_3dn",
+     false,
+     Numbering::each_level,
+     false,
+     {{2, 120, 2, 1}, {3, 0, 8, 1}, {3, 32, 8, 1}},
+     "32768-double 3DNow rows, 128 rows: the inverse levels at distances 2 and 8 set by set"},
+    // The rows of 32768 doubles. The 512 minus rows group no forward levels: F1 on the rows r and r + 256,
+    // r = 0 to 255 in order; then F2, radix 4 at distance 64, on span 0 (r = 0 to 63) and span 1 (256 to
+    // 319).
+    {"fft_sse2_minus_16777216_p13_l8_c2048",
+     true,
+     Numbering::each_level,
+     false,
+     {{1, 0, 256, 1}, {2, 0, 64, 1}, {2, 256, 64, 1}},
+     "32768-double rows, 512 rows: F1 and F2 set by set"},
+    // The 448 minus rows run their forward steps one after the other: the radix-7 step on r = 0 to 63; the
+    // first-seventh combination on rows 0 to 63; the phase combination of sevenths 1 to 6 on 64 to 127 and
+    // 192 to 255; then radix 4 at distance 16 on span 0, sets 0 to 15.
+    {"fft_sse2_minus_14680064_p13_l8_c2048",
+     true,
+     Numbering::each_level,
+     false,
+     {{1, 0, 64, 1}, {2, 0, 64, 1}, {2, 64, 64, 1}, {2, 192, 64, 1}, {3, 0, 16, 1}},
+     "32768-double rows, 448 rows: the forward steps set by set"},
 };
 
 TEST(ScratchOrderExamples, EachStretchVisitsTheSetsThatItsLevelsName) {
