@@ -110,6 +110,14 @@ const Example kExamples[] = {
      true,
      {{1, 1, 4, 16}, {2, 1}, {2, 17}, {2, 65, 2, 16}, {3, 1}, {3, 33, 5, 32}},
      "4096-double rows, 192 rows: F1 to F3 by residues of 16, residue 1"},
+    // The plus rows run every level over the whole group. 64 rows: F1, radix 4 with the premultipliers at
+    // distance 32, on b = 0 to 31; F2, radix 2 at distance 16, on b = 0 to 15, then 32 to 47.
+    {"fft_sse2_plus_262144_p10_l8_c256",
+     true,
+     Numbering::each_level,
+     false,
+     {{1, 0, 32, 1}, {2, 0, 16, 1}, {2, 32, 16, 1}},
+     "4096-double rows, 64 plus rows: F1 and F2 set by set"},
     // The look-ahead loop of 40 to 64 rows is the inverse residue pass modulo 2 of I2 to I4. 56 rows, u = 1:
     // I2 on the row set 1, then 4k + 1 (k = 1 to 13); I3 on the real row sets 1 and 3, then r = 1 and 3 of
     // the blocks at 8, 24 and 40; I4, radix 7 at distance 8, on 1, 3, 5 and 7.
@@ -246,6 +254,23 @@ const Example kExamples[] = {
      false,
      {{1, 0, 64, 1}, {2, 0, 64, 1}, {2, 64, 64, 1}, {2, 192, 64, 1}, {3, 0, 16, 1}},
      "32768-double rows, 448 rows: the forward steps set by set"},
+    // 320 minus rows, forward, class 1 of 16: the radix-5 step on the head rows 1 + 16i (i < 4); the next
+    // step on the same rows, then on the tail rows above them, 65 + 16i; F3 on offset 1 of span 0 and of
+    // each span f = 1 to 4, the sets 64f + 1.
+    {"fft_sse2_minus_10485760_p13_l8_c1024",
+     true,
+     Numbering::each_level,
+     true,
+     {{1, 1, 4, 16}, {2, 1, 4, 16}, {2, 65, 4, 16}, {3, 1}, {3, 65, 4, 64}},
+     "32768-double rows, 320 rows: the radix-5 step and the levels after it by classes of 16, class 1"},
+    // 384 minus rows, inverse, row set ρ = 1 of 32: I4 on the rows 1 + 32i of third 0, then of thirds 1 and
+    // 2; I5 on the triples of 1, 33, 65 and 97.
+    {"fft_sse2_minus_12582912_p13_l8_c2048",
+     false,
+     Numbering::each_level,
+     true,
+     {{4, 1, 3, 128}, {5, 1, 4, 32}},
+     "32768-double rows, 384 rows: I4 with I5 by residues of 32, ρ = 1"},
 };
 
 TEST(ScratchOrderExamples, EachStretchVisitsTheSetsThatItsLevelsName) {
