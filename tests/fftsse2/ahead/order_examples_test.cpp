@@ -1,8 +1,10 @@
 // Short stretches of the order in which scratch members visit the sets of their levels, each worked out by
 // hand from the levels of one row count: a residue's sets on its first line pair where levels go together,
-// or a few sets of a level that runs on its own. A set is named by its level, as that row count numbers its
-// levels, and by its first row. They stand apart from the order tests of each family, which build every
-// visit from a rule, so that a rule changed in the code and in its test together still fails here.
+// or a few sets of a level that runs on its own. A set is named by its level and by its first row; levels
+// count from 1 in the order that the pass runs them, the kinds of one level together (or, where a row count
+// numbers each of its steps as a level, step by step). They stand apart from the order tests of each family,
+// which build every visit from a rule, so that a rule changed in the code and in its test together still
+// fails here.
 //
 // 192 minus rows of 4096 doubles, forward, residue 1 of 16 on lines 0 and 1:
 //
@@ -25,7 +27,7 @@ namespace {
 using order::Numbering;
 using order::Visit;
 
-/// A set: its level, counted from 1 in the order that the pass runs them, and its first row.
+/// A set: its level, as the example's numbering counts them, and its first row.
 struct At {
   int level, row;
 };
@@ -247,7 +249,8 @@ const Example kExamples[] = {
      "32768-double rows, 512 rows: F1 and F2 set by set"},
     // The 448 minus rows run their forward steps one after the other: the radix-7 step on r = 0 to 63; the
     // first-seventh combination on rows 0 to 63; the phase combination of sevenths 1 to 6 on 64 to 127 and
-    // 192 to 255; then radix 4 at distance 16 on span 0, sets 0 to 15.
+    // 192 to 255 (with the combination before it, the second level here); then radix 4 at distance 16 on
+    // span 0, sets 0 to 15.
     {"fft_sse2_minus_14680064_p13_l8_c2048",
      true,
      Numbering::each_level,
