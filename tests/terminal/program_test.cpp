@@ -7,11 +7,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <random>
 #include <span>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "support/work_folder.h"
 #include "terminal/process.h"
@@ -27,12 +30,12 @@ const std::string kLongWork = kHeader + "3 70000\n3 70001\n3 70002\n3 70003\n3 7
 
 class Program : public Test {
  protected:
-  Program() { Write("vok.ini", kCommonSettings); }
+  Program() { WriteSettled("vok.ini", kCommonSettings); }
 
   /// By default the worker would get next to no time on a busy machine.
   static void SetWork(const std::string& input, const std::string& settings = "") {
     Write("in.txt", input);
-    Write("vok.ini", settings + "Priority=9\n" + kWorkSettings + kCommonSettings);
+    WriteSettled("vok.ini", settings + "Priority=9\n" + kWorkSettings + kCommonSettings);
   }
 
   WorkFolder folder_;
@@ -40,7 +43,7 @@ class Program : public Test {
 
 TEST_F(Program, TheStandardOutputCarriesOnlyTheAnswerAndTheExitCodeTheOutcome) {
   std::filesystem::create_directories("one/two");
-  Write("one/two/vok.ini", kCommonSettings);
+  WriteSettled("one/two/vok.ini", kCommonSettings);
   Write("one/two/number.txt", kbnc(1, 2, 521, -1).get_str() + "\r\n");
   const struct {
     std::vector<std::string> arguments;
@@ -216,6 +219,32 @@ TEST_F(Program, OneProcessRunsForEachFolderAndInstance) {
 
   first.End(SIGKILL);
   EXPECT_EQ(Process({"97"}).Wait(), 0);
+}
+
+// As a script that empties the file and writes it a line at a time, with pauses of half a second, while the
+// program works and keeps its place after every line.
+TEST_F(Program, ASettingsFileWrittenALineAtATimeLosesNoKey) {
+  std::string input = kHeader;
+  for (int k = 3; k < 100'000; k += 2) input += std::to_string(k) + " 600\n";
+  SetWork(input);
+  Process vok;
+  ASSERT_TRUE(vok.WaitForScreen("*2^600+1 is "));
+  const std::vector<std::string> lines = {
+      "PgenInputFile=in.txt", "PgenOutputFile=out.txt", "WorkDone=0", "BootDelay=0",
+      "Priority=9",           "DiskWriteTime=5",        "Note=kept"};
+  {
+    std::ofstream writer("vok.ini", std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      writer << line << '\n' << std::flush;
+    }
+  }
+  // The program goes on with the file once it has held still for a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(vok.End(SIGTERM), 0) << vok.screen();
+  const std::vector<std::string> settings = Lines(Read("vok.ini"));
+  for (const std::string& line : lines) EXPECT_THAT(settings, Contains(line));
+  EXPECT_THAT(settings, Contains(StartsWith("PgenLine=")));
 }
 
 TEST_F(Program, PriorityBecomesNicenessAndAffinityAMask) {
