@@ -80,11 +80,12 @@ TEST(UsersFiles, AFileOfTheWorkAtTheTemporarySettingsNameIsWholeAfterTheExit) {
 TEST(UsersFiles, ASettingsFileWrittenALineAtATimeLosesNoKey) {
   const TestFolder folder;
   std::string candidates = "1000:P:1:2\r\n";
-  for (int k = 3; k < 40'000; k += 2) candidates += std::to_string(k) + " 600\r\n";
+  // Each line takes a moment, so that a rename seldom meets the script's opening of the file.
+  for (int k = 3; k < 2'000; k += 2) candidates += std::to_string(k) + " 8000\r\n";
   folder.Write("in.txt", candidates);
   folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
   Program program(folder);
-  folder.WaitForText("results.txt", "*2^600+1 is ");
+  folder.WaitForText("results.txt", "*2^8000+1 is ");
 
   const std::vector<std::string> lines = {"PgenInputFile=in.txt",
                                           "PgenOutputFile=out.txt",

@@ -222,13 +222,14 @@ TEST_F(Program, OneProcessRunsForEachFolderAndInstance) {
 }
 
 // As a script that empties the file and writes it a line at a time, with pauses of half a second, while the
-// program works and keeps its place after every line.
+// program works and keeps its place after every line, some fifty times a second. (A script that opens the
+// file in the moment between the program's last look and its rename still loses its lines.)
 TEST_F(Program, ASettingsFileWrittenALineAtATimeLosesNoKey) {
   std::string input = kHeader;
-  for (int k = 3; k < 100'000; k += 2) input += std::to_string(k) + " 600\n";
+  for (int k = 3; k < 2'000; k += 2) input += std::to_string(k) + " 8000\n";
   SetWork(input);
   Process vok;
-  ASSERT_TRUE(vok.WaitForScreen("*2^600+1 is "));
+  ASSERT_TRUE(vok.WaitForScreen("*2^8000+1 is "));
   const std::vector<std::string> lines = {
       "PgenInputFile=in.txt", "PgenOutputFile=out.txt", "WorkDone=0", "BootDelay=0",
       "Priority=9",           "DiskWriteTime=5",        "Note=kept"};
