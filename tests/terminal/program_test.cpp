@@ -292,6 +292,7 @@ TEST_F(Program, ProgressIsRewrittenInPlaceOnlyOnATerminal) {
 
 TEST_F(Program, TheExampleFindsItsPrimes) {
   std::filesystem::copy(VOK_EXAMPLES, "example");
+  WriteSettled("example/vok.ini", Read("example/vok.ini"));
   EXPECT_EQ(Process({"-W", "example"}).Wait(), 0);
 
   const std::vector<std::string> candidates = Lines(Read("example/candidates.txt"));
