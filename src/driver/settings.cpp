@@ -174,6 +174,7 @@ class LockedStore {
           WriteSettingsFile(record, reading < kMostReadings && !record.pending ? &overtaken : nullptr);
       if (!overtaken) return written;
       record.lines = before;
+      record.pending = false;
       Read(record);
     }
   }
@@ -204,9 +205,8 @@ class LockedStore {
     for (const std::string& temporary : temporaries) {
       if (record.never_read) break;
       // Dated a second back, so that no reading, in this process or the next, takes the program's own write
-      // for another program's that may not be done.
-      // The last look comes once the new file is on the disk, just before the rename. Looked at after the
-      // rename, the file might already be another program's next version.
+      // for another program's that may not be done. The last look comes once the new file is on the disk,
+      // just before the rename; looked at after it, the file might already be another program's next version.
       replaced = ReplaceThroughFreeName(target, temporary, text, Content::kText,
                                         CalendarMilliseconds() - kSettledMs, [&] {
                                           written = LookAt(temporary);
