@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "driver/run_settings.h"
 #include "driver/save_file.h"
 #include "driver/settings.h"
+#include "driver/switches.h"
 #include "driver/text.h"
 #include "platform/files.h"
 
@@ -20,15 +22,19 @@ struct Role {
   std::string name;
 };
 
+/// The files that every run writes to.
+std::vector<Role> RolesOfEveryRun() {
+  return {
+      {"results file", gResultsFileName}, {"log file", gLogFileName}, {"settings file", gSettingsFileName}};
+}
+
 /// Each file, under the name by which the program opens it. Where two are one, the first is named first.
 std::vector<Role> RolesOfTheWork(const std::string& input_name, const std::string& output_name) {
+  std::vector<Role> roles = {{"output file", output_name}, {"input file", input_name}};
+  std::ranges::copy(RolesOfEveryRun(), std::back_inserter(roles));
   // The settings file is replaced through a temporary file beside the one that its name leads to.
-  return {{"output file", output_name},
-          {"input file", input_name},
-          {"results file", gResultsFileName},
-          {"log file", gLogFileName},
-          {"settings file", gSettingsFileName},
-          {"temporary settings file", FollowLinks(gSettingsFileName) + ".tmp"}};
+  roles.push_back({"temporary settings file", FollowLinks(gSettingsFileName) + ".tmp"});
+  return roles;
 }
 
 /// Whether the name leads to a file in the current folder that a test may save to, or remove. What counts is
@@ -57,9 +63,24 @@ std::string WhyFilesMeet(const std::string& input_name, const std::string& outpu
   return {};
 }
 
+std::string WhyNumberFileMeets(const std::string& number_file) {
+  for (const Role& role : RolesOfEveryRun()) {
+    if (!role.name.empty() && IsSameFile(number_file, role.name))
+      return Format("it is the %s %s", role.what, role.name.c_str());
+  }
+  return {};
+}
+
+std::optional<std::string> NumberFileOfTheCommandLine() {
+  if (!gCommandLineNumber || IsDecimal(Trim(*gCommandLineNumber).substr(0, 1))) return std::nullopt;
+  return gCommandLineNumber;
+}
+
 bool IsFileOfTheWork(const std::string& name) {
-  const std::vector<Role> roles = RolesOfTheWork(SettingGetString(gSettingsFileName, "PgenInputFile"),
-                                                 SettingGetString(gSettingsFileName, "PgenOutputFile"));
+  std::vector<Role> roles = RolesOfTheWork(SettingGetString(gSettingsFileName, "PgenInputFile"),
+                                           SettingGetString(gSettingsFileName, "PgenOutputFile"));
+  if (const std::optional<std::string> number_file = NumberFileOfTheCommandLine())
+    roles.push_back({"number file", *number_file});
   // Only files that are there can be lost; two that are not are one by their names alone.
   const auto there = [](const std::string& file) {
     std::error_code failure;

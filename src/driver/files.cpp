@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <utility>
 
 #include "driver/messages.h"
@@ -74,12 +76,20 @@ FileContents ReadFileContents(const std::string& name, size_t limit) {
   return {FileContents::kRead, std::move(bytes)};
 }
 
-bool WriteWholeFile(const std::string& name, std::string_view bytes, Content content) {
-  File file(CreateNewFile(name, content == Content::kText));
+namespace {
+
+/// Writes a file that has just been created at the name, and removes it if that fails half way.
+bool FillNewFile(File file, const std::string& name, std::string_view bytes) {
   if (!file) return false;
   if (WriteAndClose(std::move(file), bytes, Durability::kCommitted)) return true;
   std::remove(name.c_str());
   return false;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const std::string& name, std::string_view bytes, Content content) {
+  return FillNewFile(File(CreateNewFile(name, content == Content::kText)), name, bytes);
 }
 
 bool ReplaceWholeFile(const std::string& name, const std::string& temporary, std::string_view bytes,
@@ -88,6 +98,25 @@ bool ReplaceWholeFile(const std::string& name, const std::string& temporary, std
   if (RenameOver(temporary, name)) return true;
   std::remove(temporary.c_str());
   return false;
+}
+
+Replacement ReplaceThroughFreeName(const std::string& name, const std::string& temporary,
+                                   std::string_view bytes, Content content, std::int64_t written_ms,
+                                   const std::function<bool()>& still_due) {
+  File file(CreateFileAtFreeName(temporary, content == Content::kText));
+  if (!file) return errno == EEXIST ? Replacement::kNameTaken : Replacement::kFailed;
+  if (!FillNewFile(std::move(file), temporary, bytes)) return Replacement::kFailed;
+  // No one but this program writes the file under this name.
+  const std::chrono::sys_time<std::chrono::milliseconds> written{std::chrono::milliseconds(written_ms)};
+  std::error_code ignored;
+  std::filesystem::last_write_time(temporary, std::chrono::file_clock::from_sys(written), ignored);
+  if (!still_due()) {
+    std::remove(temporary.c_str());
+    return Replacement::kNotDue;
+  }
+  if (RenameOver(temporary, name)) return Replacement::kDone;
+  std::remove(temporary.c_str());
+  return Replacement::kFailed;
 }
 
 AppendFile::AppendFile(std::string name) : name_(std::move(name)), file_(OpenFile(name_, Access::kAppend)) {

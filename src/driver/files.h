@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,17 @@ enum class Content { kText, kBinary };
 /// Writes `temporary` and renames it, so that `name` is at every moment wholly old or wholly new.
 [[nodiscard]] bool ReplaceWholeFile(const std::string& name, const std::string& temporary,
                                     std::string_view bytes, Content content);
+
+enum class Replacement { kDone, kFailed, kNameTaken, kNotDue };
+/// The same, through a temporary file that is created only where nothing stands. Whatever stands at
+/// `temporary` is neither removed nor written into: then nothing is written, and the result is kNameTaken.
+/// The new file's time of last write is `written_ms`, in milliseconds since 1970, if that can be set. Once it
+/// is on the disk, `still_due` is asked at the last moment whether it is to replace the file at `name`; if
+/// not, it is removed, and the result is kNotDue.
+[[nodiscard]] Replacement ReplaceThroughFreeName(const std::string& name, const std::string& temporary,
+                                                 std::string_view bytes, Content content,
+                                                 std::int64_t written_ms,
+                                                 const std::function<bool()>& still_due);
 
 /// Committing waits for the disk, which is worth it only for what would be costly to lose.
 enum class Durability { kCached, kCommitted };

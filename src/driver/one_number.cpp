@@ -5,9 +5,12 @@
 #include <optional>
 
 #include "driver/candidates.h"
+#include "driver/file_roles.h"
 #include "driver/files.h"
 #include "driver/messages.h"
 #include "driver/number.h"
+#include "driver/run_settings.h"
+#include "driver/settings.h"
 #include "driver/text.h"
 #include "fftcore/result_codes.h"
 
@@ -28,6 +31,11 @@ std::nullopt_t Refuse(const std::string& argument, const char* reason) {
 std::optional<std::string> ReadNumberText(const std::string& argument) {
   std::string text = argument;
   if (!IsDecimal(Trim(argument).substr(0, 1))) {
+    if (const std::string why = WhyNumberFileMeets(argument); !why.empty()) {
+      // The exit would write the window's place into it.
+      StopWritingSettingsFile(gSettingsFileName);
+      return Refuse(argument, why.c_str());
+    }
     FileContents file = ReadFileContents(argument, kLongestFile + 1);
     if (file.status != FileContents::kRead)
       return Refuse(argument, "it is neither a number nor a readable file");

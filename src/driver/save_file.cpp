@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <numeric>
 #include <optional>
@@ -279,9 +280,15 @@ SaveResult WriteSaveFile(const std::string& name, std::uint32_t bit, const doubl
     const std::string bytes = Encode(bit, value);
     const std::string target = MayBeReplaced(name, bit) ? name : SpareName(name);
     // A namesake's test in another instance may be writing its own temporary file at the same moment.
-    const bool written =
-        gTwoBackupFiles ? ReplaceWholeFile(target, TemporaryName(SpareName(name)), bytes, Content::kBinary)
-                        : WriteWholeFile(target, bytes, Content::kBinary);
+    const std::string temporary = TemporaryName(SpareName(name));
+    // Such as a number file of the command line at the spare name, while another file holds the name. A
+    // link at the temporary name is only removed, which leaves its file as it is.
+    std::error_code failure;
+    if (IsFileOfTheWork(target) ||
+        (gTwoBackupFiles && IsFileOfTheWork(temporary) && !std::filesystem::is_symlink(temporary, failure)))
+      return SaveResult::kWriteFailed;
+    const bool written = gTwoBackupFiles ? ReplaceWholeFile(target, temporary, bytes, Content::kBinary)
+                                         : WriteWholeFile(target, bytes, Content::kBinary);
     if (!written) return SaveResult::kWriteFailed;
     CommitFileName(target);
     if (gJustFinished && gJustFinished->name == name && gJustFinished->identity == Identity())

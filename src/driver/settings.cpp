@@ -13,6 +13,7 @@
 #include "driver/messages.h"
 #include "driver/screen.h"
 #include "driver/text.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 
 namespace vok {
@@ -36,11 +37,14 @@ struct SettingsFileRecord {
   bool pending = false;     ///< holds changes that the file lacks, which reading it again would lose
   bool never_read = false;  ///< the file exists but could not be read, so writing would lose its lines
   bool read_once = false;   ///< read at least once, so what is in memory is the settings of this run
+  FileState known;          ///< the file as this store last read or wrote it
 };
 
-/// The file's first `limit` bytes, or all of them, and whether the file held still while they were read.
+/// The file's first `limit` bytes, or all of them; its state as it was opened, and whether it held still
+/// while they were read.
 struct SettingsText {
   FileContents contents;
+  FileState state = {};
   bool still = true;
 };
 
@@ -54,9 +58,15 @@ SettingsText ReadSettingsText(const std::string& name, size_t limit) {
              std::fread(block, 1, std::min(sizeof block, limit - bytes.size()), file.get())) {
     bytes.append(block, count);
   }
-  if (std::ferror(file.get())) return {{FileContents::kUnreadable, {}}};
+  if (std::ferror(file.get())) return {{FileContents::kUnreadable, {}}, before};
   const FileState after = StateOf(file.get());
-  return {{FileContents::kRead, std::move(bytes)}, before.size >= 0 && after == before};
+  return {{FileContents::kRead, std::move(bytes)}, before, before.size >= 0 && after == before};
+}
+
+/// The state of the file that stands at the name now.
+FileState LookAt(const std::string& name) {
+  const File file = OpenFile(name, Access::kRead);
+  return file ? StateOf(file.get()) : FileState{};
 }
 
 /// Whether the last line of what was read has no end, as when another program is between two writes. A file
@@ -67,20 +77,67 @@ bool EndsInsideLine(const SettingsText& text, size_t limit) {
          bytes.back() != '\n';
 }
 
-/// Reads the file again while its last line has no end, for up to two seconds or until a stop. Taken as it
-/// stood, a file half written would lose every setting after the cut at the next write.
-SettingsText ReadWholeSettingsText(const std::string& name, size_t limit) {
-  constexpr std::uint32_t kMostWaitMs = 2000, kStepMs = 100;
+/// Whether two states are of one file with the same contents, as far as its size and write time tell.
+bool IsSameVersion(const FileState& one, const FileState& other) {
+  return one.IsSameFile(other) && one.size == other.size && one.write_time == other.write_time;
+}
+
+/// A file that has not been written for this long is taken to be whole.
+constexpr std::int64_t kSettledMs = 1000;
+
+/// Whether another program wrote the file less than a second ago, and may not be done. A file dated ahead of
+/// the clock, which may have been set back, is taken as it is.
+bool IsBeingWritten(const SettingsText& text, const FileState& known) {
+  const std::int64_t age = CalendarMilliseconds() - WriteTimeMilliseconds(text.state);
+  return text.state.size >= 0 && !IsSameVersion(text.state, known) && age >= 0 && age < kSettledMs;
+}
+
+/// Reads the file, and again every tenth of a second while another program may be writing it: while its last
+/// line has no end, for up to two seconds, and from a write of less than a second ago until it has held still
+/// for a second, as a script that writes it a line at a time leaves it only when it is done. After twenty
+/// seconds, or at a stop, the reading is taken as it stands. Taken too early, a file half written would lose
+/// every setting after the cut at the next write.
+SettingsText ReadWholeSettingsText(const std::string& name, size_t limit, const FileState& known) {
+  constexpr std::uint32_t kStepMs = 100, kLineEndWaitMs = 2000, kStillMs = 1000, kMostWaitMs = 20000;
   SettingsText text = ReadSettingsText(name, limit);
-  for (std::uint32_t waited = 0; waited < kMostWaitMs && EndsInsideLine(text, limit); waited += kStepMs) {
+  bool settling = IsBeingWritten(text, known);
+  std::uint32_t still_ms = 0;
+  for (std::uint32_t waited = 0; waited < kMostWaitMs; waited += kStepMs) {
+    const bool cut = EndsInsideLine(text, limit) && waited < kLineEndWaitMs;
+    if (!cut && !(settling && still_ms < kStillMs)) break;
     if (!PauseUnlessStopped(kStepMs)) {
       // Not known to be whole: what was read before stays.
       text.still = false;
       break;
     }
-    text = ReadSettingsText(name, limit);
+    SettingsText again = ReadSettingsText(name, limit);
+    still_ms = again.still && again.state == text.state ? still_ms + kStepMs : 0;
+    text = std::move(again);
+    settling = settling || IsBeingWritten(text, known);
   }
   return text;
+}
+
+auto HasKeyword(std::string_view key) {
+  return [key](const SettingsLine& line) { return EqualIgnoringCase(line.keyword, key); };
+}
+
+/// Sets a key, or deletes it; false if the lines already say so.
+bool Change(std::vector<SettingsLine>& lines, std::string_view key, std::optional<std::string_view> value) {
+  // Whatever follows a "Time" line is never changed.
+  const auto end = std::ranges::find_if(lines, HasKeyword("Time"));
+  const auto line = std::find_if(lines.begin(), end, HasKeyword(key));
+  const bool found = line != end;
+  if (found ? value == line->value : !value) return false;
+
+  if (!value) {
+    lines.erase(line);
+  } else if (found) {
+    line->value = *value;
+  } else {
+    lines.insert(end, {std::string(key), std::string(*value)});
+  }
+  return true;
 }
 
 std::mutex gSettingsMutex;
@@ -99,13 +156,32 @@ class LockedStore {
   SettingsFileRecord& LoadSettingsFile(const std::string& name, bool force) {
     const auto [slot, is_new] = gSettingsCache.try_emplace(name);
     SettingsFileRecord& record = slot->second;
-    if (is_new) record = {.name = name, .lines = {}, .never_read = true};
+    if (is_new) record = {.name = name, .lines = {}, .never_read = true, .known = {}};
     if (is_new || (force && !record.pending)) Read(record);
     return record;
   }
 
-  /// False if the file could not be written.
-  bool WriteSettingsFile(SettingsFileRecord& record) {
+  /// Changes the lines and writes them. A file that another program has written since it was read is read
+  /// again, and changed anew, so that the lines that it holds then are kept.
+  bool SetAndWrite(SettingsFileRecord& record, std::string_view key, std::optional<std::string_view> value) {
+    constexpr int kMostReadings = 3;
+    for (int reading = 1;; ++reading) {
+      const std::vector<SettingsLine> before = record.lines;
+      if (!Change(record.lines, key, value)) return true;
+      // Changes that are pending were never read from the file, which reading it would lose.
+      bool overtaken = false;
+      const bool written =
+          WriteSettingsFile(record, reading < kMostReadings && !record.pending ? &overtaken : nullptr);
+      if (!overtaken) return written;
+      record.lines = before;
+      record.pending = false;
+      Read(record);
+    }
+  }
+
+  /// False if the file could not be written. With `overtaken`, the file is replaced only if it is still the
+  /// one that was read; if not, nothing is written or said, and `*overtaken` is set.
+  bool WriteSettingsFile(SettingsFileRecord& record, bool* overtaken = nullptr) {
     record.pending = true;
     if (!record.writeThrough) return true;
 
@@ -121,18 +197,45 @@ class LockedStore {
     }
     // Renaming onto a symbolic link would replace the link and leave its file as it was.
     const std::string target = FollowLinks(record.name);
-    if (!record.never_read && ReplaceWholeFile(target, target + ".tmp", text, Content::kText)) {
+    // A file at the temporary name may be one that the user keeps there, or what a kill left of a write: it
+    // is passed by, never replaced. No other process takes the second name.
+    const std::string temporaries[] = {target + ".tmp", Format("%s.%u.tmp", target.c_str(), ProcessNumber())};
+    Replacement replaced = Replacement::kFailed;
+    FileState written;
+    for (const std::string& temporary : temporaries) {
+      if (record.never_read) break;
+      // Dated a second back, so that no reading, in this process or the next, takes the program's own write
+      // for another program's that may not be done. The last look comes once the new file is on the disk,
+      // just before the rename; looked at after it, the file might already be another program's next version.
+      replaced = ReplaceThroughFreeName(target, temporary, text, Content::kText,
+                                        CalendarMilliseconds() - kSettledMs, [&] {
+                                          written = LookAt(temporary);
+                                          return !overtaken || !MovedSinceRead(record);
+                                        });
+      if (replaced != Replacement::kNameTaken) break;
+    }
+    if (replaced == Replacement::kNotDue) {
+      *overtaken = true;
+      return false;
+    }
+    if (replaced == Replacement::kDone) {
       record.pending = false;
+      record.known = written;
       return true;
     }
-    Fail("Error writing INI file: " + record.name);
+    Fail(replaced == Replacement::kNameTaken
+             ? Format("Error writing INI file: %s, for other files stand at its temporary names %s and %s",
+                      record.name.c_str(), temporaries[0].c_str(), temporaries[1].c_str())
+             : "Error writing INI file: " + record.name);
     return false;
   }
 
  private:
   void Read(SettingsFileRecord& record) {
     // A longer file is none that this program wrote, and reading it could take all of the memory.
-    const auto [contents, still] = ReadWholeSettingsText(record.name, kLongestSettingsFile + 1);
+    const auto [contents, state, still] =
+        ReadWholeSettingsText(record.name, kLongestSettingsFile + 1, record.known);
+    record.known = state;
     if (contents.status == FileContents::kUnreadable) return Fail("Error reading INI file: " + record.name);
     // An editor or a sync tool may delete the file for a moment before it writes it anew, or empty it and
     // write it in place. What was read before is kept, and written back at the next change, rather than
@@ -160,6 +263,12 @@ class LockedStore {
     }
   }
 
+  /// Whether the file at the name is no longer the one that was read: another, or written since.
+  static bool MovedSinceRead(const SettingsFileRecord& record) {
+    if (record.never_read) return false;
+    return !IsSameVersion(LookAt(record.name), record.known);
+  }
+
   void Fail(const std::string& message) {
     gFailureReported = true;
     messages_ += message + '\n';
@@ -168,10 +277,6 @@ class LockedStore {
   std::unique_lock<std::mutex> lock_{gSettingsMutex};
   std::string messages_;
 };
-
-auto HasKeyword(std::string_view key) {
-  return [key](const SettingsLine& line) { return EqualIgnoringCase(line.keyword, key); };
-}
 
 }  // namespace
 
@@ -189,21 +294,7 @@ int SettingGetInt(const std::string& file, std::string_view key, int fallback) {
 
 bool SettingSetString(const std::string& file, std::string_view key, std::optional<std::string_view> value) {
   LockedStore store;
-  SettingsFileRecord& record = store.LoadSettingsFile(file, true);
-  // Whatever follows a "Time" line is never changed.
-  const auto end = std::ranges::find_if(record.lines, HasKeyword("Time"));
-  const auto line = std::find_if(record.lines.begin(), end, HasKeyword(key));
-  const bool found = line != end;
-  if (found ? value == line->value : !value) return true;
-
-  if (!value) {
-    record.lines.erase(line);
-  } else if (found) {
-    line->value = *value;
-  } else {
-    record.lines.insert(end, {std::string(key), std::string(*value)});
-  }
-  return store.WriteSettingsFile(record);
+  return store.SetAndWrite(store.LoadSettingsFile(file, true), key, value);
 }
 
 bool SettingSetInt(const std::string& file, std::string_view key, long long value) {
@@ -233,6 +324,11 @@ void KeepSettingsInMemory(const std::string& file) {
   LockedStore store;
   // Read afresh, in the folder that is now the current one, as if for the first time.
   gSettingsCache.erase(file);
+  store.LoadSettingsFile(file, false).writeThrough = false;
+}
+
+void StopWritingSettingsFile(const std::string& file) {
+  LockedStore store;
   store.LoadSettingsFile(file, false).writeThrough = false;
 }
 

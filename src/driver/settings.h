@@ -35,6 +35,9 @@ bool SettingsFileHoldsEveryChange(const std::string& file);
 /// Reads the file afresh, and from now on keeps its changes in memory only.
 void KeepSettingsInMemory(const std::string& file);
 
+/// From now on keeps the file's changes in memory only, as it stands.
+void StopWritingSettingsFile(const std::string& file);
+
 /// Empties the cache, as at the start of a process.
 void ForgetSettingsFiles();
 

@@ -29,6 +29,14 @@ std::FILE* OpenRegularFile(const std::string& name, Access access);
 /// matters for a program that runs with the rights of the system. Null if that cannot be done.
 std::FILE* CreateNewFile(const std::string& name, bool text);
 
+/// Creates an empty file that is ours alone at a name where nothing stands, not even a link. Whatever stands
+/// there is left as it is: null, with errno EEXIST, if the name is taken, and with another code if the file
+/// cannot be created.
+std::FILE* CreateFileAtFreeName(const std::string& name, bool text);
+
+/// A number that no other running process has, for the names of temporary files that only this one takes.
+unsigned ProcessNumber();
+
 /// Flushes the stream and returns once its file's contents are on the disk.
 [[nodiscard]] bool CommitFile(std::FILE* file);
 
@@ -58,6 +66,9 @@ struct FileState {
   bool IsSameFile(const FileState& other) const { return volume == other.volume && index == other.index; }
 };
 FileState StateOf(std::FILE* file);
+
+/// The time of the file's last write in milliseconds since 1970, as the calendar clock counts.
+std::int64_t WriteTimeMilliseconds(const FileState& state);
 
 /// Whether an open file is now shorter than it was when it was opened, or than the position that it has been
 /// read to: then it was cut short while it was read, and its last bytes may be the first part of a line.

@@ -218,7 +218,8 @@ TEST_F(SettingsFile, AFileLeftHalfWrittenForAMomentIsReadOnceWhole) {
   });
   EXPECT_TRUE(SettingSetInt(name, "PgenLine", 4));
   EXPECT_EQ(folder.Read("vok.ini"), "PgenInputFile=in.txt\r\nPgenOutputFile=out.txt\r\nPgenLine=4\r\n");
-  EXPECT_EQ(slept_ms, 1500u);
+  // Then the file, written just now, has held still for a second.
+  EXPECT_EQ(slept_ms, 2500u);
 }
 
 // The settings are written with CR LF, which the limit on what is read counts too.

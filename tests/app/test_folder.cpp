@@ -65,6 +65,9 @@ void TestFolder::RunShell(const std::string& commands) const {
 
 void TestFolder::WriteSettings(const std::string& lines, const std::string& name) const {
   Write(name, lines + "BootDelay=0\nTrayIcon=0\nPriority=9\nResultsFileIterations=1000\n");
+  // As a file saved a while before the start: one written less than a second ago is waited for.
+  std::filesystem::last_write_time(*this / name,
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::seconds(5));
 }
 
 std::string TestFolder::Setting(const std::string& key) const {

@@ -145,14 +145,34 @@ TEST_F(WorkFiles, AFileRewrittenToTheSameSizeWithItsTimeOfLastWritePutBackIsRead
   EXPECT_EQ(folder.Setting("WorkDone"), "0");
 }
 
+/// Folders at both names through which vok.ini is replaced, which no file can replace: every settings write
+/// fails until `AllowSettingsWrites`.
+bool RefuseSettingsWrites() {
+  for (const std::string& temporary :
+       {std::string("vok.ini.tmp"), "vok.ini." + std::to_string(GetCurrentProcessId()) + ".tmp"}) {
+    if (!CreateDirectoryA(temporary.c_str(), nullptr) ||
+        !CreateDirectoryA((temporary + "\\full").c_str(), nullptr))
+      return false;
+  }
+  return true;
+}
+
+bool AllowSettingsWrites() {
+  for (const std::string& temporary :
+       {std::string("vok.ini.tmp"), "vok.ini." + std::to_string(GetCurrentProcessId()) + ".tmp"}) {
+    if (!RemoveDirectoryA((temporary + "\\full").c_str()) || !RemoveDirectoryA(temporary.c_str()))
+      return false;
+  }
+  return true;
+}
+
 TEST_F(WorkFiles, AFinishedTestsSaveKeptForItsLineGoesOnceALaterLineIsDone) {
   WriteWork();
-  // A folder that holds a file can be replaced by no file.
-  ASSERT_TRUE(CreateDirectoryA("vok.ini.tmp", nullptr) && CreateDirectoryA("vok.ini.tmp\\full", nullptr));
+  ASSERT_TRUE(RefuseSettingsWrites());
   const std::string first = Work();
   EXPECT_TRUE(Contains(first, "Line 1 of in.txt (3 458) is done, but its place cannot be kept")) << first;
   EXPECT_TRUE(folder.HasSaveFile());
-  ASSERT_TRUE(RemoveDirectoryA("vok.ini.tmp\\full") && RemoveDirectoryA("vok.ini.tmp"));
+  ASSERT_TRUE(AllowSettingsWrites());
   const std::string second = Continue();
   EXPECT_EQ(folder.Setting("WorkDone"), "1") << second;
   EXPECT_FALSE(folder.HasSaveFile()) << second;
@@ -161,10 +181,10 @@ TEST_F(WorkFiles, AFinishedTestsSaveKeptForItsLineGoesOnceALaterLineIsDone) {
 TEST_F(WorkFiles, AFinishedTestsSaveKeptForItsLineGoesOnceItsPlaceIsKeptAtAStop) {
   folder.Write("in.txt", std::string(kHeader) + "3 458\r\n3 150000\r\n");
   folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
-  ASSERT_TRUE(CreateDirectoryA("vok.ini.tmp", nullptr) && CreateDirectoryA("vok.ini.tmp\\full", nullptr));
+  ASSERT_TRUE(RefuseSettingsWrites());
   const std::string first = Work();
   ASSERT_TRUE(Contains(first, "Line 1 of in.txt (3 458) is done, but its place cannot be kept")) << first;
-  ASSERT_TRUE(RemoveDirectoryA("vok.ini.tmp\\full") && RemoveDirectoryA("vok.ini.tmp"));
+  ASSERT_TRUE(AllowSettingsWrites());
   // Continue, and a change that writes the place kept in memory, as the window's place does at the exit;
   // then a stop before the next line is done.
   Send(WM_COMMAND, ID_CONTINUE);

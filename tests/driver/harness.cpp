@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 
 #include "driver/arithmetic_errors.h"
 #include "driver/candidates.h"
@@ -14,6 +15,7 @@
 #include "driver/worker.h"
 #include "fftcore/fft.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/power.h"
 
 namespace vok {
@@ -75,6 +77,16 @@ std::string Number::save_name() const {
   return Format("z%07lu", mod(value() - 1, 19'999'981).get_ui() % 10'000'000);
 }
 
+std::string Number::spare_name() const {
+  std::vector<std::uint32_t> words(limb_count(value()));
+  mpz_export(words.data(), nullptr, -1, 4, 0, 0, value().get_mpz_t());
+  std::uint64_t hash = 0xCBF29CE484222325;
+  for (const std::uint32_t word : words) {
+    for (int shift = 0; shift < 32; shift += 8) hash = (hash ^ (word >> shift & 0xFF)) * 0x100000001B3;
+  }
+  return Format("%s.%016llX", save_name().c_str(), static_cast<unsigned long long>(hash));
+}
+
 int Number::Test() const {
   bool is_prime = false;
   const int result = TestKBNC(k, b, n, c, is_prime);
@@ -101,6 +113,20 @@ FullDisk::FullDisk(rlim_t bytes) {
 }
 
 FullDisk::~FullDisk() { setrlimit(RLIMIT_FSIZE, &before_); }
+
+std::string SettingsTemporary(const std::string& settings) {
+  return Format("%s.%u.tmp", settings.c_str(), ProcessNumber());
+}
+
+void RefuseSettingsWrites() {
+  for (const std::string& temporary : {std::string("vok.ini.tmp"), SettingsTemporary("vok.ini")})
+    std::filesystem::create_directories(std::filesystem::path(temporary) / "full");
+}
+
+void AllowSettingsWrites() {
+  for (const std::string& temporary : {std::string("vok.ini.tmp"), SettingsTemporary("vok.ini")})
+    std::filesystem::remove_all(temporary);
+}
 
 void DriverTest::Start(const std::string& settings) {
   Write("vok.ini", settings + kCommonSettings);

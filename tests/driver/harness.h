@@ -51,6 +51,8 @@ struct Number {
   std::string text() const;
   std::string result_line() const { return ResultLine(text(), value()); }
   std::string save_name() const;
+  /// The save's name followed by the identity, the FNV-1a hash of N's 32-bit words, lowest byte first.
+  std::string spare_name() const;
 
   /// Runs the driver's test and returns its result.
   int Test() const;
@@ -67,6 +69,14 @@ class FullDisk {
  private:
   rlimit before_{};
 };
+
+/// The second of the names through which a settings file is replaced, which only this process takes.
+std::string SettingsTemporary(const std::string& settings);
+
+/// Puts a folder at each of the names through which vok.ini is replaced, which no one can replace by a file,
+/// so that every settings write fails until `AllowSettingsWrites`.
+void RefuseSettingsWrites();
+void AllowSettingsWrites();
 
 class DriverTest : public Test {
  protected:

@@ -1,10 +1,14 @@
 #include "driver/one_number.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "driver/control.h"
 #include "driver/harness.h"
+#include "driver/messages.h"
 #include "driver/number.h"
+#include "driver/run_settings.h"
+#include "driver/settings.h"
 #include "driver/switches.h"
 #include "support/failing_allocation.h"
 
@@ -117,6 +121,49 @@ TEST_F(OneNumber, AStoppedTestPrintsNothingAndResumes) {
   Restart();
   EXPECT_EQ(Answer(prime), "1\n");
   EXPECT_THAT(world.screen, StartsWith("Resuming"));
+}
+
+// Its saves, and the exit that writes the window's place, go past the file: it holds its digits afterwards.
+TEST_F(OneNumber, ANumberFileAtTheNameOfItsSaveOrOfTheProgramsFilesIsKept) {
+  const Number number{3, 2, 2208, 1};
+  const std::string digits = number.value().get_str() + '\n', save = number.save_name();
+  const struct {
+    std::string file, argument;
+    std::string refusal = {};
+  } kCases[] = {
+      {save, save},
+      {save, "./" + save},
+      {'y' + save.substr(1), 'y' + save.substr(1)},
+      {number.spare_name(), number.spare_name()},
+      {save, "link"},
+      {"vok.ini.tmp", "vok.ini.tmp"},
+      {"vok.ini", "vok.ini", "it is the settings file vok.ini"},
+      {"results.txt", "./results.txt", "it is the results file results.txt"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.argument);
+    for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove(entry);
+    Start("");
+    Write(c.file, digits);
+    if (c.argument == "link") std::filesystem::create_symlink(c.file, c.argument);
+    Restart();
+    // Stopped, and resumed from its save; then the exit's settings write.
+    world.in_squaring = [](std::uint32_t bit) { gStopRequested = bit == 1000; };
+    EXPECT_EQ(Answer(c.argument), "");
+    if (c.refusal.empty()) {
+      Restart();
+      EXPECT_EQ(Answer(c.argument), "1\n");
+      EXPECT_THAT(world.screen,
+                  StartsWith("Resuming probable prime test of " + digits.substr(0, 16) + "..."));
+      EXPECT_FALSE(gFailureReported);
+    } else {
+      EXPECT_THAT(world.screen, EndsWith("Cannot test " + c.argument + ": " + c.refusal + ".\n"));
+      EXPECT_EQ(world.exit_code, -1);
+    }
+    SettingSetInt(gSettingsFileName, "Left", 10);
+    EXPECT_EQ(Read(c.file), digits);
+    EXPECT_THAT(SaveFiles(), IsSubsetOf({c.file}));
+  }
 }
 
 }  // namespace

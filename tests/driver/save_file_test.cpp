@@ -42,15 +42,8 @@ std::string PlainSave(std::uint32_t bit, const mpz_class& value, size_t leading_
 }
 
 /// Where the saves of the number are written first, when the earlier save stays until the new one is whole: a
-/// name that carries its identity, the FNV-1a hash of N's bytes, lowest first.
-std::string TemporaryName(const Number& number) {
-  const mpz_class value = number.value();
-  Words limbs(limb_count(value));
-  mpz_export(limbs.data(), nullptr, -1, 4, 0, 0, value.get_mpz_t());
-  std::uint64_t hash = 0xCBF29CE484222325;
-  for (const char byte : Bytes(limbs)) hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001B3;
-  return Format("y%s.%016llX", number.save_name().substr(1).c_str(), static_cast<unsigned long long>(hash));
-}
+/// name that carries its identity.
+std::string TemporaryName(const Number& number) { return 'y' + number.spare_name().substr(1); }
 
 /// The running value when `bit` is the next to do.
 mpz_class ValueAt(const Number& number, std::uint32_t bit) {
@@ -252,12 +245,11 @@ TEST_F(SaveFile, ASaveThatCannotTakeItsNameLeavesNoTemporaryFile) {
 TEST_F(SaveFile, AFinishedTestsSaveKeptForItsLineGoesOnceALaterLineIsDone) {
   Write("in.txt", "1000:P:1:2\n3 353\n3 400\n");
   Start(kWorkSettings);
-  // A folder cannot be replaced by a file, whoever runs the test.
-  std::filesystem::create_directories("vok.ini.tmp/full");
+  RefuseSettingsWrites();
   TestWorkFile();
   ASSERT_THAT(world.screen, HasSubstr("is done, but its place cannot be kept"));
   ASSERT_THAT(SaveFiles(), SizeIs(1));
-  std::filesystem::remove_all("vok.ini.tmp");
+  AllowSettingsWrites();
   // In the same process, as Continue does, with the place that it holds in memory.
   TestWorkFile();
   EXPECT_EQ(Stored("PgenLine"), "3");
@@ -282,9 +274,9 @@ TEST_F(SaveFile, AFileOfTheWorkAtASaveNameIsNeitherReadNorReplacedNorRemoved) {
 TEST_F(SaveFile, AFinishedTestsSaveKeptForItsLineSparesANamesakesSavePutAtItsName) {
   Write("in.txt", "1000:P:1:2\n3 353\n3 400\n");
   Start(kWorkSettings);
-  std::filesystem::create_directories("vok.ini.tmp/full");
+  RefuseSettingsWrites();
   TestWorkFile();
-  std::filesystem::remove_all("vok.ini.tmp");
+  AllowSettingsWrites();
   // Another instance in the folder has saved a namesake's test there meanwhile.
   const std::string name = Number{3, 2, 353, 1}.save_name();
   const std::string namesakes = PlainSave(7, 5) + Bytes({0x01234567, 0x89ABCDEF});
@@ -297,11 +289,11 @@ TEST_F(SaveFile, AFinishedTestsSaveKeptForItsLineSparesANamesakesSavePutAtItsNam
 TEST_F(SaveFile, AFinishedTestsSaveKeptForItsLineGoesOnceItsPlaceIsKeptAtAStop) {
   Write("in.txt", "1000:P:1:2\n3 353\n3 400\n");
   Start(kWorkSettings);
-  std::filesystem::create_directories("vok.ini.tmp/full");
+  RefuseSettingsWrites();
   RunWorker();
   ASSERT_THAT(world.screen, HasSubstr("is done, but its place cannot be kept"));
   ASSERT_THAT(SaveFiles(), ElementsAre(Number{3, 2, 353, 1}.save_name()));
-  std::filesystem::remove_all("vok.ini.tmp");
+  AllowSettingsWrites();
   // Continue, and a change that writes the place kept in memory, as the window's place does at the exit;
   // then a stop before the next line is done.
   world.in_squaring = [](std::uint32_t) {

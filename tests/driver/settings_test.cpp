@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "driver/control.h"
 #include "driver/failing_call.h"
@@ -87,6 +89,21 @@ TEST_F(Settings, AFailedWriteLeavesTheFileWholeAndIsMadeUpForLater) {
   EXPECT_EQ(Read(kFile), "A=5\nB=6\n");
 }
 
+TEST_F(Settings, FilesAtTheTemporaryNamesAreNeverReplaced) {
+  Write(kFile, "A=1\n");
+  Write("a.ini.tmp", "candidates");
+  EXPECT_TRUE(SettingSetInt(kFile, "A", 2));
+  Write(SettingsTemporary(kFile), "primes");
+  EXPECT_FALSE(SettingSetInt(kFile, "A", 3));
+  EXPECT_EQ(world.screen,
+            "Error writing INI file: a.ini, for other files stand at its temporary names a.ini.tmp and " +
+                SettingsTemporary(kFile) + "\n");
+  EXPECT_EQ(Read(kFile), "A=2\n");
+  EXPECT_EQ(Read("a.ini.tmp"), "candidates");
+  EXPECT_EQ(Read(SettingsTemporary(kFile)), "primes");
+  EXPECT_EQ(SettingGetInt(kFile, "A", 0), 3);
+}
+
 TEST_F(Settings, AFileThatCannotBeReadIsNotReplaced) {
   std::filesystem::create_symlink(kFile, kFile);
   SettingSetInt(kFile, "A", 1);
@@ -162,13 +179,17 @@ TEST_F(Settings, AFileEmptiedOrWrittenWhileItIsReadKeepsEverySetting) {
     const char* what;
     std::function<void()> at_reading;
     std::function<void(int descriptor)> after_state;
+    const char* after;
   } kCases[] = {
       // An editor that saves in place empties the file first.
-      {"emptied", [] { Write(kFile, ""); }, nullptr},
+      {"emptied", [] { Write(kFile, ""); }, nullptr, "PgenInputFile=in.txt\nWorkDone=0\nPgenLine=3\n"},
+      // What was read while the file changed is not taken, and the change is written into the file as it
+      // stands once it holds still.
       {"written meanwhile", nullptr,
        [looks = 0](int descriptor) mutable {
          if (NameOf(descriptor) == kFile && ++looks == 2) Write(kFile, "PgenInputFile=in.txt\n");
-       }},
+       },
+       "PgenInputFile=in.txt\nPgenLine=3\n"},
       // In place, to the same size, as a program that writes it anew from its start does.
       {"written meanwhile to its size", nullptr,
        [looks = 0](int descriptor) mutable {
@@ -176,7 +197,8 @@ TEST_F(Settings, AFileEmptiedOrWrittenWhileItIsReadKeepsEverySetting) {
          const auto written = std::filesystem::last_write_time(kFile);
          std::ofstream(kFile, std::ios::in | std::ios::out | std::ios::binary) << "PgenInputFile=in.txt\nXX";
          std::filesystem::last_write_time(kFile, written + std::chrono::seconds(1));
-       }},
+       },
+       "PgenInputFile=in.txt\nXXrkDone=0\nPgenLine=3\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -188,7 +210,7 @@ TEST_F(Settings, AFileEmptiedOrWrittenWhileItIsReadKeepsEverySetting) {
       const AfterEachFstat writer(c.after_state);
       EXPECT_TRUE(SettingSetInt(kFile, "PgenLine", 3));
     }
-    EXPECT_EQ(Read(kFile), "PgenInputFile=in.txt\nWorkDone=0\nPgenLine=3\n");
+    EXPECT_EQ(Read(kFile), c.after);
     // The next reading decides.
     Write(kFile, "A=1\n");
     SettingSetInt(kFile, "PgenLine", 4);
@@ -216,6 +238,68 @@ TEST_F(Settings, AFileLeftHalfWrittenForAMomentIsReadOnceWhole) {
     EXPECT_EQ(SettingGetString(kFile, "A"), "1");
     EXPECT_EQ(world.screen, "Illegal line in INI file: B\n");
     EXPECT_EQ(world.slept_ms, stop ? 0 : 2000);
+  }
+  gStopRequested = false;
+}
+
+/// A script that empties the file, holds it open and writes it a line at a time, half a second apart by the
+/// test's clock, which dates each write.
+class LineByLineWriter {
+ public:
+  explicit LineByLineWriter(std::vector<std::string> lines) : lines_(std::move(lines)) {
+    Stamp();
+    world.in_sleep = [this] {
+      if (world.calendar_ms >= next_ms_) WriteLine();
+    };
+  }
+  ~LineByLineWriter() { world.in_sleep = nullptr; }
+
+  void WriteLine() {
+    if (written_ == lines_.size()) return;
+    file_ << lines_[written_++] << '\n' << std::flush;
+    Stamp();
+    next_ms_ = world.calendar_ms + 500;
+  }
+
+ private:
+  void Stamp() const {
+    const std::chrono::sys_time<std::chrono::milliseconds> now{std::chrono::milliseconds(world.calendar_ms)};
+    std::filesystem::last_write_time(kFile, std::chrono::file_clock::from_sys(now));
+  }
+
+  std::ofstream file_{kFile, std::ios::binary | std::ios::trunc};
+  const std::vector<std::string> lines_;
+  size_t written_ = 0;
+  std::int64_t next_ms_ = 0;
+};
+
+TEST_F(Settings, AFileWrittenALineAtATimeIsReadOnceItHasHeldStillForASecond) {
+  const std::vector<std::string> lines = {
+      "PgenInputFile=in.txt", "PgenOutputFile=out.txt", "WorkDone=0", "Priority=9",
+      "DiskWriteTime=5",      "UseCharCode=1",          "Note=kept"};
+  std::string whole;
+  for (const std::string& line : lines) whole += line + '\n';
+  Write(kFile, "PgenLine=2\n");
+  EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 2);
+  {
+    LineByLineWriter writer(lines);
+    writer.WriteLine();
+    writer.WriteLine();
+    EXPECT_TRUE(SettingSetInt(kFile, "PgenLine", 3));
+  }
+  EXPECT_EQ(Read(kFile), whole + "PgenLine=3\n");
+  EXPECT_EQ(world.screen, "");
+
+  // A stop ends the wait at once, and what was read before stays; a file that never holds still is taken as
+  // it stands after twenty seconds.
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop);
+    world = {};
+    gStopRequested = stop;
+    LineByLineWriter writer(std::vector<std::string>(100, "A=1"));
+    EXPECT_TRUE(SettingSetInt(kFile, "B", 1));
+    EXPECT_EQ(world.slept_ms, stop ? 0 : 20'000);
+    EXPECT_EQ(SettingGetString(kFile, "PgenLine"), stop ? "3" : "");
   }
   gStopRequested = false;
 }

@@ -364,16 +364,19 @@ TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLineAndKeepsItsSave) 
 
 TEST_F(WorkFile, ASettingsFileThatCannotBeWrittenStopsTheWorkAndSavesTheFinalValue) {
   Begin(kHeader + "3 353\n3 400\n3 408\n");
-  // A folder cannot be replaced by a file, whoever runs the test.
-  std::filesystem::create_directories("vok.ini.tmp/full");
+  RefuseSettingsWrites();
   TestWorkFile();
-  EXPECT_THAT(world.screen, EndsWith("Error writing INI file: vok.ini\n"
-                                     "Line 1 of in.txt (3 353) is done, but its place cannot be kept, so the "
-                                     "work stops.\n"));
+  EXPECT_THAT(world.screen,
+              EndsWith("Error writing INI file: vok.ini, for other files stand at its temporary "
+                       "names vok.ini.tmp and " +
+                       SettingsTemporary("vok.ini") +
+                       "\n"
+                       "Line 1 of in.txt (3 353) is done, but its place cannot be kept, so the "
+                       "work stops.\n"));
   EXPECT_EQ(Stored("PgenLine"), "unset");
   EXPECT_EQ(Stored("WorkDone"), "0");
 
-  std::filesystem::remove_all("vok.ini.tmp");
+  AllowSettingsWrites();
   Restart();
   TestWorkFile();
   EXPECT_THAT(world.screen, StartsWith("Resuming probable prime test of 3*2^353+1 at bit 355 [100.00%]"));

@@ -3,6 +3,7 @@
 
 #include <gmpxx.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,14 @@ class WorkFolder {
 
 inline void Write(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
+}
+
+/// Writes a settings file as one saved a while before the program starts, which takes it at once: one
+/// written less than a second ago is waited for, as another program may still be writing it.
+inline void WriteSettled(const std::string& name, const std::string& bytes) {
+  Write(name, bytes);
+  std::filesystem::last_write_time(name,
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::seconds(5));
 }
 
 /// Empty if there is no such file.

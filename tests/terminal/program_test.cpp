@@ -7,11 +7,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <random>
 #include <span>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "support/work_folder.h"
 #include "terminal/process.h"
@@ -27,12 +30,12 @@ const std::string kLongWork = kHeader + "3 70000\n3 70001\n3 70002\n3 70003\n3 7
 
 class Program : public Test {
  protected:
-  Program() { Write("vok.ini", kCommonSettings); }
+  Program() { WriteSettled("vok.ini", kCommonSettings); }
 
   /// By default the worker would get next to no time on a busy machine.
   static void SetWork(const std::string& input, const std::string& settings = "") {
     Write("in.txt", input);
-    Write("vok.ini", settings + "Priority=9\n" + kWorkSettings + kCommonSettings);
+    WriteSettled("vok.ini", settings + "Priority=9\n" + kWorkSettings + kCommonSettings);
   }
 
   WorkFolder folder_;
@@ -40,7 +43,7 @@ class Program : public Test {
 
 TEST_F(Program, TheStandardOutputCarriesOnlyTheAnswerAndTheExitCodeTheOutcome) {
   std::filesystem::create_directories("one/two");
-  Write("one/two/vok.ini", kCommonSettings);
+  WriteSettled("one/two/vok.ini", kCommonSettings);
   Write("one/two/number.txt", kbnc(1, 2, 521, -1).get_str() + "\r\n");
   const struct {
     std::vector<std::string> arguments;
@@ -218,6 +221,33 @@ TEST_F(Program, OneProcessRunsForEachFolderAndInstance) {
   EXPECT_EQ(Process({"97"}).Wait(), 0);
 }
 
+// As a script that empties the file and writes it a line at a time, with pauses of half a second, while the
+// program works and keeps its place after every line, some fifty times a second. (A script that opens the
+// file in the moment between the program's last look and its rename still loses its lines.)
+TEST_F(Program, ASettingsFileWrittenALineAtATimeLosesNoKey) {
+  std::string input = kHeader;
+  for (int k = 3; k < 2'000; k += 2) input += std::to_string(k) + " 8000\n";
+  SetWork(input);
+  Process vok;
+  ASSERT_TRUE(vok.WaitForScreen("*2^8000+1 is "));
+  const std::vector<std::string> lines = {
+      "PgenInputFile=in.txt", "PgenOutputFile=out.txt", "WorkDone=0", "BootDelay=0",
+      "Priority=9",           "DiskWriteTime=5",        "Note=kept"};
+  {
+    std::ofstream writer("vok.ini", std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      writer << line << '\n' << std::flush;
+    }
+  }
+  // The program goes on with the file once it has held still for a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(vok.End(SIGTERM), 0) << vok.screen();
+  const std::vector<std::string> settings = Lines(Read("vok.ini"));
+  for (const std::string& line : lines) EXPECT_THAT(settings, Contains(line));
+  EXPECT_THAT(settings, Contains(StartsWith("PgenLine=")));
+}
+
 TEST_F(Program, PriorityBecomesNicenessAndAffinityAMask) {
   const int processor = sched_getcpu();
   if (processor > 31) GTEST_SKIP() << "the setting reaches only the first 32 processors";
@@ -262,6 +292,7 @@ TEST_F(Program, ProgressIsRewrittenInPlaceOnlyOnATerminal) {
 
 TEST_F(Program, TheExampleFindsItsPrimes) {
   std::filesystem::copy(VOK_EXAMPLES, "example");
+  WriteSettled("example/vok.ini", Read("example/vok.ini"));
   EXPECT_EQ(Process({"-W", "example"}).Wait(), 0);
 
   const std::vector<std::string> candidates = Lines(Read("example/candidates.txt"));

@@ -27,15 +27,21 @@ std::FILE* OpenRegularFile(const std::string& name, Access access) {
   return file;
 }
 
-std::FILE* CreateNewFile(const std::string& name, bool) {
+std::FILE* CreateNewFile(const std::string& name, bool text) {
   std::remove(name.c_str());
   // Whatever stands at the name now was put there after the removal, and is not written into.
+  return CreateFileAtFreeName(name, text);
+}
+
+std::FILE* CreateFileAtFreeName(const std::string& name, bool) {
   const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
   std::FILE* const file = fdopen(descriptor, "w");
   if (!file) close(descriptor);
   return file;
 }
+
+unsigned ProcessNumber() { return static_cast<unsigned>(getpid()); }
 
 bool CommitFile(std::FILE* file) {
   // EINVAL: a pipe or a device, which has no disk behind it.
@@ -68,6 +74,8 @@ FileState StateOf(std::FILE* file) {
   return {status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim), status.st_dev,
           status.st_ino};
 }
+
+std::int64_t WriteTimeMilliseconds(const FileState& state) { return state.write_time / 1'000'000; }
 
 bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
   const std::int64_t position = ftello(file), size = FileSize(file);

@@ -57,11 +57,21 @@ std::FILE* OpenRegularFile(const std::string& name, Access access) {
 std::FILE* CreateNewFile(const std::string& name, bool text) {
   DeleteFileA(name.c_str());
   // Whatever stands at the name now was put there after the removal, and is not written into.
+  return CreateFileAtFreeName(name, text);
+}
+
+std::FILE* CreateFileAtFreeName(const std::string& name, bool text) {
   const HANDLE handle =
       CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    errno = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? EEXIST : EACCES;
+    return nullptr;
+  }
   return StreamOf(handle, _O_WRONLY | (text ? _O_TEXT : _O_BINARY), text ? "w" : "wb");
 }
+
+unsigned ProcessNumber() { return GetCurrentProcessId(); }
 
 bool CommitFile(std::FILE* file) { return std::fflush(file) == 0 && _commit(_fileno(file)) == 0; }
 
@@ -96,6 +106,12 @@ FileState StateOf(std::FILE* file) {
   return {join(information.nFileSizeHigh, information.nFileSizeLow), times.LastWriteTime.QuadPart,
           times.ChangeTime.QuadPart, information.dwVolumeSerialNumber,
           static_cast<std::uint64_t>(join(information.nFileIndexHigh, information.nFileIndexLow))};
+}
+
+std::int64_t WriteTimeMilliseconds(const FileState& state) {
+  // A file time counts tenths of a microsecond from 1601.
+  constexpr std::int64_t kTicksTo1970 = 116'444'736'000'000'000, kTicksPerMillisecond = 10'000;
+  return (state.write_time - kTicksTo1970) / kTicksPerMillisecond;
 }
 
 bool IsCutShort(std::FILE* file, std::int64_t size_at_open) {
