@@ -67,15 +67,6 @@ template <class V, class K, int distance, class Layout, class Ahead>
   sweep_sets<V, K, distance, 1>(data, layout, first_line, blocks, 0, w, ahead);
 }
 
-/// The same over one sub-block of the blocks: the lines that are `residue` modulo `interleave`. Levels whose
-/// distances are all multiples of `interleave` can take such a sub-block through each of them in turn.
-template <class V, class K, int distance, int interleave, class Layout>
-[[gnu::flatten, gnu::noinline]] void sweep_sub_block(Line* data, Layout layout, int first_line, int blocks,
-                                                     int residue, const twiddle_entry* w) {
-  static_assert(distance % interleave == 0);
-  sweep_sets<V, K, distance, interleave>(data, layout, first_line, blocks, residue, w);
-}
-
 template <Sign sign, int lines>
 inline constexpr Plan kLinePlan = make_plan(sign, lines, Walk::lines);
 

@@ -45,24 +45,28 @@ struct InnerLevel {
   using Forward = std::conditional_t<radix == 4, radix4_twiddle_forward, radix2_twiddle_forward>;
   using Inverse = std::conditional_t<radix == 4, radix4_twiddle_inverse_fourrow, radix2_twiddle_inverse>;
 
-  /// On the lines [first, first + count), or on those of them that are `residue` modulo `interleave`.
+  /// On the lines [first, first + count), by the level's sweep; or on those of them that are `residue` modulo
+  /// `interleave`, by a walk that its caller inlines.
   template <int interleave>
   static void forward(Line* row, std::size_t first, int count, int residue, const twiddle_entry* table) {
     const twiddle_entry* w = table + first / span * Forward::twiddles_per_block;
-    if constexpr (interleave == 1)
+    if constexpr (interleave == 1) {
       sweep<V, Forward, distance>(row, Padded{}, first, count / span, w);
-    else
-      sweep_sub_block<V, Forward, distance, interleave>(row, Padded{}, first, count / span, residue, w);
+    } else {
+      static_assert(distance % interleave == 0);
+      sweep_sets<V, Forward, distance, interleave>(row, Padded{}, first, count / span, residue, w);
+    }
   }
 
   template <int interleave>
   static void inverse(Line* row, std::size_t first, int count, int residue, const twiddle_entry* table) {
     const twiddle_entry* w = table + first / (span / 2) * Inverse::twiddles_per_block;
-    if constexpr (interleave == 1)
+    if constexpr (interleave == 1) {
       sweep<V, Inverse, distance / 2>(row, Padded{}, first, count / (span / 2), w);
-    else
-      sweep_sub_block<V, Inverse, distance / 2, interleave>(row, Padded{}, first, count / (span / 2), residue,
-                                                            w);
+    } else {
+      static_assert(distance / 2 % interleave == 0);
+      sweep_sets<V, Inverse, distance / 2, interleave>(row, Padded{}, first, count / (span / 2), residue, w);
+    }
   }
 };
 
@@ -124,8 +128,8 @@ void inverse_levels(Line* row, std::size_t first, int count, int residue, const 
 }
 
 /// Calls `each` after each sub-block.
-template <class V, LevelGroup group, bool forward>
-void run_levels(Line* row, int first, int count, const twiddle_entry* table, auto each) {
+template <class V, LevelGroup group, bool forward, class Each>
+void run_levels(Line* row, int first, int count, const twiddle_entry* table, Each each) {
   for (int segment = first; segment < first + count; segment += group.segment)
     for (int residue = 0; residue < group.interleave; ++residue, each())
       if constexpr (forward)
@@ -134,6 +138,14 @@ void run_levels(Line* row, int first, int count, const twiddle_entry* table, aut
       else
         inverse_levels<V, group.coarsest, group.levels, group.interleave>(row, segment, group.segment,
                                                                           residue, table);
+}
+
+/// A group that takes the lines by sub-blocks, in one loop with the walks of its levels and the look-ahead
+/// inlined: a sub-block is too small to pay for a call of each level's sweep.
+template <class V, LevelGroup group, bool forward, class Ahead>
+[[gnu::flatten, gnu::noinline]] void run_sub_blocks(Line* row, int first, int count,
+                                                    const twiddle_entry* table, Ahead& ahead) {
+  run_levels<V, group, forward>(row, first, count, table, [&ahead] { ahead.sub_block(); });
 }
 
 // What a loop over sets requests of the next row, given each set's number.
@@ -272,9 +284,10 @@ class ComplexRow {
       }
     }
 
+    /// For the one loop of the stage, which takes the stream with it.
     auto sets() {
       if constexpr (kAheadByStages)
-        return StreamAhead{&stream_};
+        return OwnStreamAhead{stream_};
       else
         return NoAhead{};
     }
@@ -295,11 +308,18 @@ class ComplexRow {
     int per_sub_block_ = 0;
   };
 
+  template <LevelGroup group, bool forward>
+  static void run_group(Line* row, int first, const twiddle_entry* shared, StageAhead& ahead) {
+    if constexpr (group.interleave == 1)
+      run_levels<V, group, forward>(row, first, kOrder.slice, shared, [&ahead] { ahead.sub_block(); });
+    else
+      run_sub_blocks<V, group, forward>(row, first, kOrder.slice, shared, ahead);
+  }
+
   template <bool forward>
   static void run_groups(Line* row, int first, const twiddle_entry* shared, StageAhead& ahead) {
     [&]<int... group>(std::integer_sequence<int, group...>) {
-      (run_levels<V, (forward ? kOrder.forward : kOrder.inverse)[group], forward>(
-           row, first, kOrder.slice, shared, [&] { ahead.sub_block(); }),
+      (run_group<(forward ? kOrder.forward : kOrder.inverse)[group], forward>(row, first, shared, ahead),
        ...);
     }
     (std::make_integer_sequence<int, kOrder.groups>{});

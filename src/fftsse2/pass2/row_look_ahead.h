@@ -21,6 +21,7 @@
 // of transformed numbers, which has no forward levels, asks nothing of row 1 there.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -73,29 +74,58 @@ constexpr bool ahead_by_stages(int lines) { return lines == 2048; }
 /// The pages of a section that the fine levels touch.
 inline constexpr std::array<std::uint32_t, 4> kSectionPages = {0xf80, 0x1f80, 0x2f80, 0x3f80};
 
-/// Hands out the line pairs of an area in turn, starting over at its end.
+/// Hands out the line pairs of an area in turn, starting over at its end. The area is made of runs of line
+/// pairs with a gap after each (a chunk and its pad), so that a request costs an addition and a count.
 class AheadStream {
  public:
   /// The chunks of a share, in a row that starts at `row`.
   AheadStream(const Line* row, const AheadShare& share)
-      : first_(address_of(row + padded(share.first_chunk * kChunkLines))),
-        pairs_(share.chunks * kChunkLines / 2),
-        chunked_(true) {}
+      : AheadStream(address_of(row + padded(share.first_chunk * kChunkLines)), kChunkLines / 2, share.chunks,
+                    kPadLines * kLineBytes) {}
   /// A section of `bytes` bytes.
   AheadStream(const void* section, std::size_t bytes)
-      : first_(address_of(section)), pairs_(int(bytes / (2 * kLineBytes))), chunked_(false) {}
+      : AheadStream(address_of(section), int(bytes / kPairBytes), 1, 0) {}
 
   template <class Hints>
-  void request(int count = 1) {
-    for (int i = 0; i < count; ++i, next_ = next_ + 1 == pairs_ ? 0 : next_ + 1)
-      Hints::line_pair(first_ + (chunked_ ? padded(2 * next_) : 2 * next_) * kLineBytes);
+  void request() {
+    Hints::line_pair(at_);
+    at_ += kPairBytes;
+    if (--left_ == 0) next_run();
+  }
+
+  /// The next `count` line pairs, as few runs at a time as they take.
+  template <class Hints>
+  void request(int count) {
+    while (count > 0) {
+      const int now = std::min(count, left_);
+#pragma GCC unroll 8
+      for (int i = 0; i < now; ++i) Hints::line_pair(at_ + i * kPairBytes);
+      at_ += now * kPairBytes;
+      left_ -= now;
+      count -= now;
+      if (left_ == 0) next_run();
+    }
   }
 
  private:
-  Address first_;
-  int pairs_;
-  bool chunked_;
-  int next_ = 0;
+  static constexpr Address kPairBytes = 2 * kLineBytes;
+
+  AheadStream(Address first, int run, int runs, Address gap)
+      : first_(first),
+        end_(first + runs * (run * kPairBytes + gap)),
+        at_(first),
+        gap_(gap),
+        run_(run),
+        left_(run) {}
+
+  void next_run() {
+    at_ += gap_;
+    if (at_ == end_) at_ = first_;
+    left_ = run_;
+  }
+
+  Address first_, end_, at_, gap_;
+  int run_, left_;
 };
 
 template <class Hints>
@@ -110,6 +140,16 @@ struct StreamAhead {
   template <class Hints>
   void at_set(std::size_t set) {
     if (set % 2) stream->request<Hints>();
+  }
+};
+
+/// The same for a loop that has the stream to itself, which can then keep its place in registers.
+struct OwnStreamAhead {
+  AheadStream stream;
+
+  template <class Hints>
+  void at_set(std::size_t set) {
+    if (set % 2) stream.request<Hints>();
   }
 };
 
