@@ -190,6 +190,7 @@ struct GroupedStep {
   const twiddle_entry* twiddles = nullptr;
   std::ptrdiff_t set_bytes[kMostSetRows]{};  ///< from the first row of a set to each of its rows
   int first_row = 0, distance = 0;
+  int lines = 0;  ///< of a row of the scratch buffer
 };
 
 /// Where a set of a grouped step begins its lines: `first_line` of its first row.
@@ -203,7 +204,8 @@ inline LineSet<K::rows> grouped_set(const GroupedStep<V>& step, const SetAt& at,
 /// For the recorder of the tests: the block of a set, and its lines.
 template <class V, class K>
 inline void grouped_set_begins(const GroupedStep<V>& step, const SetAt& at, int first_line) {
-  V::Hints::set_begins((at.row - step.first_row) / (K::rows * step.distance), at.row);
+  const int row = scratch_row(at.line, step.lines);
+  V::Hints::set_begins((row - step.first_row) / (K::rows * step.distance), row);
   V::Hints::visit_lines(first_line, 2);
 }
 

@@ -125,7 +125,8 @@ class Pass1 {
       at = {.rows = scratch.first,
             .twiddles = first_twiddle(step),
             .first_row = step.first_row,
-            .distance = step.distance};
+            .distance = step.distance,
+            .lines = member_.lines};
       choose_sweeps(at, step, member_.scratch_ahead.radix8_next_lines);
       for (int row = 0; row < rows_in_set(step); ++row)
         at.set_bytes[row] = scratch.offset(row * step.distance) * kLineBytes;

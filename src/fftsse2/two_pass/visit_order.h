@@ -11,7 +11,7 @@
 //   slot           0  1  2  3  4   0  1  2  3  4   ...  15 16 17 18 19   -     -
 //
 // A slot is a step with one residue, the same on every line pair. Its sets are listed once, as the member
-// is compiled: each as its first row, where that row begins in the scratch buffer, and its twiddles. So a
+// is compiled: each as where its first row begins in the scratch buffer, and where its twiddles begin. So a
 // grouped sweep only walks a list.
 #pragma once
 
@@ -76,12 +76,18 @@ constexpr void for_each_set(const Step& step, F&& each) {
   for_each_set(step, 0, 1, [&](int, int, int row) { each(row); });
 }
 
-/// Where a set of a grouped sweep lies. The scratch buffer has `lines` lines a row and a pad after every
-/// eight rows, and a set's twiddles are counted from the first of its step.
+/// The scratch buffer has `lines` lines a row and a pad after every eight rows.
+constexpr int scratch_line(int row, int lines) { return row * lines + row / kRowsBetweenPads * kPadLines; }
+
+constexpr int scratch_row(int line, int lines) {
+  const int eights = line / (kRowsBetweenPads * lines + kPadLines);
+  return eights * kRowsBetweenPads + (line - eights * (kRowsBetweenPads * lines + kPadLines)) / lines;
+}
+
+/// Where a set of a grouped sweep lies: four bytes, as a sweep reads them on every line pair.
 struct SetAt {
-  std::uint16_t row;
   std::uint16_t line;     ///< of its first row in the scratch buffer
-  std::uint16_t twiddle;  ///< in twiddle entries
+  std::uint16_t twiddle;  ///< in twiddle entries, from the first of its step
 };
 
 /// The sets of every slot of a direction, slot after slot: those of slot s from `starts[s]` to before
@@ -131,8 +137,9 @@ consteval SlotList slot_list(Sign sign, int rows, int lines, const PassOrder& or
       const int twiddle =
           block * twiddles_per_block(step) +
           (row - step.first_row - block * rows_in_set(step) * step.distance) * twiddles_per_set(step);
-      list.sets[list.size++] = {narrowed_to<std::uint16_t>(row),
-                                narrowed_to<std::uint16_t>(row * lines + row / kRowsBetweenPads * kPadLines),
+      if (scratch_row(scratch_line(row, lines), lines) != row)
+        throw std::logic_error("a set's row does not follow from its line");
+      list.sets[list.size++] = {narrowed_to<std::uint16_t>(scratch_line(row, lines)),
                                 narrowed_to<std::uint16_t>(twiddle)};
     });
     if (sweep.slot != list.slots || list.slots == SlotList::kSlotRoom)
