@@ -7,9 +7,9 @@ namespace vok::sse2::scratch32k {
 
 using enum fft_sign;
 
-/// The steps that go together, by the dump of the plan's steps: the radix-5 and radix-3 lengths take a class
-/// of rows through their first forward levels, and through their last inverse ones, two lines at a time.
-/// The other lengths run level by level.
+/// The steps that go together, by the dump of the plan's steps: a class of rows goes through the first
+/// forward levels, and through the last inverse ones, two lines at a time. The levels not named run level by
+/// level.
 constexpr PassOrder order_of(Sign sign, int rows) {
   if (sign == Sign::plus) return {};
   switch (rows) {
@@ -32,14 +32,40 @@ constexpr PassOrder order_of(Sign sign, int rows) {
     // level at 64 (8, 9) and the radix-3 step (10), modulo 32.
     case 768:
       return {.forward = {{0, 5, 64}}, .inverse = {{6, 5, 32}}};
+    // Forward level by level. Inverse: the level at distance 32 on block 0 (6) and on the others (7), then
+    // the real radix-8 step at 128 (8), modulo 32.
+    case 512:
+      return {.inverse = {{6, 3, 32}}};
+    // Forward: the real radix-8 step at distance 512 (0), the radix-4 at 128 (1, 2) and the radix-2 at 64
+    // (3, 4), modulo 64. Inverse: the radix-2 at distance 32 (6, 7), the radix-4 at 64 (8, 9) and the real
+    // radix-8 step at 256 (10), modulo 32.
+    case 1024:
+      return {.forward = {{0, 5, 64}}, .inverse = {{6, 5, 32}}};
+    // Forward level by level. Inverse: the phase separation at distance 32 on the first seventh (6) and on
+    // the pairs of sevenths (7), then the radix-7 step (8), modulo 32.
+    case 448:
+      return {.inverse = {{6, 3, 32}}};
+    // Forward: the radix-7 step (0), the first-seventh (1) and the phase combination (2, 3) at distance 128,
+    // and the radix-2 at 64 (4, 5), modulo 64. Inverse: the radix-2 at distance 32 (6, 7), the phase
+    // separation at 64 (8, 9) and the radix-7 step (10), modulo 32.
+    case 896:
+      return {.forward = {{0, 6, 64}}, .inverse = {{6, 5, 32}}};
   }
   return {};
 }
 
+/// The forward levels of 896 minus rows take their 256 rows of bursts over all the steps that go together,
+/// and leave the rest to the two levels after them; the inverse rows are those shared by every family.
+constexpr ScratchLookAhead own_split(Sign sign, int rows, int tail) {
+  if (sign == Sign::plus || rows != 896 || tail == kShortRows) return {};
+  return {{{4, 0, 219}, {5, 219, 443, 7}}, {{6, 426, 682, 4}, {4, 682, 896}}};
+}
+
 /// Span 0 of a level carries no rows, and the levels that go together give each residue its burst.
 constexpr Member member(Sign sign, int rows, int lines, int tail) {
-  return with_order(placed(scratch_member(sign, rows, 32768, lines, tail),
-                           {.first_blocks_empty = true, .bursts_by_residue = true}),
+  Member member = scratch_member(sign, rows, 32768, lines, tail);
+  if (own_split(sign, rows, tail).any()) member = with_runs(member, own_split(sign, rows, tail));
+  return with_order(placed(member, {.first_blocks_empty = true, .bursts_by_residue = true}),
                     order_of(sign, rows));
 }
 

@@ -44,16 +44,18 @@ constexpr PassOrder order_of(Sign sign, int rows) {
     // Forward: the radix-5 level (0), the radix-4 at distance 64 (1, 2) and at 16 (3, 4), modulo 16.
     // Inverse: the level at distance 32 (6, 7), then the radix-5 level (8), modulo 32.
     case 320: return {.forward = {{0, 5, 16}}, .inverse = {{6, 3, 32}}};
-    // Forward level by level: the odd level over all its rows first. Inverse as 320 rows.
+    // Forward level by level: the odd level over all its rows first. Inverse as 320 rows; with 512 rows
+    // the two steps at distance 32 (6, 7) with the radix-8 step that ends the pass (8).
     case 384: return {.inverse = {{6, 3, 32}}};
     case 448: return {.inverse = {{6, 3, 32}}};
+    case 512: return {.inverse = {{6, 3, 32}}};
     // Forward: the odd level or the real radix-8 (0), the radix-4 at distance 128 (1, 2; radix 7: 1 to 3)
     // and the radix-2 at 64 (3, 4; radix 7: 4, 5), modulo 64. Inverse: the radix-2 at distance 32 (6, 7),
-    // the level at 64 (8, 9), then the odd level (10), modulo 32; with 1024 rows level by level.
+    // the level at 64 (8, 9), then the odd level or the real radix-8 (10), modulo 32.
     case 640: return {.forward = {{0, 5, 64}}, .inverse = {{6, 5, 32}}};
     case 768: return {.forward = {{0, 5, 64}}, .inverse = {{6, 5, 32}}};
     case 896: return {.forward = {{0, 6, 64}}, .inverse = {{6, 5, 32}}};
-    case 1024: return {.forward = {{0, 5, 64}}};
+    case 1024: return {.forward = {{0, 5, 64}}, .inverse = {{6, 5, 32}}};
   }
   // clang-format on
   return {};
