@@ -42,16 +42,18 @@ constexpr LevelOrder order_of(Sign sign, int rows) {
     // Forward: the radix-5 level, the radix-4 at distance 64 and at 16, modulo 16. Inverse: the level at
     // distance 32, then the radix-5 level, modulo 32.
     case 320: return {.forward = {{kOuter, at(16), 16}}, .inverse = {{at(32), kOuter, 32}}};
-    // Forward level by level: the odd level over all its rows first. Inverse as 320 rows.
+    // Forward level by level: the odd level over all its rows first. Inverse as 320 rows; with 512 rows
+    // the level at distance 32 with the radix-8 level that ends the pass.
     case 384: return {.inverse = {{at(32), kOuter, 32}}};
     case 448: return {.inverse = {{at(32), kOuter, 32}}};
+    case 512: return {.inverse = {{at(32), kOuter, 32}}};
     // Forward: the odd level or the real radix-8, the radix-4 at distance 128 and the radix-2 at 64, modulo
-    // 64. Inverse: the radix-2 at distance 32, the level at 64, then the odd level, modulo 32; with 1024 rows
-    // level by level.
+    // 64. Inverse: the radix-2 at distance 32, the level at 64, then the odd level or the real radix-8,
+    // modulo 32.
     case 640: return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
     case 768: return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
     case 896: return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
-    case 1024: return {.forward = {{kOuter, at(64), 64}}};
+    case 1024: return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
   }
   // clang-format on
   return {};

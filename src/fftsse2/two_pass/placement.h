@@ -297,7 +297,9 @@ constexpr std::vector<PlacedRun> placed_runs(const ScratchLookAhead& ahead, Sign
   return placed;
 }
 
-/// A run that gives each residue of its levels a burst of rows has one burst for each residue of their group.
+/// A run that gives each residue of a group's levels a burst of rows has one burst for each residue. (A
+/// family may also deal bursts out over levels that run one after the other, as the 224 rows of 16384 doubles
+/// do.)
 constexpr void check_bursts(const std::vector<PlacedRun>& runs, const PassOrder& order, bool forward) {
   for (const PlacedRun& run : runs) {
     if (run.shares == 1 || run.per_share != run.block) continue;
