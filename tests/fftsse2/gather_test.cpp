@@ -1,6 +1,7 @@
 // The gather copy of a scratch member: before its first forward level, the group's lines of every row are
 // in the scratch buffer, row image m at m lines of the group plus a pad after every eight images, and from
-// there on the forward levels read nothing of the rows.
+// there on the forward levels read nothing of the rows. The words may come from elsewhere than the rows that
+// the last level writes, as a deferred group's do.
 #include <cmath>
 #include <limits>
 
@@ -41,15 +42,29 @@ void fill(const GroupRows& rows, int count, int lines) {
       reinterpret_cast<double*>(rows.row(row))[at] = word(row, at);
 }
 
+/// The last scratch member of the tables with groups of `lines` lines.
+const fft_table_entry* scratch_entry(int lines) {
+  const Entries entries = sse2_entries([lines](const fft_table_entry& entry) {
+    if (!entry.two_pass()) return false;
+    const Member& member = member_of(entry);
+    return member.storage == Storage::scratch && member.lines == lines;
+  });
+  return entries.empty() ? nullptr : entries.back();
+}
+
+std::vector<double> words_of(const GroupRows& rows, int count, int lines) {
+  std::vector<double> words;
+  for (int row = 0; row < count; ++row)
+    words.insert(words.end(), reinterpret_cast<double*>(rows.row(row)),
+                 reinterpret_cast<double*>(rows.row(row)) + lines * kLineDoubles);
+  return words;
+}
+
 TEST(Sse2Gather, CopiesTheGroupIntoTheScratchImagesAndTheLevelsReadOnlyThem) {
   for (const int lines : {8, 4, 2}) {
-    const Entries entries = sse2_entries([lines](const fft_table_entry& entry) {
-      if (!entry.two_pass()) return false;
-      const Member& member = member_of(entry);
-      return member.storage == Storage::scratch && member.lines == lines;
-    });
-    ASSERT_FALSE(entries.empty()) << lines << " lines";
-    const NarrowMember narrow(member_of(*entries.back()));
+    const fft_table_entry* entry = scratch_entry(lines);
+    ASSERT_NE(entry, nullptr) << lines << " lines";
+    const NarrowMember narrow(member_of(*entry));
     const Member& member = narrow.member;
     SCOPED_TRACE(std::to_string(member.rows) + " rows, " + std::to_string(lines) + " lines");
     const Group group{lines, lines};
@@ -59,10 +74,7 @@ TEST(Sse2Gather, CopiesTheGroupIntoTheScratchImagesAndTheLevelsReadOnlyThem) {
 
     fill(rows, member.rows, lines);
     plain.pass1_forward_levels(group, rows);
-    std::vector<double> want;
-    for (int row = 0; row < member.rows; ++row)
-      want.insert(want.end(), reinterpret_cast<double*>(rows.row(row)),
-                  reinterpret_cast<double*>(rows.row(row)) + lines * kLineDoubles);
+    const std::vector<double> want = words_of(rows, member.rows, lines);
 
     fill(rows, member.rows, lines);
     std::fill_n(reinterpret_cast<double*>(fft_table_ptrs.pass1_scratch), narrow.entry.extra_bytes / 8,
@@ -84,6 +96,39 @@ TEST(Sse2Gather, CopiesTheGroupIntoTheScratchImagesAndTheLevelsReadOnlyThem) {
     for (int row = 0, i = 0; row < member.rows; ++row)
       for (int at = 0; at < image; ++at, ++i)
         ASSERT_EQ(reinterpret_cast<double*>(rows.row(row))[at], want[i]) << "row " << row << ", word " << at;
+  }
+}
+
+/// Words kept apart from the destination, rows one after the other, such as a deferred group's: the gather
+/// takes them from there, and the destination's rows, poisoned, are only written.
+TEST(Sse2Gather, TakesTheWordsFromTheirOwnRowsAndLeavesThem) {
+  for (const int lines : {8, 4, 2}) {
+    const fft_table_entry* entry = scratch_entry(lines);
+    ASSERT_NE(entry, nullptr) << lines << " lines";
+    const NarrowMember narrow(member_of(*entry));
+    const Member& member = narrow.member;
+    SCOPED_TRACE(std::to_string(member.rows) + " rows, " + std::to_string(lines) + " lines");
+    const Group group{lines, lines};
+    const Pass1<PrefetchVariant> pass1(member, narrow.number);
+    const GroupRows rows = pass1.rows_of(narrow.number, group);
+    fill(rows, member.rows, lines);
+    pass1.pass1_forward_levels(group, rows);
+    const std::vector<double> want = words_of(rows, member.rows, lines);
+
+    std::vector<Line> apart(std::size_t(member.rows) * lines);
+    const GroupRows source{apart.data(), lines, 0};
+    fill(source, member.rows, lines);
+    for (int row = 0; row < member.rows; ++row)
+      std::fill_n(reinterpret_cast<double*>(rows.row(row)), lines * kLineDoubles, kPoison);
+    pass1.pass1_forward_levels(group, source);
+
+    const std::vector<double> got = words_of(rows, member.rows, lines),
+                              kept = words_of(source, member.rows, lines);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const std::size_t row = i / (lines * kLineDoubles), at = i % (lines * kLineDoubles);
+      ASSERT_EQ(got[i], want[i]) << "row " << row << ", word " << at;
+      ASSERT_EQ(kept[i], word(int(row), int(at))) << "the source's row " << row << ", word " << at;
+    }
   }
 }
 
