@@ -188,9 +188,10 @@ struct GroupedStep {
   QuietSweep<V> quietly = nullptr;  ///< the same where no hint falls
   Line* rows = nullptr;             ///< row 0 of the scratch buffer
   const twiddle_entry* twiddles = nullptr;
-  std::ptrdiff_t set_bytes[kMostSetRows]{};  ///< from the first row of a set to each of its rows
-  int first_row = 0, distance = 0;
-  int lines = 0;  ///< of a row of the scratch buffer
+  /// From the first row of a set to each of its rows. Small, as the steps of a group are read at every sweep.
+  std::int32_t set_bytes[kMostSetRows]{};
+  std::int16_t first_row = 0, distance = 0;
+  std::int16_t lines = 0;  ///< of a row of the scratch buffer
 };
 
 /// Where a set of a grouped step begins its lines: `first_line` of its first row.

@@ -124,12 +124,12 @@ class Pass1 {
       GroupedStep<V>& at = grouped[i];
       at = {.rows = scratch.first,
             .twiddles = first_twiddle(step),
-            .first_row = step.first_row,
-            .distance = step.distance,
-            .lines = member_.lines};
+            .first_row = std::int16_t(step.first_row),
+            .distance = std::int16_t(step.distance),
+            .lines = std::int16_t(member_.lines)};
       choose_sweeps(at, step, member_.scratch_ahead.radix8_next_lines);
       for (int row = 0; row < rows_in_set(step); ++row)
-        at.set_bytes[row] = scratch.offset(row * step.distance) * kLineBytes;
+        at.set_bytes[row] = std::int32_t(scratch.offset(row * step.distance) * kLineBytes);
     }
     return grouped;
   }
