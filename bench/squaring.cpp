@@ -44,10 +44,10 @@ constexpr Row kRows[] = {
     {3, 2, 55'000'000, -1, false, 6},
     {3, 2, 92'000'000, -1, false, 6},
     {3, 2, 146'000'000, -1, false, 6},
+    {3, 2, 250'000'000, -1, false, 5},
     {3, 2, 260'000'000, -1, false, 5},
-    {3, 2, 300'000'000, -1, false, 5},
+    {3, 2, 480'000'000, -1, false, 5},
     {3, 2, 520'000'000, -1, false, 5},
-    {3, 2, 590'000'000, -1, false, 5},
 };
 
 /// Squares as a test does between its first and its last bits, with the bits of N - 1 as the exponent.

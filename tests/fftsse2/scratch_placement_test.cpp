@@ -445,9 +445,11 @@ Place place_32k_3dn(const Terms& terms, const Visit& visit) {
   return place;
 }
 
+/// The 16K 3DNow rows leave the level and the iteration of a walked row free; its touch comes before the
+/// iteration's work, and its stream steps after or between the iteration's butterflies.
 Place place_16k_3dn(const Terms& terms, const Visit& visit) {
   if (terms.is_last_level(visit)) return last_level_place(terms, visit, true);
-  return {terms.level_of(visit, Numbering::each_level)};
+  return {terms.level_of(visit, Numbering::each_level), kFree, kFree, terms.moment_among_lines(visit)};
 }
 
 const Family kFamilies[] = {
@@ -575,6 +577,37 @@ void expect_placed(const Family& family, const ahead::Member& member) {
 TEST(Sse2Scratch, EachMemberTouchesAndRequestsEachRowWhereItsLevelsPlaceIt) {
   for (const Family& family : kFamilies)
     for (const ahead::Member& member : family.members()) expect_placed(family, member);
+}
+
+/// The iteration of a 16K 3DNow loop that touches a row makes the row's stream steps itself, once some of its
+/// butterflies are done: each request of the walk comes in the set that touched its row, after some of the
+/// set's work in that visit.
+TEST(Sse2Scratch, EachStreamStepOfThe16k3dnRowsFollowsTheButterfliesOfTheIterationThatTouchedItsRow) {
+  for (const ahead::Member& member : ahead::scratch16k_3dn::members()) {
+    SCOPED_TRACE(member.routine);
+    const sse2::Member& code = code_member(member.routine);
+    const NarrowMember narrow(code);
+    const Terms terms(member, code, ahead::scratch16k_3dn::expected(member));
+    for (const Direction pass : {Direction::inverse, Direction::forward}) {
+      std::map<int, std::pair<int, int>> touched_in;  // row: the step and first row of its set
+      int wrong = 0;
+      for (const Visit& visit : visits_of<RecordedThreeDNow>(narrow, pass, Recorder::Kind::prefetchw)) {
+        if (terms.is_last_level(visit)) continue;
+        if (visit.hint == HintKind::touch) {
+          touched_in[visit.row] = {visit.step, visit.set_row};
+          continue;
+        }
+        const auto touch = touched_in.find(visit.row);
+        const bool same = touch != touched_in.end() && touch->second == std::pair{visit.step, visit.set_row};
+        const bool after = visit.after_work || visit.lines_done > 0;
+        if ((!same || !after) && ++wrong <= 3)
+          ADD_FAILURE() << describe(visit, {terms.level_of(visit, Numbering::each_level)})
+                        << (same ? " comes ahead of its set's work"
+                                 : " is not in the set that touched its row");
+      }
+      EXPECT_EQ(wrong, 0) << name_of(pass) << " stream steps out of their iteration";
+    }
+  }
 }
 
 /// The place of a 32K 3DNow visit among the loops of its pass: the loop, and its block, step or base row.

@@ -8,6 +8,8 @@ namespace vok::sse2::scratch16k_3dn {
 
 using enum fft_sign;
 
+/// A set touches its rows before its butterflies and requests them after them, so that a request follows its
+/// row's touch by the set's work and never holds up the butterflies that it came with.
 constexpr Member member(Sign sign, int rows, int lines) {
   Member member = scratch_member(sign, rows, 16384, lines);
   member.scratch_ahead.radix8_next_lines = true;
@@ -17,7 +19,7 @@ constexpr Member member(Sign sign, int rows, int lines) {
     runs.inverse[1].end = 22;
     member = with_runs(member, runs);
   }
-  return with_order(member, order_of(sign, rows));
+  return with_order(placed(member, {.requests_after_work = true}), order_of(sign, rows));
 }
 
 template <Sign sign, int rows, int lines>

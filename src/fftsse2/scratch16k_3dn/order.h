@@ -10,8 +10,8 @@
 //   class 3, lines 2-3:  ... on rows 3, 7, 11, 15 and their sets
 //   then the last level, which writes the rows
 //
-// Steps are numbered as the plan numbers them. The other row counts, and every plus routine, run their
-// levels one after the other.
+// A group is {first level, last level, classes}, the levels as the pass meets them (`two_pass/order.h`).
+// The other row counts, and every plus routine, run their levels one after the other.
 #pragma once
 
 #include "fftsse2/plan.h"
@@ -19,23 +19,23 @@
 
 namespace vok::sse2::scratch16k_3dn {
 
-constexpr PassOrder order_of(Sign sign, int rows) {
+constexpr LevelOrder order_of(Sign sign, int rows) {
   if (sign == Sign::plus) return {};
   switch (rows) {
-    // Forward: the radix-3 level (step 0) and the two after it (1 to 4) by classes of 4; inverse: the three
-    // levels after the pair level (2 to 6) by classes of 2.
+    // Forward: the radix-3 level and the two after it by classes of 4; inverse: the three levels after the
+    // pair level by classes of 2.
     case 48:
-      return {.forward = {{0, 5, 4}}, .inverse = {{2, 5, 2}}};
-    // Forward as with 48 rows; inverse: the level at distance 8 and the radix-3 level (4 to 6), classes of 8.
+      return {.forward = {{kOuter, at(4), 4}}, .inverse = {{at(2), kOuter, 2}}};
+    // Forward as with 48 rows; inverse: the level at distance 8 and the radix-3 level, classes of 8.
     case 96:
-      return {.forward = {{0, 5, 4}}, .inverse = {{4, 3, 8}}};
-    // Forward: the radix-3 level and the two after it (0 to 4), classes of 16; inverse: the two levels before
-    // the radix-3 level and that one (4 to 8), classes of 8.
+      return {.forward = {{kOuter, at(4), 4}}, .inverse = {{at(8), kOuter, 8}}};
+    // Forward: the radix-3 level and the two after it, classes of 16; inverse: the two levels before the
+    // radix-3 level and that one, classes of 8.
     case 192:
-      return {.forward = {{0, 5, 16}}, .inverse = {{4, 5, 8}}};
-    // Inverse: the level at distance 32 and the radix-3 level (6 to 8), classes of 32.
+      return {.forward = {{kOuter, at(16), 16}}, .inverse = {{at(8), kOuter, 8}}};
+    // Inverse: the level at distance 32 and the radix-3 level, classes of 32.
     case 384:
-      return {.inverse = {{6, 3, 32}}};
+      return {.inverse = {{at(32), kOuter, 32}}};
   }
   return {};
 }

@@ -8,8 +8,9 @@
 //   ...
 //   R = 31, lines 6-7:  level 4 on rows 31, 95, 223; the outer level on rows 31 and 63
 //
-// Steps are numbered as the plan numbers them; the levels beside them count from 1 in the order the pass
-// runs them. The levels of the other row counts, and of every plus routine, run one after the other.
+// A group is {first level, last level, residues}, the levels as the pass meets them (`two_pass/order.h`);
+// the levels in the comments count from 1 in that order. The levels of the other row counts, and of every
+// plus routine, run one after the other.
 #pragma once
 
 #include "fftsse2/plan.h"
@@ -17,22 +18,22 @@
 
 namespace vok::sse2::scratch16k_upper {
 
-constexpr PassOrder order_of(Sign sign, int rows) {
+constexpr LevelOrder order_of(Sign sign, int rows) {
   if (sign == Sign::plus) return {};
   switch (rows) {
-    // Forward: the radix-3 level (step 0) and levels 2 and 3 (steps 1 to 4), each residue's twelve rows
-    // r0 + 16κ; inverse: levels 3 and 4 (steps 4 to 7) and the radix-3 level (8), the 24 rows ρ + 8κ.
+    // Forward: the radix-3 level and levels 2 and 3, each residue's twelve rows r0 + 16κ; inverse: levels 3
+    // and 4 and the radix-3 level, the 24 rows ρ + 8κ.
     case 192:
-      return {.forward = {{0, 5, 16}}, .inverse = {{4, 5, 8}}};
-    // Forward: the radix-5 level and the two after it (steps 0 to 4), as one level of five steps on the 20
-    // rows R0 + 16κ + 64j; inverse: level 4 (steps 6, 7) and the radix-5 level (8), the ten rows R + 32κ.
+      return {.forward = {{kOuter, at(16), 16}}, .inverse = {{at(8), kOuter, 8}}};
+    // Forward: the radix-5 level and the two after it, as one level of five steps on the 20 rows
+    // R0 + 16κ + 64j; inverse: level 4 and the radix-5 level, the ten rows R + 32κ.
     case 320:
-      return {.forward = {{0, 5, 16}}, .inverse = {{6, 3, 32}}};
-    // Inverse: level 4 (steps 6, 7) and the outer level of radix 3, 7 or 8 (step 8), the rows R + 32κ.
+      return {.forward = {{kOuter, at(16), 16}}, .inverse = {{at(32), kOuter, 32}}};
+    // Inverse: level 4 and the outer level of radix 3, 7 or 8, the rows R + 32κ.
     case 384:
     case 448:
     case 512:
-      return {.inverse = {{6, 3, 32}}};
+      return {.inverse = {{at(32), kOuter, 32}}};
   }
   return {};
 }

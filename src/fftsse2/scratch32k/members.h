@@ -7,39 +7,60 @@ namespace vok::sse2::scratch32k {
 
 using enum fft_sign;
 
-/// The steps that go together, by the dump of the plan's steps: the radix-5 and radix-3 lengths take a class
-/// of rows through their first forward levels, and through their last inverse ones, two lines at a time.
-/// The other lengths run level by level.
-constexpr PassOrder order_of(Sign sign, int rows) {
+/// The levels that go together: a class of rows goes through the first forward levels, and through the last
+/// inverse ones, two lines at a time. The levels not named run level by level.
+constexpr LevelOrder order_of(Sign sign, int rows) {
   if (sign == Sign::plus) return {};
   switch (rows) {
-    // Forward: the radix-5 step (0), the head rows (1) and the tail rows across the fifths (2), and the
-    // radix-4 at distance 16, span 0 (3) and the fifths (4), for the head rows r, r + 16, r + 32, r + 48.
-    // Inverse: the level at distance 32 on the head rows (6) and the pairs of fifths (7), then the radix-5
-    // step (8), for the head rows r and r + 32.
+    // Forward: the radix-5 level, the real split with the radix-4 across the fifths, and the radix-4 at
+    // distance 16, for the head rows r, r + 16, r + 32, r + 48. Inverse: the level at distance 32, then the
+    // radix-5 level, for the head rows r and r + 32.
     case 320:
-      return {.forward = {{0, 5, 16}}, .inverse = {{6, 3, 32}}};
-    // The same with a radix-2 level at distance 64 (3, 4) forward, for the head rows r and r + 64, and one at
-    // distance 32 (6, 7) inverse, before the level at 64 (8, 9) and the radix-5 step (10).
+      return {.forward = {{kOuter, at(16), 16}}, .inverse = {{at(32), kOuter, 32}}};
+    // The same with a radix-2 level at distance 64 forward, for the head rows r and r + 64, and one at
+    // distance 32 inverse, before the level at 64 and the radix-5 level.
     case 640:
-      return {.forward = {{0, 5, 64}}, .inverse = {{6, 5, 32}}};
-    // Forward level by level. Inverse: the level at distance 32 on the first third (6) and on the other two
-    // (7), then the radix-3 step (8), for the rows with one residue modulo 32.
+      return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
+    // Forward level by level. Inverse: the level at distance 32, then the radix-3 level, for the rows with
+    // one residue modulo 32.
     case 384:
-      return {.inverse = {{6, 3, 32}}};
-    // Forward: the radix-3 step (0), the real radix-2 of the first third (1), the radix-4 on the other two
-    // (2), and the radix-2 at distance 64 (3, 4), modulo 64. Inverse: the radix-2 at distance 32 (6, 7), the
-    // level at 64 (8, 9) and the radix-3 step (10), modulo 32.
+      return {.inverse = {{at(32), kOuter, 32}}};
+    // Forward: the radix-3 level, the level at distance 128 and the radix-2 at distance 64, modulo 64.
+    // Inverse: the radix-2 at distance 32, the level at 64 and the radix-3 level, modulo 32.
     case 768:
-      return {.forward = {{0, 5, 64}}, .inverse = {{6, 5, 32}}};
+      return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
+    // Forward level by level. Inverse: the level at distance 32, then the real radix-8 level, modulo 32.
+    case 512:
+      return {.inverse = {{at(32), kOuter, 32}}};
+    // Forward: the real radix-8 level, the radix-4 at distance 128 and the radix-2 at 64, modulo 64. Inverse:
+    // the radix-2 at distance 32, the radix-4 at 64 and the real radix-8 level, modulo 32.
+    case 1024:
+      return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
+    // Forward level by level. Inverse: the phase separation at distance 32, then the radix-7 level, modulo
+    // 32.
+    case 448:
+      return {.inverse = {{at(32), kOuter, 32}}};
+    // Forward: the radix-7 level, the first seventh and the phase combination at distance 128, and the
+    // radix-2 at 64, modulo 64. Inverse: the radix-2 at distance 32, the phase separation at 64 and the
+    // radix-7 level, modulo 32.
+    case 896:
+      return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
   }
   return {};
 }
 
+/// The forward levels of 896 minus rows take their 256 rows of bursts over all the steps that go together,
+/// and leave the rest to the two levels after them; the inverse rows are those shared by every family.
+constexpr ScratchLookAhead own_split(Sign sign, int rows, int tail) {
+  if (sign == Sign::plus || rows != 896 || tail == kShortRows) return {};
+  return {{{4, 0, 219}, {5, 219, 443, 7}}, {{6, 426, 682, 4}, {4, 682, 896}}};
+}
+
 /// Span 0 of a level carries no rows, and the levels that go together give each residue its burst.
 constexpr Member member(Sign sign, int rows, int lines, int tail) {
-  return with_order(placed(scratch_member(sign, rows, 32768, lines, tail),
-                           {.first_blocks_empty = true, .bursts_by_residue = true}),
+  Member member = scratch_member(sign, rows, 32768, lines, tail);
+  if (own_split(sign, rows, tail).any()) member = with_runs(member, own_split(sign, rows, tail));
+  return with_order(placed(member, {.first_blocks_empty = true, .bursts_by_residue = true}),
                     order_of(sign, rows));
 }
 

@@ -26,34 +26,34 @@ constexpr ScratchLookAhead own_split(int rows) {
   return {};
 }
 
-/// The steps that go together, by the dump of the plan's steps. Forward, the outer level runs in batches of
-/// rows with the two levels after it, and inverse, the odd level with the levels that feed it: each batch a
-/// residue of the rows, taken a line pair at a time. The plus routines, and the levels not named, run level
-/// by level.
-constexpr PassOrder order_of(Sign sign, int rows) {
+/// The levels that go together. Forward, the outer level runs in batches of rows with the two levels after
+/// it, and inverse, the odd level with the levels that feed it: each batch a residue of the rows, taken a
+/// line pair at a time. The plus routines, and the levels not named, run level by level.
+constexpr LevelOrder order_of(Sign sign, int rows) {
   if (sign == Sign::plus) return {};
   // clang-format off
   switch (rows) {
-    // Forward: the odd level or the real radix-8 (0), the radix-4 at distance 16 (1, 2; radix 7: 1 to 3) and
-    // at 4 (3, 4; radix 7: 4, 5), modulo 4. Inverse: the level at distance 8 (4, 5), then the odd level (6),
-    // modulo 8; with 128 rows the inverse runs level by level.
-    case  80: return {.forward = {{0, 5, 4}}, .inverse = {{4, 3, 8}}};
-    case  96: return {.forward = {{0, 5, 4}}, .inverse = {{4, 3, 8}}};
-    case 112: return {.forward = {{0, 6, 4}}, .inverse = {{4, 3, 8}}};
-    case 128: return {.forward = {{0, 5, 4}}};
-    // Forward: the radix-5 level (0), the radix-4 at distance 64 (1, 2) and at 16 (3, 4), modulo 16.
-    // Inverse: the level at distance 32 (6, 7), then the radix-5 level (8), modulo 32.
-    case 320: return {.forward = {{0, 5, 16}}, .inverse = {{6, 3, 32}}};
-    // Forward level by level: the odd level over all its rows first. Inverse as 320 rows.
-    case 384: return {.inverse = {{6, 3, 32}}};
-    case 448: return {.inverse = {{6, 3, 32}}};
-    // Forward: the odd level or the real radix-8 (0), the radix-4 at distance 128 (1, 2; radix 7: 1 to 3)
-    // and the radix-2 at 64 (3, 4; radix 7: 4, 5), modulo 64. Inverse: the radix-2 at distance 32 (6, 7),
-    // the level at 64 (8, 9), then the odd level (10), modulo 32; with 1024 rows level by level.
-    case 640: return {.forward = {{0, 5, 64}}, .inverse = {{6, 5, 32}}};
-    case 768: return {.forward = {{0, 5, 64}}, .inverse = {{6, 5, 32}}};
-    case 896: return {.forward = {{0, 6, 64}}, .inverse = {{6, 5, 32}}};
-    case 1024: return {.forward = {{0, 5, 64}}};
+    // Forward: the odd level or the real radix-8, the radix-4 at distance 16 and at 4, modulo 4. Inverse:
+    // the level at distance 8, then the odd level, modulo 8; with 128 rows the inverse runs level by level.
+    case  80: return {.forward = {{kOuter, at(4), 4}}, .inverse = {{at(8), kOuter, 8}}};
+    case  96: return {.forward = {{kOuter, at(4), 4}}, .inverse = {{at(8), kOuter, 8}}};
+    case 112: return {.forward = {{kOuter, at(4), 4}}, .inverse = {{at(8), kOuter, 8}}};
+    case 128: return {.forward = {{kOuter, at(4), 4}}};
+    // Forward: the radix-5 level, the radix-4 at distance 64 and at 16, modulo 16. Inverse: the level at
+    // distance 32, then the radix-5 level, modulo 32.
+    case 320: return {.forward = {{kOuter, at(16), 16}}, .inverse = {{at(32), kOuter, 32}}};
+    // Forward level by level: the odd level over all its rows first. Inverse as 320 rows; with 512 rows
+    // the level at distance 32 with the radix-8 level that ends the pass.
+    case 384: return {.inverse = {{at(32), kOuter, 32}}};
+    case 448: return {.inverse = {{at(32), kOuter, 32}}};
+    case 512: return {.inverse = {{at(32), kOuter, 32}}};
+    // Forward: the odd level or the real radix-8, the radix-4 at distance 128 and the radix-2 at 64, modulo
+    // 64. Inverse: the radix-2 at distance 32, the level at 64, then the odd level or the real radix-8,
+    // modulo 32.
+    case 640: return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
+    case 768: return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
+    case 896: return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
+    case 1024: return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
   }
   // clang-format on
   return {};

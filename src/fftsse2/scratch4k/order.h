@@ -11,8 +11,8 @@
 //   residue 3, lines 6-7:  F1 on 3, .., 15              ...                                 F3 on 3, 16b + 3
 //   then the fused scatter, set by set over every line
 //
-// The plus routines run every level over the whole group. Steps are counted as `make_plan` gives them; a
-// group is {first step, steps, residues}.
+// The plus routines run every level over the whole group. A group is {first level, last level, residues},
+// the levels as the pass meets them (`two_pass/order.h`).
 #pragma once
 
 #include <stdexcept>
@@ -25,26 +25,26 @@ namespace vok::sse2::scratch4k {
 /// The groups of one row count.
 struct RowOrder {
   int rows;
-  StepGroup forward, inverse;
+  Together forward, inverse;
 };
 
 // clang-format off
 inline constexpr RowOrder kMinusOrders[] = {
-    // rows  F1 to F3     inverse passes
-    {40,  {0, 5, 4},  {2, 5, 2}},  // I2 to I4 modulo 2
-    {48,  {0, 5, 4},  {2, 5, 2}},
-    {56,  {0, 6, 4},  {2, 5, 2}},  // F2 has three kinds
-    {64,  {0, 5, 4},  {2, 5, 2}},
-    {80,  {0, 5, 4},  {4, 3, 8}},  // I3 and I4 modulo 8; I2 over the whole group
-    {96,  {0, 5, 4},  {4, 3, 8}},
-    {112, {0, 6, 4},  {4, 3, 8}},
-    {128, {0, 5, 4},  {4, 3, 8}},
-    {192, {0, 5, 16}, {4, 5, 8}},  // F1 to F3 modulo 16, then F4 over the whole group; I3 to I5 modulo 8
+    // rows  F1 to F3                   inverse passes
+    {40,  {kOuter, at(4), 4},   {at(2), kOuter, 2}},  // I2 to I4 modulo 2
+    {48,  {kOuter, at(4), 4},   {at(2), kOuter, 2}},
+    {56,  {kOuter, at(4), 4},   {at(2), kOuter, 2}},
+    {64,  {kOuter, at(4), 4},   {at(2), kOuter, 2}},
+    {80,  {kOuter, at(4), 4},   {at(8), kOuter, 8}},  // I3 and I4 modulo 8; I2 over the whole group
+    {96,  {kOuter, at(4), 4},   {at(8), kOuter, 8}},
+    {112, {kOuter, at(4), 4},   {at(8), kOuter, 8}},
+    {128, {kOuter, at(4), 4},   {at(8), kOuter, 8}},
+    {192, {kOuter, at(16), 16}, {at(8), kOuter, 8}},  // F1 to F3 modulo 16, then F4 over the whole group; I3 to I5 modulo 8
 };
 // clang-format on
 
 /// The order of the levels of `rows` rows.
-constexpr PassOrder order_of(Sign sign, int rows) {
+constexpr LevelOrder order_of(Sign sign, int rows) {
   if (sign == Sign::plus) return {};
   for (const RowOrder& row : kMinusOrders)
     if (row.rows == rows) return {.forward = {row.forward}, .inverse = {row.inverse}};

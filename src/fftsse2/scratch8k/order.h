@@ -13,11 +13,12 @@
 //   inverse   the pair level, then radix 4 at 2 block by block; then residues 0 to 7 through radix 4 at 8 and
 //             the real merge
 //
-// Steps are counted as `make_plan` gives them; a group is {first step, steps, residues}.
+// A group is {first level, last level, residues}, the levels as the pass meets them (`two_pass/order.h`).
 #pragma once
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "fftsse2/plan.h"
 #include "fftsse2/two_pass/order.h"
@@ -27,62 +28,58 @@ namespace vok::sse2::scratch8k {
 /// The groups of one row count.
 struct RowOrder {
   int rows;
-  StepGroup forward, inverse;
+  Together forward, inverse;
 };
 
-/// Forward, the outer level and the two after it go by residues modulo 4, or 16 from 160 rows on; the
-/// radix-7 rows do their second level in three steps, so their group has six. Inverse, the levels from
-/// distance 2 (up to 64 rows) or distance 8 on go by residues modulo 2 or 8; before them the pair level and,
-/// from 80 rows on, the radix-4 level at distance 2 run block by block.
+/// Forward, the outer level and the two after it go by residues modulo 4, or 16 from 160 rows on. Inverse,
+/// the levels from distance 2 (up to 64 rows) or distance 8 on go by residues modulo 2 or 8; before them the
+/// pair level and, from 80 rows on, the radix-4 level at distance 2 run block by block.
 // clang-format off
 inline constexpr RowOrder kMinusOrders[] = {
-    // rows  forward     inverse
-    {40,  {0, 5, 4},  {2, 5, 2}},  // radix 5: forward 1 to 5; inverse 3 to 7
-    {48,  {0, 5, 4},  {2, 5, 2}},  // radix 3: forward 1 to 5; inverse 3 to 7
-    {56,  {0, 6, 4},  {2, 5, 2}},  // radix 7: forward 1 to 6; inverse 3 to 7
-    {64,  {0, 5, 4},  {2, 5, 2}},  // real split, radix 4 at 8, radix 2 at 4; radix 2 at 2 to the real merge
-    {80,  {0, 5, 4},  {4, 3, 8}},  // radix 5: forward 1 to 5; inverse 5 to 7
-    {96,  {0, 5, 4},  {4, 3, 8}},  // radix 3: forward 1 to 5; inverse 5 to 7
-    {112, {0, 6, 4},  {4, 3, 8}},  // radix 7: forward 1 to 6; inverse 5 to 7
-    {128, {0, 5, 4},  {4, 3, 8}},  // real split, radix 4 at 16 and 4; radix 4 at 8, real merge
-    {160, {0, 5, 16}, {4, 5, 8}},  // radix 5: forward 1 to 5; inverse 5 to 9
-    {192, {0, 5, 16}, {4, 5, 8}},  // radix 3: forward 1 to 5; inverse 5 to 9
-    {224, {0, 6, 16}, {4, 5, 8}},  // radix 7: forward 1 to 6; inverse 5 to 9
-    {256, {0, 5, 16}, {4, 5, 8}},  // real split, radix 4 at 32, radix 2 at 16; radix 2 at 8 to the merge
+    // rows  forward                 inverse
+    {40,  {kOuter, at(4), 4},   {at(2), kOuter, 2}},  // radix 5
+    {48,  {kOuter, at(4), 4},   {at(2), kOuter, 2}},  // radix 3
+    {56,  {kOuter, at(4), 4},   {at(2), kOuter, 2}},  // radix 7
+    {64,  {kOuter, at(4), 4},   {at(2), kOuter, 2}},  // real split, radix 4 at 8, radix 2 at 4; radix 2 at 2 to the real merge
+    {80,  {kOuter, at(4), 4},   {at(8), kOuter, 8}},
+    {96,  {kOuter, at(4), 4},   {at(8), kOuter, 8}},
+    {112, {kOuter, at(4), 4},   {at(8), kOuter, 8}},
+    {128, {kOuter, at(4), 4},   {at(8), kOuter, 8}},  // real split, radix 4 at 16 and 4; radix 4 at 8, real merge
+    {160, {kOuter, at(16), 16}, {at(8), kOuter, 8}},
+    {192, {kOuter, at(16), 16}, {at(8), kOuter, 8}},
+    {224, {kOuter, at(16), 16}, {at(8), kOuter, 8}},
+    {256, {kOuter, at(16), 16}, {at(8), kOuter, 8}},  // real split, radix 4 at 32, radix 2 at 16; radix 2 at 8 to the merge
 };
 // clang-format on
 
-/// The steps of the outer forward level and of the two levels after it.
-constexpr int outer_three_levels(const Steps& steps) {
-  int count = 1, levels = 1;
-  for (; count < steps.size(); ++count) {
-    levels += steps[count].level != steps[count - 1].level;
-    if (levels > 3) break;
-  }
-  return count;
+/// The levels of a direction, as the pass meets them.
+constexpr std::vector<LevelName> levels_of(const Steps& steps) {
+  std::vector<LevelName> levels;
+  for (int i = 0; i < steps.size(); ++i)
+    if (i == 0 || steps[i].level != steps[i - 1].level)
+      levels.push_back(steps[i].level == kOuterLevel ? kOuter : at(steps[i].distance));
+  return levels;
 }
 
-/// The first inverse step at `distance`.
-constexpr int first_at(const Steps& steps, int distance) {
-  int step = 0;
-  while (steps[step].distance != distance) ++step;
-  return step;
+constexpr bool same(const Together& a, const Together& b) {
+  return a.first.distance == b.first.distance && a.last.distance == b.last.distance && a.modulus == b.modulus;
 }
 
 /// The table says what the rule above says.
 constexpr bool follows_the_rule(const RowOrder& order) {
   const Plan plan = make_plan(Sign::minus, order.rows, Walk::scratch_columns);
-  const int inverse_first = first_at(plan.inverse, order.inverse.modulus);
-  return order.forward.first == 0 && order.forward.count == outer_three_levels(plan.forward) &&
-         order.forward.modulus == (order.rows >= 160 ? 16 : 4) && order.inverse.first == inverse_first &&
-         order.inverse.count == plan.inverse.size() - inverse_first &&
-         order.inverse.modulus == (order.rows >= 80 ? 8 : 2);
+  const std::vector<LevelName> forward = levels_of(plan.forward), inverse = levels_of(plan.inverse);
+  const int forward_modulus = order.rows >= 160 ? 16 : 4, inverse_modulus = order.rows >= 80 ? 8 : 2;
+  return same(order.forward, {kOuter, forward[2], forward_modulus}) &&
+         forward[2].distance == forward_modulus &&
+         same(order.inverse, {at(inverse_modulus), kOuter, inverse_modulus}) &&
+         inverse.back().distance == kOuter.distance;
 }
 
 static_assert(std::ranges::all_of(kMinusOrders, follows_the_rule));
 
 /// The order of the levels of `rows` rows; the plus levels run one after the other.
-constexpr PassOrder order_of(Sign sign, int rows) {
+constexpr LevelOrder order_of(Sign sign, int rows) {
   if (sign == Sign::plus) return {};
   for (const RowOrder& row : kMinusOrders)
     if (row.rows == rows) return {.forward = {row.forward}, .inverse = {row.inverse}};

@@ -3,7 +3,8 @@
 //
 // Its hints come from the placement in the order of their moments, with their rows and line pairs worked out.
 // So the cursor only keeps its place: the next hint, and when it comes in the set in hand. A sweep keeps
-// these in registers; a run of lines without hints costs it one comparison, and a set three.
+// these in registers; a run of lines without hints costs it one comparison, and a set three. A sweep of a
+// group asks once how many sets it may run before the next hint, and runs those without asking.
 //
 // Results never depend on it.
 #pragma once
@@ -53,6 +54,12 @@ class AheadCursor {
     for (const std::uint32_t until = set + 2 * line + 1; next_->when <= until; ++next_) request_pair(*next_);
     due_ = next_->when - set;
   }
+
+  /// The sets from the next one on that come before the set in which the next hint falls.
+  std::ptrdiff_t quiet_sets() const { return std::ptrdiff_t(due_ / CursorEntry::kMoments) - 1; }
+
+  /// Moves on by `sets` of them, the last of which is then the set in hand.
+  void pass_quietly(std::ptrdiff_t sets) { due_ -= std::uint32_t(sets) * CursorEntry::kMoments; }
 
   void set_ends() {
     if (due_ == CursorEntry::kAfterWork) [[unlikely]]

@@ -18,6 +18,7 @@
 #include "fftsse2/two_pass/look_ahead.h"
 #include "fftsse2/two_pass/order.h"
 #include "fftsse2/two_pass/placement.h"
+#include "fftsse2/two_pass/visit_order.h"
 
 namespace vok::sse2 {
 
@@ -34,6 +35,7 @@ struct Member {
   ScratchLookAhead scratch_ahead{};
   const PlacedAhead* placed_ahead = nullptr;  ///< of a scratch member that looks ahead
   PassOrder order{};                          ///< of the steps inside the scratch buffer
+  const GroupedSets* grouped = nullptr;       ///< the sets of its grouped sweeps, where its order has any
 
   constexpr int length() const { return rows * chunks * kChunkLines * kLineDoubles; }
   constexpr int groups() const { return chunks * kChunkLines / lines; }
@@ -60,17 +62,21 @@ struct TwoPassRoutine : fft_routine {
   VariantParts pass1, pass2;
 };
 
-/// A member as its routine runs it: with the entries of a scratch member's runs placed at compile time.
+constexpr bool has_groups(const PassOrder& order) {
+  return order.forward[0].count != 0 || order.inverse[0].count != 0;
+}
+
+/// A member as its routine runs it: with the sets of its grouped sweeps listed, and the entries of a scratch
+/// member's runs placed, at compile time.
 template <Member member>
 consteval Member with_placed_ahead() {
-  if constexpr (member.storage == Storage::scratch && member.scratch_ahead.any()) {
-    Member placed = member;
+  Member placed = member;
+  if constexpr (has_groups(member.order))
+    placed.grouped = &kGroupedSets<member.sign, member.rows, member.lines, member.order>;
+  if constexpr (member.storage == Storage::scratch && member.scratch_ahead.any())
     placed.placed_ahead =
         &kPlacedAhead<member.sign, member.rows, member.lines, member.scratch_ahead, member.order>;
-    return placed;
-  } else {
-    return member;
-  }
+  return placed;
 }
 
 template <Member member>

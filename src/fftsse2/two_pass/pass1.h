@@ -2,10 +2,12 @@
 #pragma once
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "fftsse2/two_pass/column_sweep.h"
 #include "fftsse2/two_pass/member.h"
+#include "fftsse2/two_pass/visit_order.h"
 
 namespace vok::sse2 {
 
@@ -22,6 +24,8 @@ class Pass1 {
         plan_(make_plan(member.sign, member.rows, in_place() ? Walk::columns : Walk::scratch_columns)),
         forward_sweeps_(sweeps_of<V>(plan_.forward)),
         inverse_sweeps_(sweeps_of<V>(plan_.inverse)),
+        forward_grouped_(grouped_steps(true)),
+        inverse_grouped_(grouped_steps(false)),
         dest_(dest) {}
 
   /// Where the words of a group lie between its inverse and its forward levels.
@@ -79,28 +83,55 @@ class Pass1 {
   }
 
   /// The steps of a direction in the member's order, each sweep with the rows that `places` gives its step.
+  /// A grouped step works in the scratch buffer, on the sets that its slot lists.
   template <class Places>
   void run_steps(bool forward, Places places, const Group& group, Cursor& cursor) const {
     const Steps& all = steps(forward);
     const auto& sweeps = forward ? forward_sweeps_ : inverse_sweeps_;
-    const auto sweep = [&](int i, Visits visits) {
-      const Step& step = all[i];
-      const auto [from, to] = places(step);
-      Hints::step_begins(i);
-      sweeps[i](step, from, to, visits, set_ahead(group, forward, step), cursor);
-    };
-    for (int i = 0; i < all.size();) {
-      const StepGroup together = group_at(member_.order, forward, i);
-      if (together.count == 0) {
-        sweep(i++, {.lines = member_.lines});
-        continue;
+    const auto& grouped = forward ? forward_grouped_ : inverse_grouped_;
+    const SlotSets slots = member_.grouped == nullptr ? SlotSets{}
+                           : forward                  ? member_.grouped->forward
+                                                      : member_.grouped->inverse;
+    for_each_sweep(all, member_.order.groups(forward), member_.lines, [&](const Sweep& sweep) {
+      Hints::step_begins(sweep.step);
+      if (sweep.slot >= 0) {
+        // The cursor is asked once whether a hint falls among the sets of the slot.
+        const GroupedStep<V>& step = grouped[sweep.step];
+        const int first = slots.starts[sweep.slot], count = slots.starts[sweep.slot + 1] - first;
+        const SetAt* const sets = slots.sets + first;
+        if (cursor.quiet_sets() < count) return step.sweep(step, sets, count, sweep.first_line, cursor);
+        cursor.pass_quietly(count);
+        return step.quietly(step, sets, count, sweep.first_line);
       }
-      for (int residue = 0; residue < together.modulus; ++residue)
-        for (int line = 0; line < member_.lines; line += 2)
-          for (int step = together.first; step < together.first + together.count; ++step)
-            sweep(step, {residue, together.modulus, line, 2});
-      i += together.count;
+      const Step& step = all[sweep.step];
+      const auto [from, to] = places(step);
+      sweeps[sweep.step](step, from, to, member_.lines, set_ahead(group, forward, step), cursor);
+    });
+  }
+
+  /// What the sweeps of each grouped step of a direction find ready.
+  std::array<GroupedStep<V>, Steps::kMaxSteps> grouped_steps(bool forward) const {
+    std::array<GroupedStep<V>, Steps::kMaxSteps> grouped{};
+    const PassOrder& order = member_.order;
+    if (!has_groups(order)) return grouped;
+    if (in_place() || member_.grouped == nullptr)
+      throw std::logic_error("only a scratch member with its sets listed takes steps together");
+    const GroupRows scratch = scratch_rows(member_.lines);
+    const Steps& all = steps(forward);
+    for (int i = 0; i < all.size(); ++i) {
+      if (group_of(order, forward, i).count == 0) continue;
+      const Step& step = all[i];
+      GroupedStep<V>& at = grouped[i];
+      at = {.rows = scratch.first,
+            .twiddles = first_twiddle(step),
+            .first_row = std::int16_t(step.first_row),
+            .distance = std::int16_t(step.distance),
+            .lines = std::int16_t(member_.lines)};
+      choose_sweeps(at, step, member_.scratch_ahead.radix8_next_lines);
+      for (int row = 0; row < rows_in_set(step); ++row)
+        at.set_bytes[row] = std::int32_t(scratch.offset(row * step.distance) * kLineBytes);
     }
+    return grouped;
   }
 
   Cursor cursor_for(const Group& group, bool forward) const {
@@ -141,6 +172,7 @@ class Pass1 {
   const Member& member_;
   const Plan plan_;
   const std::array<StepSweep<V>, Steps::kMaxSteps> forward_sweeps_, inverse_sweeps_;
+  const std::array<GroupedStep<V>, Steps::kMaxSteps> forward_grouped_, inverse_grouped_;
   const fft_number dest_;
 };
 

@@ -32,6 +32,7 @@
 #include "fftsse2/plan.h"
 #include "fftsse2/two_pass/look_ahead.h"
 #include "fftsse2/two_pass/order.h"
+#include "fftsse2/two_pass/visit_order.h"
 
 namespace vok::sse2 {
 
@@ -53,14 +54,6 @@ struct PlacedRun {
   Pieces pieces = Pieces::whole;  ///< of the requests among the set's lines
 };
 
-/// The sets of a step, in the order in which the step runs them.
-template <class F>
-constexpr void for_each_set(const Step& step, F&& each) {
-  const int rows = std::visit([]<class K>(K) { return K::rows; }, step.kernel);
-  for (int block = 0; block < step.blocks; ++block)
-    for (int row = 0; row < step.distance; ++row) each(step.first_row + block * rows * step.distance + row);
-}
-
 /// The look-ahead of a direction runs in its steps inside the scratch buffer: all of them but those of level
 /// 0, which gather or scatter the group.
 constexpr bool carries_runs(const Step& step) { return step.level != 0; }
@@ -75,45 +68,35 @@ constexpr int first_set(const Steps& steps, int step) {
 /// each line pair, the visit of line pair p `stride` visits after that of line pair 0.
 struct SetVisits {
   int step = 0, row = 0;
-  int first = 0;   ///< its first visit, counted over the direction
+  int first = -1;  ///< its first visit, counted over the direction
   int stride = 0;  ///< 0: one visit, of every line
 };
 
-/// Every set of a direction, by its number in the order of the steps, as the member's order visits them.
+/// Every set of a direction, by its number in the order of the steps, as the sweeps of the member's order
+/// visit them.
 constexpr std::vector<SetVisits> set_visits(const Steps& steps, const PassOrder& order, bool forward,
                                             int lines) {
   std::vector<SetVisits> sets(first_set(steps, steps.size()));
-  int visit = 0;
-  // The sets of a step whose first rows have the residue, in the step's order.
-  const auto each_set = [&](int step, int residue, int modulus, auto&& each) {
-    const Step& at = steps[step];
-    const int rows = std::visit([]<class K>(K) { return K::rows; }, at.kernel),
-              number = first_set(steps, step);
-    const int skip = ((residue - at.first_row) % modulus + modulus) % modulus;
-    for (int block = 0; block < at.blocks; ++block)
-      for (int row = skip; row < at.distance; row += modulus)
-        each(number + block * at.distance + row, at.first_row + block * rows * at.distance + row);
+  // A set of a group comes again after the visits of its round, which are known once the round is over.
+  int visit = 0, round = -1, round_begins = 0;
+  std::vector<int> first_in_round;
+  const auto end_round = [&] {
+    for (const int set : first_in_round) sets[set].stride = visit - round_begins;
+    first_in_round.clear();
   };
-  for (int i = 0; i < steps.size();) {
-    const StepGroup group = group_at(order, forward, i);
-    if (group.count == 0) {
-      each_set(i, 0, 1, [&](int set, int row) { sets[set] = {i, row, visit++}; });
-      ++i;
-      continue;
-    }
-    // A residue's sets come once for each line pair, all of them in the same order.
-    for (int residue = 0; residue < group.modulus; ++residue) {
-      int count = 0;
-      for (int step = group.first; step < group.first + group.count; ++step)
-        each_set(step, residue, group.modulus, [&](int set, int row) {
-          sets[set] = {step, row, visit + count++};
-        });
-      for (int step = group.first; step < group.first + group.count; ++step)
-        each_set(step, residue, group.modulus, [&](int set, int) { sets[set].stride = count; });
-      visit += count * (lines / 2);
-    }
-    i += group.count;
-  }
+  for_each_sweep(steps, order.groups(forward), lines, [&](const Sweep& sweep) {
+    if (sweep.round != round) end_round(), round = sweep.round, round_begins = visit;
+    const int number = first_set(steps, sweep.step);
+    for_each_set(steps[sweep.step], sweep.residue, sweep.modulus, [&](int index, int, int row) {
+      SetVisits& set = sets[number + index];
+      if (set.first < 0) {
+        set = {sweep.step, row, visit};
+        if (sweep.round >= 0) first_in_round.push_back(number + index);
+      }
+      ++visit;
+    });
+  });
+  end_round();
   return sets;
 }
 
@@ -314,6 +297,18 @@ constexpr std::vector<PlacedRun> placed_runs(const ScratchLookAhead& ahead, Sign
   return placed;
 }
 
+/// A run that gives each residue of a group's levels a burst of rows has one burst for each residue. (A
+/// family may also deal bursts out over levels that run one after the other, as the 224 rows of 16384 doubles
+/// do.)
+constexpr void check_bursts(const std::vector<PlacedRun>& runs, const PassOrder& order, bool forward) {
+  for (const PlacedRun& run : runs) {
+    if (run.shares == 1 || run.per_share != run.block) continue;
+    const StepGroup group = group_of(order, forward, run.step);
+    if (group.count != 0 && group.modulus != run.shares)
+      throw std::logic_error("a run has not one burst for each residue of its group");
+  }
+}
+
 constexpr std::vector<AheadEntry> placed_entries(Sign sign, int rows, const ScratchLookAhead& ahead,
                                                  const std::vector<SetVisits>& visits, bool forward) {
   const Plan plan = make_plan(sign, rows, Walk::scratch_columns);
@@ -465,8 +460,9 @@ struct EntryList {
 consteval EntryList entry_list(Sign sign, int rows, int lines, const ScratchLookAhead& ahead,
                                const PassOrder& order, bool forward) {
   const Plan plan = make_plan(sign, rows, Walk::scratch_columns);
-  const std::vector<SetVisits> visits =
-      set_visits(forward ? plan.forward : plan.inverse, order, forward, lines);
+  const Steps& steps = forward ? plan.forward : plan.inverse;
+  check_bursts(placed_runs(ahead, sign, rows, steps, forward), order, forward);
+  const std::vector<SetVisits> visits = set_visits(steps, order, forward, lines);
   const std::vector<CursorEntry> hints =
       cursor_entries(placed_entries(sign, rows, ahead, visits, forward), visits, lines);
   if (hints.size() > EntryList::kRoom) throw std::length_error("too many hints for the room");

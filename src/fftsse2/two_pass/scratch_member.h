@@ -154,10 +154,9 @@ constexpr Member placed(Member member, const Placement& placement) {
   return member;
 }
 
-/// A member whose steps at large distances go together by residues, as `order` says.
-constexpr Member with_order(Member member, const PassOrder& order) {
-  check_order(order, member.sign, member.rows);
-  member.order = order;
+/// A member whose levels at large distances go together by residues, as `order` names them.
+constexpr Member with_order(Member member, const LevelOrder& order) {
+  member.order = pass_order(order, member.sign, member.rows);
   return member;
 }
 

@@ -14,9 +14,10 @@
 //   4q + 3
 //
 // Each walked row is touched, at the start of the loop iteration that prefetches it, and then gets every line
-// pair of the next group, one expectation per line pair (two prefetchw each). Which level's loop walks which
-// rows, and after which butterfly iteration, is free: only each loop's rows, in order, are fixed. The
-// two-row stream of the last forward level is fixed to its block and line.
+// pair of the next group, one expectation per line pair (two prefetchw each), after or between the
+// butterflies of that iteration, never ahead of them. Which level's loop walks which rows, and after which
+// butterfly iteration, is free: only each loop's rows, in order, are fixed. The two-row stream of the last
+// forward level is fixed to its block and line.
 #pragma once
 #include <stdexcept>
 #include <string>
@@ -314,8 +315,8 @@ inline std::vector<Expect> expected(const Member& member) {
       out.push_back(
           {pass, kFree, kFree, kFree, Moment::start, Hint::touch, rows.first, rows.last + 1, 1, note});
       for (int pair = 0; pair < w.lines / 2; ++pair)
-        out.push_back(
-            {pass, kFree, kFree, kFree, Moment::free, Hint::prefetch, rows.first, rows.last + 1, 1, note});
+        out.push_back({pass, kFree, kFree, kFree, Moment::after_work, Hint::prefetch, rows.first,
+                       rows.last + 1, 1, note});
     }
   };
   walk(Pass::inverse, w.inverse, "inverse walk, carried by the inverse levels after the first");

@@ -169,12 +169,16 @@ std::vector<ClassAhead> ahead_by_class(const Order& order, bool forward, Recorde
   Recorder::take();
 
   std::vector<ClassAhead> classes(together.classes);
-  std::vector<int> first_visit(together.classes, -1);
   const auto grouped = [&](int step) {
     for (const Unit& unit : together.units)
       if (unit.step == step) return true;
     return false;
   };
+  // A class begins with its first visit, whether that visit gives hints or not.
+  std::vector<int> first_visit(together.classes, -1);
+  for (std::size_t v = 0; v < visits.size(); ++v)
+    if (grouped(visits[v].step) && first_visit[visits[v].row % together.classes] < 0)
+      first_visit[visits[v].row % together.classes] = int(v);
   const sse2::Address scratch = sse2::address_of(fft_table_ptrs.pass1_scratch);
   int visit = -1, lines_done = 0;
   std::size_t mark = 0;
@@ -188,7 +192,6 @@ std::vector<ClassAhead> ahead_by_class(const Order& order, bool forward, Recorde
     if (visit < 0 || !grouped(visits[visit].step)) continue;
     const Recorder::Visit& at = visits[visit];
     const int c = at.row % together.classes;
-    if (first_visit[c] < 0) first_visit[c] = visit;
     const Recorder::Hint& hint = hints[i];
     // The 3DNow steps also request the next lines of the scratch buffer.
     if (hint.target - scratch <= sse2::Address(narrow.entry.extra_bytes)) continue;
@@ -302,6 +305,58 @@ const Together k768Inverse = {
      {10, every(0, 32, 8), "the inverse radix-3 step on the row triples c + 32m, m < 8"}},
     {187, 411, 7}};
 
+// The power-of-two lengths: with 1024 rows F1 to F3 go together by residues modulo 64, and with both lengths
+// the last inverse levels from the one at distance 32 on by residues modulo 32; each residue takes its
+// burst of rows.
+const Together k512Inverse = {32,
+                              {{6, {0}, "I4, span 0: rows c + 32i, i < 4"},
+                               {7, every(128, 128, 3), "I4, spans g = 1 to 3: rows 128g + c + 32i"},
+                               {8, every(0, 32, 4), "I5 on the rows r + 128i, r = c + 32m, m < 4"}},
+                              {128, 256, 4}};
+const Together k1024Forward = {
+    64,
+    {{0, every(0, 64, 8), "F1 on the rows r and r + 512, r = c + 64m, m < 8"},
+     {1, {0, 64}, "F2, span 0: rows c + 64m + 128i"},
+     {2, {512, 576}, "F2, span 1: rows 512 + c + 64m + 128i"},
+     {3, {0}, "F3, span 0: rows c and c + 64"},
+     {4, every(128, 128, 7), "F3, spans g = 1 to 7: rows 128g + c and 128g + c + 64"}},
+    {522, 778, 4}};
+const Together k1024Inverse = {
+    32,
+    {{6, {0}, "I4, span 0: rows c and c + 32"},
+     {7, every(64, 64, 15), "I4, spans g = 1 to 15: rows 64g + c and 64g + c + 32"},
+     {8, {0, 32}, "I5, span 0: rows c + 32m + 64i, m < 2"},
+     {9, {256, 288, 512, 544, 768, 800}, "I5, spans g = 1 to 3: rows 256g + c + 32m + 64i"},
+     {10, every(0, 32, 8), "I6 on the rows r + 256i, r = c + 32m, m < 8"}},
+    {251, 539, 9}};
+
+// The radix-7 lengths: with 896 rows F1 to F4 go together by r modulo 64; with both the steps from the
+// phase separation's (or the radix-2 level's) distance 32 on by r modulo 32. At the start of each r the
+// walk touches its next rows.
+const Together k448Inverse = {
+    32,
+    {{6, {0}, "the phase separation on the first seventh: rows c and c + 32"},
+     {7, every(64, 128, 3), "and on sevenths 2i + 1 and 2i + 2: rows 64 + 128i + c"},
+     {8, {0, 32}, "the inverse radix-7 step on the first-seventh rows c and c + 32"}},
+    {117, 277, 5}};
+const Together k896Forward = {
+    64,
+    {{0, {0, 64}, "F1, the radix-7 step on the first-seventh rows c and c + 64"},
+     {1, {0, 64}, "F2, the first-seventh combination on the same rows"},
+     {2, {128, 192}, "F3, the phase combination for k = 1: rows 128 + c + 64m"},
+     {3, {384, 448}, "and for k = 2 and 3: rows 384 + c + 64m"},
+     {4, {0}, "F4, span 0: rows c and c + 64"},
+     {5, every(128, 128, 6), "F4, spans g = 1 to 6: rows 128g + c and 128g + c + 64"}},
+    {426, 682, 4}};
+const Together k896Inverse = {
+    32,
+    {{6, {0}, "I4, span 0: rows c and c + 32"},
+     {7, every(64, 64, 13), "I4, spans g = 1 to 13: rows 64g + c and 64g + c + 32"},
+     {8, {0, 32}, "the phase separation on the first seventh: rows c + 32m + 64i"},
+     {9, {128, 160, 384, 416, 640, 672}, "and on sevenths 2i + 1 and 2i + 2"},
+     {10, every(0, 32, 4), "the inverse radix-7 step on the first-seventh rows c + 32m, m < 4"}},
+    {219, 443, 7}};
+
 std::vector<Order> orders() {
   return {
       {"320 minus rows, 8 lines", &k32::fft_sse2_minus_10485760_p13_l8_c1024, false, k320Forward,
@@ -314,9 +369,18 @@ std::vector<Order> orders() {
        k768Inverse},
       {"768 minus rows without a tail", &k32::fft_sse2_minus_25165824_p13_l2, false, k768Forward,
        k768Inverse},
-      {"448 minus rows, 8 lines", &k32::fft_sse2_minus_14680064_p13_l8_c2048, false, {}, {}},
-      {"512 minus rows, 4 lines", &k32::fft_sse2_minus_16777216_p13_l4_c1024, false, {}, {}},
-      {"1024 minus rows, 4 lines", &k32::fft_sse2_minus_33554432_p13_l4_c2048, false, {}, {}},
+      {"448 minus rows, 8 lines", &k32::fft_sse2_minus_14680064_p13_l8_c2048, false, {}, k448Inverse},
+      {"448 minus rows, 2 lines", &k32::fft_sse2_minus_14680064_p13_l2, false, {}, k448Inverse},
+      {"512 minus rows, 8 lines", &k32::fft_sse2_minus_16777216_p13_l8_c2048, false, {}, k512Inverse},
+      {"512 minus rows, 2 lines", &k32::fft_sse2_minus_16777216_p13_l2, false, {}, k512Inverse},
+      {"896 minus rows, 4 lines", &k32::fft_sse2_minus_29360128_p13_l4_c2048, false, k896Forward,
+       k896Inverse},
+      {"896 minus rows without a tail", &k32::fft_sse2_minus_29360128_p13_l2, false, k896Forward,
+       k896Inverse},
+      {"1024 minus rows, 4 lines", &k32::fft_sse2_minus_33554432_p13_l4_c2048, false, k1024Forward,
+       k1024Inverse},
+      {"1024 minus rows without a tail", &k32::fft_sse2_minus_33554432_p13_l2, false, k1024Forward,
+       k1024Inverse},
       {"768 plus rows, 4 lines", &k32::fft_sse2_plus_25165824_p13_l4_c2048, false, {}, {}},
   };
 }
@@ -443,6 +507,18 @@ const Together k1024Forward3dn = {64,
                                    {3, {0}, "the radix-2 at distance 64, block 0"},
                                    {4, every(128, 128, 7), "and its blocks 1 to 7"}},
                                   {522, 778, 4}};
+const Together k512Inverse3dn = {32,
+                                 {{6, {0}, "the radix-4 at distance 32, block 0"},
+                                  {7, every(128, 128, 3), "and its blocks 1 to 3"},
+                                  {8, every(0, 32, 4), "the real radix-8 level on r = c + 32i"}},
+                                 {-1, 256}};
+const Together k1024Inverse3dn = {32,
+                                  {{6, {0}, "the radix-2 at distance 32, block 0"},
+                                   {7, every(64, 64, 15), "and its blocks 1 to 15"},
+                                   {8, {0, 32}, "the radix-4 at distance 64, block 0"},
+                                   {9, {256, 288, 512, 544, 768, 800}, "and its blocks 1 to 3"},
+                                   {10, every(0, 32, 8), "the real radix-8 level on r = c + 32i"}},
+                                  {251, 539, 9}};
 
 std::vector<Order> three_d_now_orders() {
   return {
@@ -465,7 +541,11 @@ std::vector<Order> three_d_now_orders() {
        true,
        {},
        k448Inverse3dn},
-      {"512 minus rows, 8 lines", &k32_3dn::fft_sse2_minus_16777216_p13_l8_c1024_3dn, true, {}, {}},
+      {"512 minus rows, 8 lines",
+       &k32_3dn::fft_sse2_minus_16777216_p13_l8_c1024_3dn,
+       true,
+       {},
+       k512Inverse3dn},
       {"640 minus rows, 4 lines", &k32_3dn::fft_sse2_minus_20971520_p13_l4_c1024_3dn, true, k640Forward3dn,
        k640Inverse3dn},
       {"640 minus rows without a tail", &k32_3dn::fft_sse2_minus_20971520_p13_l2_3dn, true, k640Forward3dn,
@@ -474,12 +554,10 @@ std::vector<Order> three_d_now_orders() {
        k768Inverse3dn},
       {"896 minus rows, 4 lines", &k32_3dn::fft_sse2_minus_29360128_p13_l4_c1024_3dn, true, k896Forward3dn,
        k896Inverse3dn},
-      {"1024 minus rows", &k32_3dn::fft_sse2_minus_33554432_p13_l2_c1024_3dn, true, k1024Forward3dn, {}},
-      {"1024 minus rows without a tail",
-       &k32_3dn::fft_sse2_minus_33554432_p13_l2_3dn,
-       true,
-       k1024Forward3dn,
-       {}},
+      {"1024 minus rows", &k32_3dn::fft_sse2_minus_33554432_p13_l2_c1024_3dn, true, k1024Forward3dn,
+       k1024Inverse3dn},
+      {"1024 minus rows without a tail", &k32_3dn::fft_sse2_minus_33554432_p13_l2_3dn, true, k1024Forward3dn,
+       k1024Inverse3dn},
       {"384 plus rows, 8 lines", &k32_3dn::fft_sse2_plus_12582912_p13_l8_c1024_3dn, true, {}, {}},
       {"1024 plus rows", &k32_3dn::fft_sse2_plus_33554432_p13_l2_c1024_3dn, true, {}, {}},
   };
