@@ -422,6 +422,24 @@ TEST_F(Settings, AFileStillWrittenAfterTheLongestWaitGetsTheChangesOnceItHoldsSt
   EXPECT_EQ(UnwrittenSettingsChanges(kFile), "");
 }
 
+TEST_F(Settings, AFileWrittenBeforeEachOfThreeWritesIsLeftAsItIs) {
+  Write(kFile, "A=1\n");
+  EXPECT_EQ(SettingGetInt(kFile, "A", 0), 1);
+  {
+    // Another program's version comes each time between the reading and the last look before the rename.
+    const AfterEachFstat writer([versions = 0](int descriptor) mutable {
+      if (NameOf(descriptor).ends_with(".tmp")) Write(kFile, Format("A=1\nOther=%d\n", ++versions));
+    });
+    EXPECT_FALSE(SettingSetInt(kFile, "B", 2));
+  }
+  const std::string left = Read(kFile);
+  EXPECT_THAT(left, AllOf(StartsWith("A=1\nOther="), Not(HasSubstr("B="))));
+  EXPECT_EQ(UnwrittenSettingsChanges(kFile),
+            "a.ini changed before each of three writes; B=2 was not written to it.\n");
+  EXPECT_TRUE(SettingSetInt(kFile, "C", 3));
+  EXPECT_EQ(Read(kFile), left + "B=2\nC=3\n");
+}
+
 TEST_F(Settings, AChangeReachesTheFileBehindALink) {
   Write("shared.ini", "A=1\n");
   std::filesystem::create_symlink("shared.ini", kFile);
