@@ -158,10 +158,14 @@ SettingsText ReadWholeSettingsText(const std::string& name, size_t limit, const 
   return text;
 }
 
-/// One reading, for a file that has kept changing: it is whole only once it has held still for a second.
+/// One reading, for a file that has kept changing: it is whole once it has held still for a second, or for two
+/// if its last line has no end, as the wait above would take it.
 SettingsText LookAtChangingSettings(const std::string& name, size_t limit, const FileState& known) {
+  constexpr std::int64_t kLineEndMs = 2000;
   SettingsText text = ReadSettingsText(name, limit);
-  if (IsBeingWritten(text, known) || !text.still) text.unsettled = Unsettled::kKeptChanging;
+  const std::int64_t age = CalendarMilliseconds() - WriteTimeMilliseconds(text.state);
+  const bool cut = EndsInsideLine(text, limit) && age >= 0 && age < kLineEndMs;
+  if (IsBeingWritten(text, known) || !text.still || cut) text.unsettled = Unsettled::kKeptChanging;
   return text;
 }
 

@@ -412,11 +412,14 @@ TEST_F(Settings, AFileStillWrittenAfterTheLongestWaitGetsTheChangesOnceItHoldsSt
   EXPECT_EQ(UnwrittenSettingsChanges(kFile),
             Format("a.ini kept changing for twenty seconds; PgenLine=3, Left=%d were not written to it.\n",
                    changes - 1));
-  SleepMilliseconds(900);
+  // Its last write leaves a line without its end, which is waited for two seconds.
+  std::ofstream(kFile, std::ios::binary | std::ios::app) << "Last=";
+  DateNow(kFile);
+  SleepMilliseconds(1100);
   EXPECT_FALSE(SettingSetInt(kFile, "Top", 1));
-  SleepMilliseconds(200);
+  SleepMilliseconds(1000);
   EXPECT_TRUE(SettingSetInt(kFile, "Top", 2));
-  EXPECT_EQ(Read(kFile), whole + Format("PgenLine=3\nLeft=%d\nTop=2\n", changes - 1));
+  EXPECT_EQ(Read(kFile), whole + Format("Last=\nPgenLine=3\nLeft=%d\nTop=2\n", changes - 1));
   EXPECT_EQ(world.screen, told);
   EXPECT_TRUE(SettingsFileHoldsEveryChange(kFile));
   EXPECT_EQ(UnwrittenSettingsChanges(kFile), "");
