@@ -75,6 +75,7 @@ void CTolvaneDoc::OnCloseDocument() {
   if (!gSettingsFileName.empty()) {
     SavePlacement(gMainWindow);
     ForgetSavesOfPlacesKept();
+    ReportUnwrittenSettings();
   }
   Document::OnCloseDocument();
 }

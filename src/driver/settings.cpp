@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "driver/control.h"
@@ -30,6 +33,21 @@ struct SettingsLine {
   std::string keyword, value;
 };
 
+/// A change of a key, or its deletion when there is no value.
+struct SettingsChange {
+  std::string key;
+  std::optional<std::string> value;
+};
+
+/// Why the file as last read may be only a part of what another program is writing, so that it is not to be
+/// replaced.
+enum class Unsettled {
+  kNo,
+  kAtStop,        ///< a stop cut the wait, and the file was not whole at one more reading
+  kKeptChanging,  ///< it changed for the whole of the longest wait
+  kOvertaken,     ///< another program wrote it between each reading and the write that was to follow
+};
+
 struct SettingsFileRecord {
   std::string name;
   std::vector<SettingsLine> lines;
@@ -38,6 +56,11 @@ struct SettingsFileRecord {
   bool never_read = false;  ///< the file exists but could not be read, so writing would lose its lines
   bool read_once = false;   ///< read at least once, so what is in memory is the settings of this run
   FileState known;          ///< the file as this store last read or wrote it
+  /// The changes that the file lacks, made again on every fresh reading until a write keeps them.
+  std::vector<SettingsChange> unwritten;
+  Unsettled unsettled = Unsettled::kNo;
+  bool told_changing = false;        ///< the message for a file that kept changing has been given
+  std::uint64_t free_temporary = 0;  ///< where the search for a free temporary name begins
 };
 
 /// The file's first `limit` bytes, or all of them; its state as it was opened, and whether it held still
@@ -46,6 +69,7 @@ struct SettingsText {
   FileContents contents;
   FileState state = {};
   bool still = true;
+  Unsettled unsettled = Unsettled::kNo;
 };
 
 SettingsText ReadSettingsText(const std::string& name, size_t limit) {
@@ -92,22 +116,38 @@ bool IsBeingWritten(const SettingsText& text, const FileState& known) {
   return text.state.size >= 0 && !IsSameVersion(text.state, known) && age >= 0 && age < kSettledMs;
 }
 
+/// Whether a reading taken at once, with no time to wait, is the file's whole text: one that held still
+/// while it was read, whose last line has its end, and that is not a file emptied by another program a
+/// moment ago.
+bool IsWholeAtOnce(const SettingsText& text, size_t limit, const FileState& known) {
+  if (text.contents.status != FileContents::kRead) return true;
+  return text.still && !EndsInsideLine(text, limit) &&
+         !(text.contents.bytes.empty() && IsBeingWritten(text, known));
+}
+
 /// Reads the file, and again every tenth of a second while another program may be writing it: while its last
 /// line has no end, for up to two seconds, and from a write of less than a second ago until it has held still
-/// for a second, as a script that writes it a line at a time leaves it only when it is done. After twenty
-/// seconds, or at a stop, the reading is taken as it stands. Taken too early, a file half written would lose
-/// every setting after the cut at the next write.
+/// for a second, as a script that writes it a line at a time leaves it only when it is done. Taken too early,
+/// a file half written would lose every setting after the cut at the next write. A file that is still
+/// changing after twenty seconds is taken for the lookups, but marked not to be replaced. A stop ends the
+/// wait: the file is then read once more, for the reading before may be older than an edit that was finished
+/// meanwhile, and is marked not to be replaced unless it is whole.
 SettingsText ReadWholeSettingsText(const std::string& name, size_t limit, const FileState& known) {
   constexpr std::uint32_t kStepMs = 100, kLineEndWaitMs = 2000, kStillMs = 1000, kMostWaitMs = 20000;
   SettingsText text = ReadSettingsText(name, limit);
   bool settling = IsBeingWritten(text, known);
   std::uint32_t still_ms = 0;
-  for (std::uint32_t waited = 0; waited < kMostWaitMs; waited += kStepMs) {
+  for (std::uint32_t waited = 0;; waited += kStepMs) {
     const bool cut = EndsInsideLine(text, limit) && waited < kLineEndWaitMs;
-    if (!cut && !(settling && still_ms < kStillMs)) break;
+    const bool moving = settling && still_ms < kStillMs;
+    if (!cut && !moving) break;
+    if (waited >= kMostWaitMs) {
+      text.unsettled = Unsettled::kKeptChanging;
+      break;
+    }
     if (!PauseUnlessStopped(kStepMs)) {
-      // Not known to be whole: what was read before stays.
-      text.still = false;
+      text = ReadSettingsText(name, limit);
+      if (!IsWholeAtOnce(text, limit, known)) text.unsettled = Unsettled::kAtStop;
       break;
     }
     SettingsText again = ReadSettingsText(name, limit);
@@ -116,6 +156,26 @@ SettingsText ReadWholeSettingsText(const std::string& name, size_t limit, const 
     settling = settling || IsBeingWritten(text, known);
   }
   return text;
+}
+
+/// One reading, for a file that has kept changing: it is whole once it has held still for a second, or for two
+/// if its last line has no end, as the wait above would take it.
+SettingsText LookAtChangingSettings(const std::string& name, size_t limit, const FileState& known) {
+  constexpr std::int64_t kLineEndMs = 2000;
+  SettingsText text = ReadSettingsText(name, limit);
+  const std::int64_t age = CalendarMilliseconds() - WriteTimeMilliseconds(text.state);
+  const bool cut = EndsInsideLine(text, limit) && age >= 0 && age < kLineEndMs;
+  if (IsBeingWritten(text, known) || !text.still || cut) text.unsettled = Unsettled::kKeptChanging;
+  return text;
+}
+
+/// The series of names through which the file is replaced: "vok.ini.tmp", "vok.ini.1234.tmp" with the number
+/// of the process, then "vok.ini.1234.2.tmp" and on. A process number comes again, as every start under Wine
+/// has the same one, so a count follows it, and leftovers of any number never use up the series.
+std::string SettingsTemporaryName(const std::string& target, std::uint64_t index) {
+  if (index == 0) return target + ".tmp";
+  if (index == 1) return Format("%s.%u.tmp", target.c_str(), ProcessNumber());
+  return Format("%s.%u.%llu.tmp", target.c_str(), ProcessNumber(), static_cast<unsigned long long>(index));
 }
 
 auto HasKeyword(std::string_view key) {
@@ -152,29 +212,29 @@ class LockedStore {
     if (!messages_.empty()) PrintToScreen(messages_);
   }
 
-  /// The record of a file, which is read if it is new, or if `force` is set and no changes are pending.
+  /// The record of a file, which is read if it is new, or if `force` is set and the file is written through
+  /// or holds every change.
   SettingsFileRecord& LoadSettingsFile(const std::string& name, bool force) {
     const auto [slot, is_new] = gSettingsCache.try_emplace(name);
     SettingsFileRecord& record = slot->second;
-    if (is_new) record = {.name = name, .lines = {}, .never_read = true, .known = {}};
-    if (is_new || (force && !record.pending)) Read(record);
+    if (is_new) record = {.name = name, .lines = {}, .never_read = true, .known = {}, .unwritten = {}};
+    if (is_new || (force && (record.writeThrough || !record.pending))) Read(record);
     return record;
   }
 
   /// Changes the lines and writes them. A file that another program has written since it was read is read
   /// again, and changed anew, so that the lines that it holds then are kept.
   bool SetAndWrite(SettingsFileRecord& record, std::string_view key, std::optional<std::string_view> value) {
+    // Lines not taken from a file that is being written may say so where the file does not.
+    if (!Change(record.lines, key, value) && !record.pending && record.unsettled == Unsettled::kNo)
+      return true;
+    Remember(record, key, value);
     constexpr int kMostReadings = 3;
     for (int reading = 1;; ++reading) {
-      const std::vector<SettingsLine> before = record.lines;
-      if (!Change(record.lines, key, value)) return true;
-      // Changes that are pending were never read from the file, which reading it would lose.
       bool overtaken = false;
-      const bool written =
-          WriteSettingsFile(record, reading < kMostReadings && !record.pending ? &overtaken : nullptr);
+      const bool written = WriteSettingsFile(record, &overtaken);
       if (!overtaken) return written;
-      record.lines = before;
-      record.pending = false;
+      if (reading == kMostReadings) return KeepUnwritten(record, Unsettled::kOvertaken);
       Read(record);
     }
   }
@@ -184,6 +244,7 @@ class LockedStore {
   bool WriteSettingsFile(SettingsFileRecord& record, bool* overtaken = nullptr) {
     record.pending = true;
     if (!record.writeThrough) return true;
+    if (record.unsettled != Unsettled::kNo) return KeepUnwritten(record, record.unsettled);
 
     std::string text;
     for (const SettingsLine& line : record.lines) text += line.keyword + '=' + line.value + '\n';
@@ -195,15 +256,18 @@ class LockedStore {
           record.name.c_str(), kLongestSettingsFile));
       return false;
     }
+    if (record.never_read) {
+      Fail("Error writing INI file: " + record.name);
+      return false;
+    }
     // Renaming onto a symbolic link would replace the link and leave its file as it was.
     const std::string target = FollowLinks(record.name);
-    // A file at the temporary name may be one that the user keeps there, or what a kill left of a write: it
-    // is passed by, never replaced. No other process takes the second name.
-    const std::string temporaries[] = {target + ".tmp", Format("%s.%u.tmp", target.c_str(), ProcessNumber())};
-    Replacement replaced = Replacement::kFailed;
+    Replacement replaced = Replacement::kNameTaken;
     FileState written;
-    for (const std::string& temporary : temporaries) {
-      if (record.never_read) break;
+    // A file at a temporary name may be one that the user keeps there, or what a kill left of a write: it is
+    // passed by, never replaced or removed, and the next name of the series is tried.
+    for (std::uint64_t index = record.free_temporary; replaced == Replacement::kNameTaken; ++index) {
+      const std::string temporary = SettingsTemporaryName(target, index);
       // Dated a second back, so that no reading, in this process or the next, takes the program's own write
       // for another program's that may not be done. The last look comes once the new file is on the disk,
       // just before the rename; looked at after it, the file might already be another program's next version.
@@ -212,7 +276,7 @@ class LockedStore {
                                           written = LookAt(temporary);
                                           return !overtaken || !MovedSinceRead(record);
                                         });
-      if (replaced != Replacement::kNameTaken) break;
+      record.free_temporary = index;
     }
     if (replaced == Replacement::kNotDue) {
       *overtaken = true;
@@ -220,22 +284,47 @@ class LockedStore {
     }
     if (replaced == Replacement::kDone) {
       record.pending = false;
+      record.unwritten.clear();
+      record.told_changing = false;
       record.known = written;
       return true;
     }
-    Fail(replaced == Replacement::kNameTaken
-             ? Format("Error writing INI file: %s, for other files stand at its temporary names %s and %s",
-                      record.name.c_str(), temporaries[0].c_str(), temporaries[1].c_str())
-             : "Error writing INI file: " + record.name);
+    Fail("Error writing INI file: " + record.name);
     return false;
+  }
+
+  /// Which changes the file lacks because another program was writing it, as a message; empty if none.
+  std::string Unwritten(const SettingsFileRecord& record) const {
+    if (!record.pending || record.unwritten.empty() || record.unsettled == Unsettled::kNo) return {};
+    std::string changes;
+    for (const SettingsChange& change : record.unwritten) {
+      if (!changes.empty()) changes += ", ";
+      changes += change.key + (change.value ? '=' + *change.value : " deleted");
+    }
+    const char* const verb = record.unwritten.size() == 1 ? "was" : "were";
+    const char* const why = record.unsettled == Unsettled::kAtStop ? "was being written at the stop"
+                            : record.unsettled == Unsettled::kOvertaken
+                                ? "changed before each of three writes"
+                                : "kept changing for twenty seconds";
+    return Format("%s %s; %s %s not written to it.\n", record.name.c_str(), why, changes.c_str(), verb);
   }
 
  private:
   void Read(SettingsFileRecord& record) {
     // A longer file is none that this program wrote, and reading it could take all of the memory.
-    const auto [contents, state, still] =
-        ReadWholeSettingsText(record.name, kLongestSettingsFile + 1, record.known);
-    record.known = state;
+    constexpr size_t kLimit = kLongestSettingsFile + 1;
+    const auto [contents, state, still, unsettled] =
+        record.unsettled == Unsettled::kKeptChanging
+            ? LookAtChangingSettings(record.name, kLimit, record.known)
+            : ReadWholeSettingsText(record.name, kLimit, record.known);
+    record.unsettled = unsettled;
+    if (unsettled != Unsettled::kNo) {
+      // Not to be replaced, so the file is not taken for the program's own version either. The lines read
+      // before stay; only a first reading is taken, for want of any other.
+      if (record.read_once) return;
+    } else {
+      record.known = state;
+    }
     if (contents.status == FileContents::kUnreadable) return Fail("Error reading INI file: " + record.name);
     // An editor or a sync tool may delete the file for a moment before it writes it anew, or empty it and
     // write it in place. What was read before is kept, and written back at the next change, rather than
@@ -261,6 +350,35 @@ class LockedStore {
         messages_ += Format("Illegal line in INI file: %s\n", std::string(line).c_str());
       }
     }
+    // Changes that a write has not kept yet are made again on what the file holds now.
+    for (const SettingsChange& change : record.unwritten) Change(record.lines, change.key, change.value);
+  }
+
+  /// Notes a change among those that the file lacks, in the place of an earlier change of the same key.
+  static void Remember(SettingsFileRecord& record, std::string_view key,
+                       std::optional<std::string_view> value) {
+    const auto same = std::ranges::find_if(
+        record.unwritten, [key](const SettingsChange& change) { return EqualIgnoringCase(change.key, key); });
+    std::optional<std::string> kept = value ? std::optional<std::string>(*value) : std::nullopt;
+    if (same != record.unwritten.end()) {
+      same->value = std::move(kept);
+    } else {
+      record.unwritten.push_back({std::string(key), std::move(kept)});
+    }
+  }
+
+  /// Leaves a file that another program is writing as it is, and keeps the changes in memory. A file that
+  /// kept changing is said so once, until a write succeeds.
+  bool KeepUnwritten(SettingsFileRecord& record, Unsettled why) {
+    if (why == Unsettled::kKeptChanging && !std::exchange(record.told_changing, true)) {
+      messages_ += Format(
+          "%s kept changing for twenty seconds; its changes are kept in memory until it holds "
+          "still.\n",
+          record.name.c_str());
+    }
+    record.unsettled = why;
+    record.pending = true;
+    return false;
   }
 
   /// Whether the file at the name is no longer the one that was read: another, or written since.
@@ -312,6 +430,11 @@ void SettingDeleteLine(const std::string& file, size_t line_number) {
 bool SettingsFileWasRead(const std::string& file) {
   LockedStore store;
   return !store.LoadSettingsFile(file, false).never_read;
+}
+
+std::string UnwrittenSettingsChanges(const std::string& file) {
+  LockedStore store;
+  return store.Unwritten(store.LoadSettingsFile(file, false));
 }
 
 bool SettingsFileHoldsEveryChange(const std::string& file) {

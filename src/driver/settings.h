@@ -16,8 +16,10 @@ std::string SettingGetString(const std::string& file, std::string_view key, std:
 /// The value's leading number, 0 if it has none; clamped to the range of int.
 int SettingGetInt(const std::string& file, std::string_view key, int fallback);
 
-/// Sets a key, or deletes it when there is no value. A file that cannot be written is reported, and the
-/// change then stays in memory until a later change succeeds. False if the file does not hold the change.
+/// Sets a key, or deletes it when there is no value. A file that cannot be written is reported, and so is one
+/// that another program keeps writing, which is not replaced: the change then stays in memory, and is made
+/// again on the file as it stands at each later change until one is written. False if the file does not
+/// hold the change.
 bool SettingSetString(const std::string& file, std::string_view key, std::optional<std::string_view> value);
 bool SettingSetInt(const std::string& file, std::string_view key, long long value);
 
@@ -31,6 +33,10 @@ bool SettingsFileWasRead(const std::string& file);
 
 /// Whether the file holds every change that was made to it: none failed that a later write has not kept.
 bool SettingsFileHoldsEveryChange(const std::string& file);
+
+/// The changes that the file lacks because another program was writing it when they were to be written, as
+/// a message that names each of them; empty if there are none. For the exit, when they are lost.
+std::string UnwrittenSettingsChanges(const std::string& file);
 
 /// Reads the file afresh, and from now on keeps its changes in memory only.
 void KeepSettingsInMemory(const std::string& file);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "driver/candidates.h"
 #include "driver/control.h"
@@ -58,6 +59,11 @@ bool IsWorkDone() { return SettingGetInt(gSettingsFileName, "WorkDone", 1) != 0;
 
 void ForgetSavesOfPlacesKept() {
   if (SettingsFileHoldsEveryChange(gSettingsFileName)) DeleteSavesOfDoneLines();
+}
+
+void ReportUnwrittenSettings() {
+  if (const std::string message = UnwrittenSettingsChanges(gSettingsFileName); !message.empty())
+    RecordFailure(message);
 }
 
 unsigned WorkerThreadProc(void*) {

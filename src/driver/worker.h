@@ -14,4 +14,8 @@ unsigned WorkerThreadProc(void* unused = nullptr);
 /// writes, such as the window's place at the exit, the saves that finished lines kept for want of it go.
 void ForgetSavesOfPlacesKept();
 
+/// At the exit: says which changes of the settings are lost because another program was writing the file
+/// when they were to be written.
+void ReportUnwrittenSettings();
+
 }  // namespace vok

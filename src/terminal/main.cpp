@@ -75,6 +75,7 @@ int RunWorker() {
   HandleSignals();
   const std::jthread reminder = gRunOnBattery ? std::jthread() : std::jthread(RemindOfPower);
   WorkerThreadProc();
+  if (!gCommandLineNumber) ReportUnwrittenSettings();
   return gRequestedExitCode == kExitDone && gFailureReported ? kExitFailure : gRequestedExitCode;
 }
 

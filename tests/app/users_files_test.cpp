@@ -113,5 +113,48 @@ TEST(UsersFiles, ASettingsFileWrittenALineAtATimeLosesNoKey) {
   EXPECT_NE(folder.Setting("PgenLine"), "none") << settings;
 }
 
+// Users edit vok.ini and exit at once, so that the next start takes the new settings. The program keeps its
+// place after every line here, and the edit makes it wait for the file to hold still.
+TEST(UsersFiles, AnEditJustBeforeTheExitIsKeptAndSoIsThePlace) {
+  std::string candidates = "1000:P:1:2\r\n";
+  for (int k = 3; k < 2'000; k += 2) candidates += std::to_string(k) + " 8000\r\n";
+  for (const bool renamed : {false, true}) {
+    for (const DWORD exit_ms : {200, 600}) {
+      SCOPED_TRACE(std::string(renamed ? "renamed over" : "appended") + ", Exit at " +
+                   std::to_string(exit_ms));
+      const TestFolder folder;
+      folder.Write("in.txt", candidates);
+      folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+      Program program(folder);
+      folder.WaitForText("results.txt", "*2^8000+1 is ");
+      // Just after the program has kept its place, so that the edit does not fall into the moment between its
+      // last look and its rename, which nothing guards.
+      const std::string place = folder.Setting("PgenLine");
+      WaitUntil("a new place", [&] { return folder.Setting("PgenLine") != place; });
+      if (renamed) {
+        folder.Write("edited.ini", folder.Read("vok.ini") + "Note=kept\r\n");
+        ASSERT_TRUE(MoveFileExA((folder / "edited.ini").c_str(), (folder / "vok.ini").c_str(),
+                                MOVEFILE_REPLACE_EXISTING));
+      } else {
+        const HANDLE file = CreateFileA((folder / "vok.ini").c_str(), FILE_APPEND_DATA,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, "Note=kept\r\n", 11, &written, nullptr);
+        CloseHandle(file);
+      }
+      Sleep(exit_ms);
+      EXPECT_EQ(program.Exit(), 0u);
+      const std::string settings = folder.Read("vok.ini"), results = folder.Read("results.txt");
+      EXPECT_TRUE(Contains(settings, "Note=kept\r\n")) << settings;
+      int done = 0;
+      for (size_t at = 0; (at = results.find("*2^8000+1 is ", at)) != results.npos; ++at) ++done;
+      const bool place_kept = !Contains(results, "but its place cannot be kept");
+      EXPECT_EQ(folder.Setting("PgenLine"), std::to_string(place_kept ? done + 1 : done)) << results;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vok::test

@@ -5,12 +5,15 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/paths.h"
 #include "app/shell.h"
+#include "app/substitute.h"
 #include "driver/run_settings.h"
 #include "driver/screen.h"
 #include "driver/settings.h"
@@ -145,25 +148,46 @@ TEST_F(WorkFiles, AFileRewrittenToTheSameSizeWithItsTimeOfLastWritePutBackIsRead
   EXPECT_EQ(folder.Setting("WorkDone"), "0");
 }
 
-/// Folders at both names through which vok.ini is replaced, which no file can replace: every settings write
-/// fails until `AllowSettingsWrites`.
+/// Refuses every new file at the names through which vok.ini is replaced, as a folder that takes no new file
+/// does, so that every settings write fails until `AllowSettingsWrites`.
+std::optional<Substitute> refused_settings_writes;
+
 bool RefuseSettingsWrites() {
-  for (const std::string& temporary :
-       {std::string("vok.ini.tmp"), "vok.ini." + std::to_string(GetCurrentProcessId()) + ".tmp"}) {
-    if (!CreateDirectoryA(temporary.c_str(), nullptr) ||
-        !CreateDirectoryA((temporary + "\\full").c_str(), nullptr))
-      return false;
-  }
+  refused_settings_writes.emplace(
+      &CreateFileA,
+      [](LPCSTR name, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+         DWORD attributes, HANDLE model) -> HANDLE {
+        static const auto real = reinterpret_cast<decltype(&CreateFileA)>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateFileA")));
+        if (disposition == CREATE_NEW && std::string_view(name).find("vok.ini.") != std::string_view::npos) {
+          SetLastError(ERROR_ACCESS_DENIED);
+          return INVALID_HANDLE_VALUE;
+        }
+        return real(name, access, sharing, security, disposition, attributes, model);
+      });
   return true;
 }
 
 bool AllowSettingsWrites() {
-  for (const std::string& temporary :
-       {std::string("vok.ini.tmp"), "vok.ini." + std::to_string(GetCurrentProcessId()) + ".tmp"}) {
-    if (!RemoveDirectoryA((temporary + "\\full").c_str()) || !RemoveDirectoryA(temporary.c_str()))
-      return false;
-  }
+  refused_settings_writes.reset();
   return true;
+}
+
+// As kills leave them, where every start has the same process number, as under Wine.
+TEST_F(WorkFiles, FilesLeftAtTheTemporarySettingsNamesNeverStopTheWork) {
+  WriteWork();
+  const std::string process = std::to_string(GetCurrentProcessId());
+  std::vector<std::string> leftovers = {"vok.ini.tmp", "vok.ini." + process + ".tmp"};
+  for (int count = 2; count < 12; ++count)
+    leftovers.push_back("vok.ini." + process + '.' + std::to_string(count) + ".tmp");
+  for (const std::string& name : leftovers) folder.Write(name, "left by a kill");
+  ASSERT_TRUE(CreateDirectoryA(("vok.ini." + process + ".12.tmp").c_str(), nullptr));
+  const std::string screen = Work();
+  EXPECT_FALSE(Contains(screen, "INI")) << screen;
+  EXPECT_EQ(folder.Setting("WorkDone"), "1") << screen;
+  EXPECT_EQ(folder.Setting("PgenLine"), "4") << screen;
+  for (const std::string& name : leftovers) EXPECT_EQ(folder.Read(name), "left by a kill") << name;
+  RemoveDirectoryA(("vok.ini." + process + ".12.tmp").c_str());
 }
 
 TEST_F(WorkFiles, AFinishedTestsSaveKeptForItsLineGoesOnceALaterLineIsDone) {

@@ -1,8 +1,10 @@
 #include "driver/harness.h"
 
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "driver/arithmetic_errors.h"
 #include "driver/candidates.h"
@@ -17,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/power.h"
+#include "support/failing_open.h"
 
 namespace vok {
 
@@ -114,19 +117,18 @@ FullDisk::FullDisk(rlim_t bytes) {
 
 FullDisk::~FullDisk() { setrlimit(RLIMIT_FSIZE, &before_); }
 
-std::string SettingsTemporary(const std::string& settings) {
-  return Format("%s.%u.tmp", settings.c_str(), ProcessNumber());
+std::string SettingsTemporary(const std::string& settings, int count) {
+  return count == 1 ? Format("%s.%u.tmp", settings.c_str(), ProcessNumber())
+                    : Format("%s.%u.%d.tmp", settings.c_str(), ProcessNumber(), count);
 }
 
-void RefuseSettingsWrites() {
-  for (const std::string& temporary : {std::string("vok.ini.tmp"), SettingsTemporary("vok.ini")})
-    std::filesystem::create_directories(std::filesystem::path(temporary) / "full");
+namespace {
+std::optional<RefusedCreation> refused_settings_writes;
 }
 
-void AllowSettingsWrites() {
-  for (const std::string& temporary : {std::string("vok.ini.tmp"), SettingsTemporary("vok.ini")})
-    std::filesystem::remove_all(temporary);
-}
+void RefuseSettingsWrites() { refused_settings_writes.emplace("vok.ini.", EACCES); }
+
+void AllowSettingsWrites() { refused_settings_writes.reset(); }
 
 void DriverTest::Start(const std::string& settings) {
   Write("vok.ini", settings + kCommonSettings);

@@ -70,11 +70,12 @@ class FullDisk {
   rlimit before_{};
 };
 
-/// The second of the names through which a settings file is replaced, which only this process takes.
-std::string SettingsTemporary(const std::string& settings);
+/// The second of the names through which a settings file is replaced, with this process's number; and the
+/// further ones, which carry a count from 2 on as well.
+std::string SettingsTemporary(const std::string& settings, int count = 1);
 
-/// Puts a folder at each of the names through which vok.ini is replaced, which no one can replace by a file,
-/// so that every settings write fails until `AllowSettingsWrites`.
+/// Refuses to create any file at the names through which vok.ini is replaced, as a folder that takes no new
+/// file does, so that every settings write fails until `AllowSettingsWrites`.
 void RefuseSettingsWrites();
 void AllowSettingsWrites();
 

@@ -13,6 +13,7 @@
 #include "driver/failing_call.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
+#include "platform/clock.h"
 #include "support/failing_open.h"
 
 namespace vok::test {
@@ -89,19 +90,34 @@ TEST_F(Settings, AFailedWriteLeavesTheFileWholeAndIsMadeUpForLater) {
   EXPECT_EQ(Read(kFile), "A=5\nB=6\n");
 }
 
-TEST_F(Settings, FilesAtTheTemporaryNamesAreNeverReplaced) {
+TEST_F(Settings, NoNumberOfFilesAtTheTemporaryNamesStopsAWrite) {
   Write(kFile, "A=1\n");
-  Write("a.ini.tmp", "candidates");
-  EXPECT_TRUE(SettingSetInt(kFile, "A", 2));
-  Write(SettingsTemporary(kFile), "primes");
-  EXPECT_FALSE(SettingSetInt(kFile, "A", 3));
-  EXPECT_EQ(world.screen,
-            "Error writing INI file: a.ini, for other files stand at its temporary names a.ini.tmp and " +
-                SettingsTemporary(kFile) + "\n");
-  EXPECT_EQ(Read(kFile), "A=2\n");
-  EXPECT_EQ(Read("a.ini.tmp"), "candidates");
-  EXPECT_EQ(Read(SettingsTemporary(kFile)), "primes");
-  EXPECT_EQ(SettingGetInt(kFile, "A", 0), 3);
+  // What kills left at the first names of the series, as a process number comes again, and a user's files:
+  // a folder and a link among them.
+  std::vector<std::string> leftovers = {"a.ini.tmp", SettingsTemporary(kFile)};
+  for (int count = 2; count < 40; ++count) leftovers.push_back(SettingsTemporary(kFile, count));
+  for (size_t taken = 0; taken < leftovers.size(); ++taken) {
+    const std::string& name = leftovers[taken];
+    if (taken == 5) {
+      std::filesystem::create_directory(name);
+    } else if (taken == 6) {
+      std::filesystem::create_symlink("nowhere", name);
+    } else {
+      Write(name, "kept " + std::to_string(taken));
+    }
+    // As a new start with the same process number does, and within one run.
+    if (taken % 2 == 0) ForgetSettingsFiles();
+    EXPECT_TRUE(SettingSetInt(kFile, "A", static_cast<long long>(taken) + 2)) << name;
+    EXPECT_EQ(Read(kFile), "A=" + std::to_string(taken + 2) + "\n") << name;
+  }
+  EXPECT_EQ(world.screen, "");
+  for (size_t taken = 0; taken < leftovers.size(); ++taken) {
+    if (taken == 5 || taken == 6) continue;
+    EXPECT_EQ(Read(leftovers[taken]), "kept " + std::to_string(taken)) << leftovers[taken];
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(leftovers[5]));
+  EXPECT_TRUE(std::filesystem::is_symlink(leftovers[6]));
+  EXPECT_FALSE(std::filesystem::exists(SettingsTemporary(kFile, 40)));
 }
 
 TEST_F(Settings, AFileThatCannotBeReadIsNotReplaced) {
@@ -242,12 +258,19 @@ TEST_F(Settings, AFileLeftHalfWrittenForAMomentIsReadOnceWhole) {
   gStopRequested = false;
 }
 
+/// Dates the file now by the test's clock, as another program's write.
+void DateNow(const std::string& name) {
+  const std::chrono::sys_time<std::chrono::milliseconds> now{std::chrono::milliseconds(world.calendar_ms)};
+  std::filesystem::last_write_time(name, std::chrono::file_clock::from_sys(now));
+}
+
 /// A script that empties the file, holds it open and writes it a line at a time, half a second apart by the
 /// test's clock, which dates each write.
 class LineByLineWriter {
  public:
-  explicit LineByLineWriter(std::vector<std::string> lines) : lines_(std::move(lines)) {
-    Stamp();
+  explicit LineByLineWriter(std::vector<std::string> lines, std::int64_t apart_ms = 500)
+      : lines_(std::move(lines)), apart_ms_(apart_ms) {
+    DateNow(kFile);
     world.in_sleep = [this] {
       if (world.calendar_ms >= next_ms_) WriteLine();
     };
@@ -255,20 +278,17 @@ class LineByLineWriter {
   ~LineByLineWriter() { world.in_sleep = nullptr; }
 
   void WriteLine() {
-    if (written_ == lines_.size()) return;
+    if (done()) return;
     file_ << lines_[written_++] << '\n' << std::flush;
-    Stamp();
-    next_ms_ = world.calendar_ms + 500;
+    DateNow(kFile);
+    next_ms_ = world.calendar_ms + apart_ms_;
   }
+  bool done() const { return written_ == lines_.size(); }
 
  private:
-  void Stamp() const {
-    const std::chrono::sys_time<std::chrono::milliseconds> now{std::chrono::milliseconds(world.calendar_ms)};
-    std::filesystem::last_write_time(kFile, std::chrono::file_clock::from_sys(now));
-  }
-
   std::ofstream file_{kFile, std::ios::binary | std::ios::trunc};
   const std::vector<std::string> lines_;
+  const std::int64_t apart_ms_;
   size_t written_ = 0;
   std::int64_t next_ms_ = 0;
 };
@@ -290,18 +310,137 @@ TEST_F(Settings, AFileWrittenALineAtATimeIsReadOnceItHasHeldStillForASecond) {
   EXPECT_EQ(Read(kFile), whole + "PgenLine=3\n");
   EXPECT_EQ(world.screen, "");
 
-  // A stop ends the wait at once, and what was read before stays; a file that never holds still is taken as
-  // it stands after twenty seconds.
+  // A stop ends the wait at once: the file, emptied by the script, is left to it, and the change stays in
+  // memory. One that never holds still is not replaced either, after twenty seconds.
   for (const bool stop : {true, false}) {
     SCOPED_TRACE(stop);
     world = {};
     gStopRequested = stop;
     LineByLineWriter writer(std::vector<std::string>(100, "A=1"));
-    EXPECT_TRUE(SettingSetInt(kFile, "B", 1));
+    EXPECT_FALSE(SettingSetInt(kFile, "B", 1));
     EXPECT_EQ(world.slept_ms, stop ? 0 : 20'000);
-    EXPECT_EQ(SettingGetString(kFile, "PgenLine"), stop ? "3" : "");
+    EXPECT_EQ(SettingGetString(kFile, "PgenLine"), "3");
+    EXPECT_EQ(SettingGetString(kFile, "B"), "1");
+    const std::string left = Read(kFile);
+    EXPECT_TRUE(stop ? left.empty() : left.starts_with("A=1\n") && left.find("B=") == left.npos) << left;
   }
   gStopRequested = false;
+}
+
+// Users edit the file and stop the program at once, so that it starts again with the new settings. The edit
+// makes the next change wait for the file to hold still, and the stop cuts the wait, just after one more
+// edit, or none.
+TEST_F(Settings, AStopDuringTheWaitLeavesTheNewestWholeFile) {
+  const std::string before = "PgenInputFile=in.txt\nPgenLine=2\n", edited = before + "Note=1\n";
+  const auto append = [](const std::string& text) {
+    std::ofstream(kFile, std::ios::binary | std::ios::app) << text;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+    const char* after;  ///< none: the file stays as the edit left it, and the change in memory
+  } kEdits[] = {
+      {"none", [] {}, "PgenInputFile=in.txt\nPgenLine=3\nNote=1\n"},
+      {"appended", [&] { append("Other=2\n"); }, "PgenInputFile=in.txt\nPgenLine=3\nNote=1\nOther=2\n"},
+      {"renamed over",
+       [] {
+         Write("edited", "PgenInputFile=new.txt\nNote=1\n");
+         std::filesystem::rename("edited", kFile);
+       },
+       "PgenInputFile=new.txt\nNote=1\nPgenLine=3\n"},
+      {"written in place", [] { Write(kFile, "PgenLine=9\nNote=2\n"); }, "PgenLine=3\nNote=2\n"},
+      {"half a line appended", [&] { append("Other="); }, nullptr},
+      {"emptied", [] { Write(kFile, ""); }, nullptr},
+  };
+  for (const auto& edit : kEdits) {
+    for (std::int64_t stop_ms = 100; stop_ms <= 900; stop_ms += 100) {
+      SCOPED_TRACE(Format("%s, a stop at %lld ms", edit.what, static_cast<long long>(stop_ms)));
+      Write(kFile, before);
+      ForgetSettingsFiles();
+      world = {};
+      EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 2);
+      Write(kFile, edited);
+      DateNow(kFile);
+      std::string left = edited;
+      world.in_sleep = [&] {
+        if (world.slept_ms < stop_ms) return;
+        edit.edit();
+        DateNow(kFile);
+        left = Read(kFile);
+        gStopRequested = true;
+      };
+      EXPECT_EQ(SettingSetInt(kFile, "PgenLine", 3), edit.after != nullptr);
+      EXPECT_EQ(world.slept_ms, stop_ms);
+      EXPECT_EQ(Read(kFile), edit.after ? edit.after : left);
+      EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 3);
+      EXPECT_EQ(UnwrittenSettingsChanges(kFile),
+                edit.after ? "" : "a.ini was being written at the stop; PgenLine=3 was not written to it.\n");
+      gStopRequested = false;
+    }
+  }
+}
+
+// Thirty lines through one descriptor, 0.9 s apart: the file changes for longer than the longest wait.
+TEST_F(Settings, AFileStillWrittenAfterTheLongestWaitGetsTheChangesOnceItHoldsStill) {
+  Write(kFile, "PgenLine=2\n");
+  EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 2);
+  std::vector<std::string> lines;
+  std::string whole;
+  for (int line = 1; line <= 30; ++line) {
+    lines.push_back(Format("Key%d=%d", line, line));
+    whole += lines.back() + '\n';
+  }
+  LineByLineWriter writer(lines, 900);
+  writer.WriteLine();
+  // What the program holds already, but the file may not.
+  EXPECT_FALSE(SettingSetInt(kFile, "PgenLine", 2));
+  EXPECT_EQ(world.slept_ms, 20'000);
+  const std::string told =
+      "a.ini kept changing for twenty seconds; its changes are kept in memory until it holds still.\n";
+  EXPECT_EQ(world.screen, told);
+  EXPECT_FALSE(SettingSetInt(kFile, "PgenLine", 3));
+  EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 3);
+
+  // While the writer goes on, each later change looks once and waits for nothing.
+  int changes = 0;
+  for (; !writer.done(); ++changes) {
+    SleepMilliseconds(300);
+    EXPECT_FALSE(SettingSetInt(kFile, "Left", changes)) << changes;
+  }
+  EXPECT_EQ(world.slept_ms, 20'000 + 300 * changes);
+  EXPECT_EQ(Read(kFile), whole);
+  EXPECT_EQ(UnwrittenSettingsChanges(kFile),
+            Format("a.ini kept changing for twenty seconds; PgenLine=3, Left=%d were not written to it.\n",
+                   changes - 1));
+  // Its last write leaves a line without its end, which is waited for two seconds.
+  std::ofstream(kFile, std::ios::binary | std::ios::app) << "Last=";
+  DateNow(kFile);
+  SleepMilliseconds(1100);
+  EXPECT_FALSE(SettingSetInt(kFile, "Top", 1));
+  SleepMilliseconds(1000);
+  EXPECT_TRUE(SettingSetInt(kFile, "Top", 2));
+  EXPECT_EQ(Read(kFile), whole + Format("Last=\nPgenLine=3\nLeft=%d\nTop=2\n", changes - 1));
+  EXPECT_EQ(world.screen, told);
+  EXPECT_TRUE(SettingsFileHoldsEveryChange(kFile));
+  EXPECT_EQ(UnwrittenSettingsChanges(kFile), "");
+}
+
+TEST_F(Settings, AFileWrittenBeforeEachOfThreeWritesIsLeftAsItIs) {
+  Write(kFile, "A=1\n");
+  EXPECT_EQ(SettingGetInt(kFile, "A", 0), 1);
+  {
+    // Another program's version comes each time between the reading and the last look before the rename.
+    const AfterEachFstat writer([versions = 0](int descriptor) mutable {
+      if (NameOf(descriptor).ends_with(".tmp")) Write(kFile, Format("A=1\nOther=%d\n", ++versions));
+    });
+    EXPECT_FALSE(SettingSetInt(kFile, "B", 2));
+  }
+  const std::string left = Read(kFile);
+  EXPECT_THAT(left, AllOf(StartsWith("A=1\nOther="), Not(HasSubstr("B="))));
+  EXPECT_EQ(UnwrittenSettingsChanges(kFile),
+            "a.ini changed before each of three writes; B=2 was not written to it.\n");
+  EXPECT_TRUE(SettingSetInt(kFile, "C", 3));
+  EXPECT_EQ(Read(kFile), left + "B=2\nC=3\n");
 }
 
 TEST_F(Settings, AChangeReachesTheFileBehindALink) {

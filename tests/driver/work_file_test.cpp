@@ -7,16 +7,19 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "driver/control.h"
 #include "driver/failing_call.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
 #include "driver/number.h"
+#include "driver/worker.h"
 #include "fftcore/fft.h"
 #include "support/failing_allocation.h"
 #include "support/failing_open.h"
@@ -362,17 +365,47 @@ TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLineAndKeepsItsSave) 
   EXPECT_EQ(Read("out.txt"), earlier + "3 408\n3 438\n");
 }
 
+// Another program is in the middle of a line of vok.ini as a prime's line ends, and the stop comes while the
+// program waits for that line to end.
+TEST_F(WorkFile, AnEditHalfWrittenAtAStopLeavesTheLineToTheNextStart) {
+  Begin(kHeader + "3 353\n3 400\n3 408\n");
+  const auto date_now = [] {
+    const std::chrono::sys_time<std::chrono::milliseconds> now{std::chrono::milliseconds(world.calendar_ms)};
+    std::filesystem::last_write_time("vok.ini", std::chrono::file_clock::from_sys(now));
+  };
+  world.in_squaring = [&, begun = false](std::uint32_t bit) mutable {
+    if (bit < 350 || std::exchange(begun, true)) return;
+    std::ofstream("vok.ini", std::ios::binary | std::ios::app) << "Note=";
+    date_now();
+  };
+  world.in_sleep = [] { gStopRequested = true; };
+  RunWorker();
+  ReportUnwrittenSettings();
+  EXPECT_THAT(world.screen,
+              EndsWith("Line 1 of in.txt (3 353) is done, but its place cannot be kept, so the "
+                       "work stops.\n"
+                       "Execution halted.\n"
+                       "Choose Test/Continue to restart.\n"
+                       "vok.ini was being written at the stop; PgenLine=2 was not written to it.\n"));
+  EXPECT_EQ(Stored("PgenLine"), "unset");
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
+
+  std::ofstream("vok.ini", std::ios::binary | std::ios::app) << "kept\n";
+  Restart();
+  TestWorkFile();
+  EXPECT_THAT(world.screen, StartsWith("Resuming probable prime test of 3*2^353+1 at bit 355 [100.00%]"));
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 408\n");
+  EXPECT_EQ(Stored("Note"), "kept");
+  EXPECT_EQ(Stored("PgenLine"), "4");
+}
+
 TEST_F(WorkFile, ASettingsFileThatCannotBeWrittenStopsTheWorkAndSavesTheFinalValue) {
   Begin(kHeader + "3 353\n3 400\n3 408\n");
   RefuseSettingsWrites();
   TestWorkFile();
-  EXPECT_THAT(world.screen,
-              EndsWith("Error writing INI file: vok.ini, for other files stand at its temporary "
-                       "names vok.ini.tmp and " +
-                       SettingsTemporary("vok.ini") +
-                       "\n"
-                       "Line 1 of in.txt (3 353) is done, but its place cannot be kept, so the "
-                       "work stops.\n"));
+  EXPECT_THAT(world.screen, EndsWith("Error writing INI file: vok.ini\n"
+                                     "Line 1 of in.txt (3 353) is done, but its place cannot be kept, so the "
+                                     "work stops.\n"));
   EXPECT_EQ(Stored("PgenLine"), "unset");
   EXPECT_EQ(Stored("WorkDone"), "0");
 

@@ -19,4 +19,15 @@ class FailingOpen {
   bool stop();
 };
 
+/// While it lives, every open that creates a file only where nothing stands, with a name that contains
+/// `part`, fails with `error`: as in a folder that takes no new file, which even root meets on a disk mounted
+/// read-only.
+class RefusedCreation {
+ public:
+  RefusedCreation(std::string part, int error);
+  RefusedCreation(const RefusedCreation&) = delete;
+  RefusedCreation& operator=(const RefusedCreation&) = delete;
+  ~RefusedCreation();
+};
+
 }  // namespace vok::test

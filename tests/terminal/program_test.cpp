@@ -9,9 +9,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <span>
+#include <stop_token>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -246,6 +250,93 @@ TEST_F(Program, ASettingsFileWrittenALineAtATimeLosesNoKey) {
   const std::vector<std::string> settings = Lines(Read("vok.ini"));
   for (const std::string& line : lines) EXPECT_THAT(settings, Contains(line));
   EXPECT_THAT(settings, Contains(StartsWith("PgenLine=")));
+}
+
+/// A script that writes one key of the settings file anew every 0.2 s, through a temporary file and a
+/// rename, as `sed -i` does, and finds its own last value there each time unless something wrote older lines
+/// over it.
+class KeyUpdater {
+ public:
+  KeyUpdater() : thread_([this](std::stop_token end) { Run(end); }) {}
+
+  /// Stops it, and gives the number of times that it found another value than its own.
+  int End() {
+    thread_.request_stop();
+    thread_.join();
+    return overwritten_ + (Note(Read("vok.ini")) == Value(count_) ? 0 : 1);
+  }
+
+ private:
+  static std::string Value(int count) { return "Note=" + std::to_string(count); }
+  static std::string Note(const std::string& settings) {
+    for (const std::string& line : Lines(settings))
+      if (line.starts_with("Note=")) return line;
+    return "none";
+  }
+
+  void Run(const std::stop_token& end) {
+    for (; !end.stop_requested(); std::this_thread::sleep_for(std::chrono::milliseconds(200))) {
+      std::string settings = Read("vok.ini");
+      if (count_ > 0 && Note(settings) != Value(count_)) ++overwritten_;
+      std::string kept;
+      for (const std::string& line : Lines(settings))
+        if (!line.starts_with("Note=")) kept += line + '\n';
+      Write("vok.ini.sed", kept + Value(++count_) + '\n');
+      std::filesystem::rename("vok.ini.sed", "vok.ini");
+    }
+  }
+
+  int count_ = 0, overwritten_ = 0;
+  std::jthread thread_;
+};
+
+/// The value of "PgenLine" in vok.ini.
+std::string Place() {
+  for (const std::string& line : Lines(Read("vok.ini")))
+    if (line.starts_with("PgenLine=")) return line.substr(9);
+  return "unset";
+}
+
+// Users edit vok.ini and stop the program at once, so that it starts again with the new settings. The program
+// keeps its place after every line here, some fifty times a second, and the edit makes it wait for the file
+// to hold still. Whenever the stop comes, the edit stays, and the place is kept or the last line done is
+// taken up again at the next start, with a message: no line is skipped and none recorded twice.
+TEST_F(Program, AnEditJustBeforeAStopIsKeptAndSoIsThePlace) {
+  std::string input = kHeader;
+  for (int k = 3; k < 2'000; k += 2) input += std::to_string(k) + " 8000\n";
+  const auto append = [] { std::ofstream("vok.ini", std::ios::app) << "Note=kept\n"; };
+  const auto rename_over = [] {
+    Write("vok.ini.edit", Read("vok.ini") + "Note=kept\n");
+    std::filesystem::rename("vok.ini.edit", "vok.ini");
+  };
+  for (const std::string_view edit : {"appended", "renamed over", "a key updated every 0.2 s"}) {
+    for (int stop_ms = 100; stop_ms <= 900; stop_ms += 100) {
+      SCOPED_TRACE(Format("%s, a stop at %d ms", std::string(edit).c_str(), stop_ms));
+      for (const std::string& name : SaveFiles()) std::filesystem::remove(name);
+      std::filesystem::remove("results.txt");
+      SetWork(input);
+      Process vok;
+      ASSERT_TRUE(vok.WaitForScreen("*2^8000+1 is "));
+      // Just after the program has kept its place, so that the edit does not fall into the moment between its
+      // last look and its rename, which nothing guards.
+      for (const std::string place = Place(); Place() == place;)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::optional<KeyUpdater> updater;
+      if (edit == "appended") append();
+      if (edit == "renamed over") rename_over();
+      if (edit.starts_with("a key")) updater.emplace();
+      std::this_thread::sleep_for(std::chrono::milliseconds(stop_ms));
+      vok.End(SIGTERM);
+      if (updater) {
+        EXPECT_EQ(updater->End(), 0) << vok.screen();
+      } else {
+        EXPECT_THAT(Lines(Read("vok.ini")), Contains("Note=kept")) << vok.screen();
+      }
+      const int done = static_cast<int>(Results().size());
+      const bool place_kept = vok.screen().find("but its place cannot be kept") == std::string::npos;
+      EXPECT_EQ(Place(), std::to_string(place_kept ? done + 1 : done)) << vok.screen();
+    }
+  }
 }
 
 TEST_F(Program, PriorityBecomesNicenessAndAffinityAMask) {
