@@ -95,6 +95,26 @@ TEST(LinuxParity, OneTestIsHandedBackAndForthThroughItsSaveFile) {
       << results.back();
 }
 
+/// The Linux program, in the folder until it is stopped or the test ends, however that ends.
+class LinuxProgram {
+ public:
+  explicit LinuxProgram(const TestFolder& folder) : folder_(folder) {
+    DeleteFileA((folder / "stop.txt").c_str());
+    StartOnLinux(folder, "[ -e stop.txt ]");
+  }
+  LinuxProgram(const LinuxProgram&) = delete;
+  ~LinuxProgram() { folder_.Write("stop.txt", ""); }
+
+  /// Gives the exit code.
+  std::string Stop() {
+    folder_.Write("stop.txt", "");
+    return LinuxExitCode(folder_);
+  }
+
+ private:
+  const TestFolder& folder_;
+};
+
 // Each sees the other's lock on vok.lock, whichever starts first: under Wine a Windows lock of a byte is a
 // POSIX lock that the Wine server holds on the Linux file.
 TEST(LinuxParity, TheTwoProgramsNeverWorkOneFolderAtOnce) {
@@ -104,18 +124,18 @@ TEST(LinuxParity, TheTwoProgramsNeverWorkOneFolderAtOnce) {
   {
     Program windows(folder);
     folder.WaitForText("results.txt", "Bit 1000 /");
-    ASSERT_NO_FATAL_FAILURE(StartOnLinux(folder));
-    EXPECT_EQ(LinuxExitCode(folder), "1.\n");
+    LinuxProgram second(folder);
+    folder.WaitForText("screen.txt", "\n");
+    EXPECT_EQ(second.Stop(), "1.\n");
     EXPECT_PRED2(Contains, folder.Read("screen.txt"), in_use);
     EXPECT_EQ(windows.Exit(), 0u);
   }
-  ASSERT_NO_FATAL_FAILURE(StartOnLinux(folder, "[ -e stop.txt ]"));
+  LinuxProgram first(folder);
   folder.WaitForText("screen.txt", "Resuming");
   Program windows(folder);
   EXPECT_EQ(windows.CloseMessageBox(), "The folder \"" + folder.path() + '"' + in_use);
   EXPECT_EQ(windows.WaitForExitCode(), 1u);
-  folder.Write("stop.txt", "");
-  EXPECT_EQ(LinuxExitCode(folder), "0.\n");
+  EXPECT_EQ(first.Stop(), "0.\n");
 }
 
 }  // namespace

@@ -91,7 +91,9 @@ TEST(StartUp, ASecondStartInTheFolderUnderAnotherNameBringsUpTheFirst) {
   const TestFolder folder, elsewhere(" elsewhere");
   folder.WriteWork({kEndlessExponent}, "HideIcon=1\n");
   const std::string last_name = folder.path().substr(folder.path().rfind('\\') + 1);
-  elsewhere.RunShell("ln -s '../" + last_name + "' link");
+  // Beside the test's folders, for Wine would empty a folder through a link when it removes another one.
+  const std::string link = folder.path() + " link";
+  folder.RunShell("ln -sfn \"$PWD\" '../" + last_name + " link'");
   Program first(folder);
   folder.WaitForText("results.txt", "Bit 1000 /");
 
@@ -101,16 +103,17 @@ TEST(StartUp, ASecondStartInTheFolderUnderAnotherNameBringsUpTheFirst) {
   short_name.resize(GetShortPathNameA(folder.path().c_str(), short_name.data(), MAX_PATH));
   ASSERT_NE(short_name, folder.path());
   for (const std::string& name :
-       {upper, lower, folder.path() + '.', ".\\..\\" + last_name, elsewhere / "link", short_name}) {
+       {upper, lower, folder.path() + '.', ".\\..\\" + last_name, link, short_name}) {
     ASSERT_FALSE(IsWindowVisible(first.Window()));
-    EXPECT_EQ(Program(elsewhere, "-W \"" + name + '"').WaitForExitCode(), 0u) << name;
+    DWORD exit_code = 0;
+    // A start that missed the first one would wait in a box that tells of the lock.
+    ASSERT_NO_THROW(exit_code = Program(elsewhere, "-W \"" + name + '"').WaitForExitCode()) << name;
+    EXPECT_EQ(exit_code, 0u) << name;
     EXPECT_TRUE(IsWindowVisible(first.Window())) << name;
     ShowWindow(first.Window(), SW_HIDE);
   }
   EXPECT_EQ(first.Exit(), 0u);
   EXPECT_EQ(Program(elsewhere, "-W \"" + upper + "\" 97").WaitForExitCode(), 0u);
-  // Wine would empty the folder through the link when it removes the other one.
-  elsewhere.RunShell("rm link");
 }
 
 TEST(StartUp, OtherInstancesAndFoldersRunSideBySide) {
