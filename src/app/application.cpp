@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "app/start_at_boot.h"
 #include "app/view.h"
 #include "driver/files.h"
+#include "driver/folder_claim.h"
 #include "driver/messages.h"
 #include "driver/one_number.h"
 #include "driver/screen.h"
@@ -46,16 +49,55 @@ void PlaceWindow(HWND window) {
   SetWindowPlacement(window, &placement);
 }
 
-/// A script reads the standard error. A desktop program or a service has none, and shows a box that needs no
-/// memory: one with the stop sign that holds up the system, or for a service one on the user's desktop.
-void ShowNoMemoryLeft() {
+/// A script reads the standard error. A desktop program or a service has none.
+bool WriteToStandardError(std::string_view text) {
   const HANDLE screen = GetStdHandle(STD_ERROR_HANDLE);
   DWORD written = 0;
-  if (screen && screen != INVALID_HANDLE_VALUE &&
-      WriteFile(screen, kNoMemoryLeft.data(), static_cast<DWORD>(kNoMemoryLeft.size()), &written, nullptr))
-    return;
+  return screen && screen != INVALID_HANDLE_VALUE &&
+         WriteFile(screen, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+/// Without a script, in a box that needs no memory: one with the stop sign that holds up the system, or for a
+/// service one on the user's desktop.
+void ShowNoMemoryLeft() {
+  if (WriteToStandardError(kNoMemoryLeft)) return;
   const UINT where = RunsAsService() ? MB_SERVICE_NOTIFICATION : MB_SYSTEMMODAL;
   MessageBoxA(nullptr, kNoMemoryLeft.data(), kProgramName, MB_OK | MB_ICONHAND | where);
+}
+
+/// Why this process does not work the folder, when no window of another comes up to show it.
+void ShowRefusal(const std::string& text) {
+  if (WriteToStandardError(text + '\n')) return;
+  const UINT where = RunsAsService() ? MB_SERVICE_NOTIFICATION : 0;
+  MessageBoxA(nullptr, text.c_str(), kProgramName, MB_OK | MB_ICONEXCLAMATION | where);
+}
+
+/// Claims the instance in the current folder. A second process of it on this machine brings up the first
+/// one's window; one of the other program, or of another machine, is only said to hold the folder. The exit
+/// code, if this process is not to work here.
+std::optional<int> ClaimWorkFolder(HWND window) {
+  const std::optional<FolderIdentity> folder = IdentifyFolder(CurrentFolder());
+  if (!folder) {
+    ShowRefusal("Cannot lock the folder \"" + CurrentFolder() + "\": it cannot be opened.");
+    return kExitFailure;
+  }
+  gInstanceHash = InstanceHash(*folder, gInstanceNumber);
+  switch (ClaimInstance(window)) {
+    case Claim::kInUse:
+      WriteToStandardError(FolderInUse(gInstanceNumber, "its window is brought up") + '\n');
+      [[fallthrough]];
+    case Claim::kFailed:
+      // A script that waits for an answer must not take silence for success.
+      return gCommandLineNumber ? kExitFailure : kExitDone;
+    case Claim::kTaken:
+      break;
+  }
+  if (const std::optional<std::string> refusal = ClaimFolder(gInstanceNumber)) {
+    ReleaseInstance();
+    ShowRefusal(*refusal);
+    return kExitFailure;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -92,10 +134,8 @@ bool CTolvaneApp::StartUp() {
   EnterFolder(ProgramFolder());
   for (const std::string& folder : switches.folders) EnterFolder(folder);
 
-  gInstanceHash = InstanceHash(CurrentFolder(), gInstanceNumber);
-  if (!ClaimInstance(window)) {
-    // A script that waits for an answer must not take silence for success.
-    if (gCommandLineNumber) exit_code_ = EXIT_FAILURE;
+  if (const std::optional<int> refused = ClaimWorkFolder(window)) {
+    exit_code_ = *refused;
     return false;
   }
 

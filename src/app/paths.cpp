@@ -18,10 +18,4 @@ std::string ProgramFolder() {
   return path.substr(0, path.rfind('\\') + 1);
 }
 
-std::string CurrentFolder() {
-  std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
-  folder.resize(GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data()));
-  return folder;
-}
-
 }  // namespace vok

@@ -10,6 +10,4 @@ std::string ProgramPath();
 /// With its final backslash.
 std::string ProgramFolder();
 
-std::string CurrentFolder();
-
 }  // namespace vok

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/folder_lock.h"
+
 namespace vok {
 
 std::int32_t gInstanceHash = 0;
@@ -69,31 +71,52 @@ void ShowFirstProcess() {
 
 }  // namespace
 
-std::int32_t InstanceHash(std::string_view folder, int instance) {
-  std::uint32_t hash = 0;
-  for (const char byte : folder) hash = hash * 17 + static_cast<signed char>(byte);
-  return static_cast<std::int32_t>(hash + instance);
+std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {
+  // A folder opens only as if for its backup, and the question needs no access to it at all.
+  const HANDLE handle = CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(handle, &information);
+  CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return FolderIdentity{information.dwVolumeSerialNumber,
+                        std::uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
 }
 
-bool ClaimInstance(HWND main_window) {
+std::int32_t InstanceHash(FolderIdentity folder, int instance) {
+  // Folders made one after another have neighbouring numbers, and instances are counted from 0, so a sum
+  // would give many pairs one hash. Each step spreads every bit of what it is given over all 64.
+  const auto mix = [](std::uint64_t bits) {
+    bits = (bits ^ bits >> 33) * 0xFF51AFD7ED558CCD;
+    bits = (bits ^ bits >> 33) * 0xC4CEB9FE1A85EC53;
+    return bits ^ bits >> 33;
+  };
+  const std::uint64_t hash =
+      mix(mix(mix(folder.volume) ^ folder.index) ^ static_cast<std::uint32_t>(instance));
+  return static_cast<std::int32_t>(hash ^ hash >> 32);
+}
+
+Claim ClaimInstance(HWND main_window) {
   const std::string name = "QUORL" + std::to_string(gInstanceHash);
   NamedMutex mutex = OpenOrCreateForEveryone("Global\\" + name);
   // Early versions of Windows have no global name space.
   if (!mutex.handle) mutex = OpenOrCreate(nullptr, name);
-  if (!mutex.handle) return false;
+  if (!mutex.handle) return Claim::kFailed;
 
   gInstanceMutex = mutex.handle;
   if (mutex.existed) {
     ShowFirstProcess();
     ReleaseInstance();
-    return false;
+    return Claim::kInUse;
   }
   SetWindowLongPtrA(main_window, GWLP_USERDATA, gInstanceHash);
-  return true;
+  return Claim::kTaken;
 }
 
 void ReleaseInstance() {
   if (gInstanceMutex) CloseHandle(std::exchange(gInstanceMutex, nullptr));
+  UnlockFolder();
 }
 
 }  // namespace vok

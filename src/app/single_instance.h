@@ -1,11 +1,14 @@
-// One process for each working folder and instance number, across all users and sessions. A hash of the
-// two names a mutex, and marks the main window so that a second process can find the first.
+// One process for each working folder and instance number, across all users and sessions. A mutex named
+// after the folder and the instance marks the main window, so that a second process can bring the first
+// one up. The lock on the folder's lock file (driver/folder_claim.h) keeps out the processes that the mutex
+// cannot reach: the Linux program's, and those of other machines.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <string_view>
+#include <optional>
+#include <string>
 
 namespace vok {
 
@@ -14,13 +17,25 @@ extern std::int32_t gInstanceHash;
 /// Null when this process does not hold the instance.
 extern HANDLE gInstanceMutex;
 
-std::int32_t InstanceHash(std::string_view folder, int instance);
+/// What tells a folder from every other, whichever of its names leads to it: a case, a final dot, `.\`, a
+/// link or a short name.
+struct FolderIdentity {
+  std::uint32_t volume = 0;  ///< the serial number of the volume that holds it
+  std::uint64_t index = 0;   ///< its number on that volume
+};
+
+/// Nothing if the folder cannot be opened.
+std::optional<FolderIdentity> IdentifyFolder(const std::string& folder);
+
+std::int32_t InstanceHash(FolderIdentity folder, int instance);
+
+enum class Claim { kTaken, kInUse, kFailed };
 
 /// Claims `gInstanceHash` for this process and marks its window. If another process has it, that one's
-/// window is brought up and the answer is false.
-bool ClaimInstance(HWND main_window);
+/// window is brought up.
+Claim ClaimInstance(HWND main_window);
 
-/// Lets another process have the instance.
+/// Lets another process have the instance and the folder.
 void ReleaseInstance();
 
 }  // namespace vok

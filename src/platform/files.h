@@ -98,4 +98,7 @@ std::string WhereLinksLead(const std::string& name);
 /// Changes the current directory.
 bool EnterFolder(const std::string& folder);
 
+/// The current directory's full name.
+std::string CurrentFolder();
+
 }  // namespace vok

@@ -6,11 +6,13 @@
 #include <csignal>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "driver/control.h"
+#include "driver/folder_claim.h"
 #include "driver/messages.h"
 #include "driver/one_number.h"
 #include "driver/run_settings.h"
@@ -19,7 +21,6 @@
 #include "driver/text.h"
 #include "driver/worker.h"
 #include "platform/files.h"
-#include "terminal/folder_lock.h"
 #include "terminal/screen.h"
 
 namespace vok {
@@ -88,10 +89,7 @@ int Run(const Switches& switches) {
   for (const std::string& folder : switches.folders) {
     if (!EnterFolder(folder)) return Fail("Cannot enter the folder \"" + folder + "\".");
   }
-  const FolderLock lock = LockFolder(switches.instance);
-  if (lock == FolderLock::kHeldByAnother)
-    return Fail("This instance of VOK is already running in this folder.");
-  if (lock == FolderLock::kUnavailable) return Fail("Cannot lock the folder.");
+  if (const std::optional<std::string> refusal = ClaimFolder(switches.instance)) return Fail(*refusal);
 
   SetupFileNames(switches.instance);
   LoadSettings();

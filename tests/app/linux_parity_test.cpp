@@ -8,13 +8,11 @@
 namespace vok::test {
 namespace {
 
-/// Runs the Linux program in the folder, to its end or until the results file holds `stop_at`.
-void RunOnLinux(const TestFolder& folder, const std::string& stop_at = "") {
+/// Starts the Linux program in the folder. It runs to its end, or until the shell's condition holds.
+void StartOnLinux(const TestFolder& folder, const std::string& stop_when = "") {
   ASSERT_TRUE(std::getenv("VOK_LINUX_PROGRAM")) << "run this through CTest";
   std::string script = "\"$VOK_LINUX_PROGRAM\" 2>screen.txt &\n";
-  if (!stop_at.empty()) {
-    script += "while kill -0 $! && ! grep -qs '" + stop_at + "' results.txt; do sleep 0.02; done; kill $!\n";
-  }
+  if (!stop_when.empty()) script += "while kill -0 $! && ! " + stop_when + "; do sleep 0.02; done; kill $!\n";
   // Wine can start a Linux process, but not wait for it.
   folder.Write("run.sh", script + "wait $!; echo \"$?.\" >exit-code.txt\n");
   folder.Write("exit-code.txt", "");
@@ -25,8 +23,19 @@ void RunOnLinux(const TestFolder& folder, const std::string& stop_at = "") {
   char command[] = "sh run.sh";
   ASSERT_TRUE(CreateProcessA("Z:\\bin\\sh", command, nullptr, nullptr, FALSE, 0, nullptr,
                              folder.path().c_str(), &startup, &ignored));
+}
+
+/// Of the Linux program that `StartOnLinux` started, once it has ended.
+std::string LinuxExitCode(const TestFolder& folder) {
   folder.WaitForText("exit-code.txt", ".\n");
-  ASSERT_EQ(folder.Read("exit-code.txt"), "0.\n") << folder.Read("screen.txt");
+  return folder.Read("exit-code.txt");
+}
+
+/// Runs the Linux program in the folder, to its end or until the results file holds `stop_at`.
+void RunOnLinux(const TestFolder& folder, const std::string& stop_at = "") {
+  ASSERT_NO_FATAL_FAILURE(
+      StartOnLinux(folder, stop_at.empty() ? "" : "grep -qs '" + stop_at + "' results.txt"));
+  ASSERT_EQ(LinuxExitCode(folder), "0.\n") << folder.Read("screen.txt");
 }
 
 /// The lines of the results file without time stamps and line ends.
@@ -84,6 +93,49 @@ TEST(LinuxParity, OneTestIsHandedBackAndForthThroughItsSaveFile) {
   EXPECT_EQ(results.size(), kExponent / 1000 + 1u);
   EXPECT_TRUE(results.back().starts_with("3*2^180000-1 is not prime.  RES64: A89EBA9D766FE0FA"))
       << results.back();
+}
+
+/// The Linux program, in the folder until it is stopped or the test ends, however that ends.
+class LinuxProgram {
+ public:
+  explicit LinuxProgram(const TestFolder& folder) : folder_(folder) {
+    DeleteFileA((folder / "stop.txt").c_str());
+    StartOnLinux(folder, "[ -e stop.txt ]");
+  }
+  LinuxProgram(const LinuxProgram&) = delete;
+  ~LinuxProgram() { folder_.Write("stop.txt", ""); }
+
+  /// Gives the exit code.
+  std::string Stop() {
+    folder_.Write("stop.txt", "");
+    return LinuxExitCode(folder_);
+  }
+
+ private:
+  const TestFolder& folder_;
+};
+
+// Each sees the other's lock on vok.lock, whichever starts first: under Wine a Windows lock of a byte is a
+// POSIX lock that the Wine server holds on the Linux file.
+TEST(LinuxParity, TheTwoProgramsNeverWorkOneFolderAtOnce) {
+  const TestFolder folder;
+  folder.WriteWork({kEndlessExponent});
+  const std::string in_use = " is in use: VOK is already running there, and holds its lock on vok.lock.";
+  {
+    Program windows(folder);
+    folder.WaitForText("results.txt", "Bit 1000 /");
+    LinuxProgram second(folder);
+    folder.WaitForText("screen.txt", "\n");
+    EXPECT_EQ(second.Stop(), "1.\n");
+    EXPECT_PRED2(Contains, folder.Read("screen.txt"), in_use);
+    EXPECT_EQ(windows.Exit(), 0u);
+  }
+  LinuxProgram first(folder);
+  folder.WaitForText("screen.txt", "Resuming");
+  Program windows(folder);
+  EXPECT_EQ(windows.CloseMessageBox(), "The folder \"" + folder.path() + '"' + in_use);
+  EXPECT_EQ(windows.WaitForExitCode(), 1u);
+  EXPECT_EQ(first.Stop(), "0.\n");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 namespace vok::test {
 namespace {
 
+constexpr int kMessageBoxText = 0xFFFF;
+
 std::string TextOf(HWND window) {
   std::string text(Send(window, WM_GETTEXTLENGTH) + 1, '\0');
   text.resize(Send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
@@ -68,7 +70,6 @@ void OpenDialog::Close(int button) const {
 std::string OpenDialog::Refusal() const {
   PostMessageA(window_, WM_COMMAND, IDOK, 0);
   const OpenDialog box(WaitForDialog(window_, "Tolvane"));
-  constexpr int kMessageBoxText = 0xFFFF;
   const std::string text = box.Text(kMessageBoxText);
   box.Close(IDOK);
   return text;
@@ -150,6 +151,23 @@ bool Program::HasTrayIcon() {
   record.hWnd = Window();
   record.uID = kTrayIconId;
   return Shell_NotifyIconA(NIM_MODIFY, &record);
+}
+
+std::string Program::CloseMessageBox() const {
+  HWND found = nullptr;
+  WaitUntil("a message box", [&] {
+    return found = FindTopWindow([&](HWND window) {
+             DWORD owner = 0;
+             GetWindowThreadProcessId(window, &owner);
+             char name[8] = "";
+             GetClassNameA(window, name, sizeof name);
+             return owner == process_.dwProcessId && IsWindowVisible(window) && std::string(name) == "#32770";
+           });
+  });
+  const OpenDialog box(found);
+  const std::string text = box.Text(kMessageBoxText);
+  box.Close(IDOK);
+  return text;
 }
 
 DWORD Program::WaitForExitCode() const {

@@ -68,6 +68,10 @@ class Program {
   DWORD WorkerThread();
   HANDLE process() const { return process_.hProcess; }
 
+  /// Waits for a message box that the program shows without a window of its own, closes it, and gives its
+  /// text.
+  std::string CloseMessageBox() const;
+
   DWORD WaitForExitCode() const;
   DWORD Exit();
 

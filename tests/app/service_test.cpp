@@ -172,8 +172,9 @@ TEST(Service, WorksAsTheInstanceInItsNameAndSavesAndEndsWhenStopped) {
   SERVICE_STATUS status;
   ASSERT_TRUE(ControlService(service, SERVICE_CONTROL_INTERROGATE, &status));
   EXPECT_EQ(status.dwCurrentState, DWORD{SERVICE_RUNNING});
-  const HWND window = FindTopWindow(
-      [&](HWND w) { return GetWindowLongPtrA(w, GWLP_USERDATA) == InstanceHash(folder.path(), 5); });
+  const HWND window = FindTopWindow([&](HWND w) {
+    return GetWindowLongPtrA(w, GWLP_USERDATA) == InstanceHash(*IdentifyFolder(folder.path()), 5);
+  });
   ASSERT_TRUE(window);
 
   ControlService(service, SERVICE_CONTROL_STOP, &status);

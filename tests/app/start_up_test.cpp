@@ -1,6 +1,7 @@
 // The real program's command line, and the rule of one process for each folder and instance.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <new>
 
 #include "app/application.h"
@@ -9,13 +10,24 @@
 #include "app/program.h"
 #include "app/single_instance.h"
 #include "app/substitute.h"
+#include "driver/run_settings.h"
+#include "driver/text.h"
 
 namespace vok::test {
 namespace {
 
-TEST(StartUp, TheInstanceHashTakesBytesAsSignedAndWraps) {
-  EXPECT_EQ(InstanceHash("C:\xE9", 3), (67 * 17 + 58) * 17 - 23 + 3);
-  EXPECT_EQ(InstanceHash("C:\\Program Files\\VOK", kNoInstance), -628773553);
+// Folders made one after another have neighbouring numbers.
+TEST(StartUp, NeighbouringFoldersAndInstancesHaveHashesOfTheirOwn) {
+  std::map<std::int32_t, std::string> seen;
+  for (const std::uint32_t volume : {0u, 1u, 0x5A000000u}) {
+    for (std::uint64_t index = 0; index < 64; ++index) {
+      for (int instance = kNoInstance; instance < 8; ++instance) {
+        const std::string folder = Format("volume %X, folder %llu, -A%d", volume, index, instance);
+        const auto [earlier, fresh] = seen.emplace(InstanceHash({volume, index}, instance), folder);
+        EXPECT_TRUE(fresh) << folder << " has the hash of " << earlier->second;
+      }
+    }
+  }
 }
 
 TEST(StartUp, TheProgramsPathMayBeOfAnyLength) {
@@ -54,7 +66,7 @@ TEST(StartUp, TheMutexIsGlobalAndOpenToEveryoneOrElseIsLocal) {
     return nullptr;
   });
   gInstanceHash = -5;
-  EXPECT_FALSE(ClaimInstance(nullptr));
+  EXPECT_EQ(ClaimInstance(nullptr), Claim::kFailed);
   EXPECT_EQ(granted, (decltype(granted){{"Global\\QUORL-5", 0x1F0003}, {"QUORL-5", 0}}));
 }
 
@@ -71,6 +83,37 @@ TEST(StartUp, ASecondProcessBringsUpTheFirstAndEnds) {
   Send(first.Window(), kHideAndReleaseMessage);
   EXPECT_FALSE(IsWindowVisible(first.Window()));
   EXPECT_NE(Program(folder).Window(), first.Window());
+}
+
+// The second start finds the first one's mutex, by whichever name it reaches the folder. Were it to miss it,
+// the lock on the folder would keep it out too, but only with a message and nothing brought up.
+TEST(StartUp, ASecondStartInTheFolderUnderAnotherNameBringsUpTheFirst) {
+  const TestFolder folder, elsewhere(" elsewhere");
+  folder.WriteWork({kEndlessExponent}, "HideIcon=1\n");
+  const std::string last_name = folder.path().substr(folder.path().rfind('\\') + 1);
+  // Beside the test's folders, for Wine would empty a folder through a link when it removes another one.
+  const std::string link = folder.path() + " link";
+  folder.RunShell("ln -sfn \"$PWD\" '../" + last_name + " link'");
+  Program first(folder);
+  folder.WaitForText("results.txt", "Bit 1000 /");
+
+  std::string upper = folder.path(), lower = folder.path(), short_name(MAX_PATH, '\0');
+  CharUpperA(upper.data());
+  CharLowerA(lower.data());
+  short_name.resize(GetShortPathNameA(folder.path().c_str(), short_name.data(), MAX_PATH));
+  ASSERT_NE(short_name, folder.path());
+  for (const std::string& name :
+       {upper, lower, folder.path() + '.', ".\\..\\" + last_name, link, short_name}) {
+    ASSERT_FALSE(IsWindowVisible(first.Window()));
+    DWORD exit_code = 0;
+    // A start that missed the first one would wait in a box that tells of the lock.
+    ASSERT_NO_THROW(exit_code = Program(elsewhere, "-W \"" + name + '"').WaitForExitCode()) << name;
+    EXPECT_EQ(exit_code, 0u) << name;
+    EXPECT_TRUE(IsWindowVisible(first.Window())) << name;
+    ShowWindow(first.Window(), SW_HIDE);
+  }
+  EXPECT_EQ(first.Exit(), 0u);
+  EXPECT_EQ(Program(elsewhere, "-W \"" + upper + "\" 97").WaitForExitCode(), 0u);
 }
 
 TEST(StartUp, OtherInstancesAndFoldersRunSideBySide) {

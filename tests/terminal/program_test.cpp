@@ -209,20 +209,57 @@ TEST_F(LongProgram, KilledAgainAndAgainItEndsWithTheSameVerdictsAndPrimes) {
   EXPECT_THAT(SaveFiles(), IsEmpty());
 }
 
-TEST_F(Program, OneProcessRunsForEachFolderAndInstance) {
+/// What a second process of the instance says.
+std::string InUse(const std::string& instance = "VOK") {
+  return "The folder \"" + std::filesystem::current_path().string() + "\" is in use: " + instance +
+         " is already running there, and holds its lock on vok.lock.\n";
+}
+
+TEST_F(Program, OneProcessRunsForEachFolderAndInstanceWhateverTheFoldersName) {
   SetWork(kLongWork);
   std::filesystem::create_directory("other");
+  std::filesystem::create_directory_symlink(std::filesystem::current_path(), "other/link");
   Process first;
   ASSERT_TRUE(first.WaitForScreen("Using"));
 
-  Process second({"-W", "other/.."});
-  EXPECT_EQ(second.Wait(), 1);
-  EXPECT_THAT(second.screen(), HasSubstr("already running"));
+  const std::string here = std::filesystem::current_path().string();
+  for (const std::string& name :
+       std::vector<std::string>{"other/..", "./", here, here + "/other/link/.", "other/link"}) {
+    Process second({"-W", name});
+    EXPECT_EQ(second.Wait(), 1) << name;
+    EXPECT_EQ(second.screen(), InUse()) << name;
+  }
   EXPECT_EQ(Process({"-A0"}).Wait(), 0);
   EXPECT_EQ(Process({"-Wother"}).Wait(), 0);
 
   first.End(SIGKILL);
   EXPECT_EQ(Process({"97"}).Wait(), 0);
+}
+
+// As the Windows program under Wine, or a program on another machine through a file server, holds it: a
+// POSIX lock of its own process on the instance's byte of vok.lock.
+TEST_F(Program, AnotherProgramsLockOnTheInstancesByteKeepsItOut) {
+  const int file = open("vok.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  flock byte{};
+  byte.l_type = F_WRLCK;
+  byte.l_whence = SEEK_SET;
+  byte.l_start = std::int64_t{1} << 40 | 4;  // -A3
+  byte.l_len = 1;
+  ASSERT_EQ(fcntl(file, F_SETLK, &byte), 0);
+
+  Process held({"-A3", "97"});
+  EXPECT_EQ(held.Wait(), 1);
+  EXPECT_EQ(held.screen(), InUse("VOK -A3"));
+  for (const char* other : {"-A2", "-A4"}) EXPECT_EQ(Process({other, "97"}).Wait(), 0) << other;
+  close(file);
+  EXPECT_EQ(Process({"-A3", "97"}).Wait(), 0);
+
+  std::filesystem::remove("vok.lock");
+  std::filesystem::create_directory("vok.lock");
+  Process refused({"97"});
+  EXPECT_EQ(refused.Wait(), 1);
+  EXPECT_EQ(refused.screen(), "Cannot lock the folder \"" + std::filesystem::current_path().string() +
+                                  "\": vok.lock cannot be created or opened for writing.\n");
 }
 
 // As a script that empties the file and writes it a line at a time, with pauses of half a second, while the

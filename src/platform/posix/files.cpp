@@ -134,4 +134,9 @@ std::string WhereLinksLead(const std::string& name) { return FollowLinksToAnyFil
 
 bool EnterFolder(const std::string& folder) { return chdir(folder.c_str()) == 0; }
 
+std::string CurrentFolder() {
+  std::error_code failure;
+  return std::filesystem::current_path(failure).string();
+}
+
 }  // namespace vok

@@ -233,4 +233,10 @@ std::string WhereLinksLead(const std::string& name) {
 
 bool EnterFolder(const std::string& folder) { return SetCurrentDirectoryA(folder.c_str()); }
 
+std::string CurrentFolder() {
+  std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
+  folder.resize(GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data()));
+  return folder;
+}
+
 }  // namespace vok
