@@ -158,8 +158,8 @@ SettingsText ReadWholeSettingsText(const std::string& name, size_t limit, const 
   return text;
 }
 
-/// One reading, for a file that has kept changing: it is whole once it has held still for a second, or for two
-/// if its last line has no end, as the wait above would take it.
+/// One reading, for a file that has kept changing: it is whole once it has held still for a second, or for
+/// two if its last line has no end, as the wait above would take it.
 SettingsText LookAtChangingSettings(const std::string& name, size_t limit, const FileState& known) {
   constexpr std::int64_t kLineEndMs = 2000;
   SettingsText text = ReadSettingsText(name, limit);
@@ -294,8 +294,11 @@ class LockedStore {
   }
 
   /// Which changes the file lacks because another program was writing it, as a message; empty if none.
+  /// Changes of settings kept in memory were never to be written.
   std::string Unwritten(const SettingsFileRecord& record) const {
-    if (!record.pending || record.unwritten.empty() || record.unsettled == Unsettled::kNo) return {};
+    if (!record.writeThrough || !record.pending || record.unwritten.empty() ||
+        record.unsettled == Unsettled::kNo)
+      return {};
     std::string changes;
     for (const SettingsChange& change : record.unwritten) {
       if (!changes.empty()) changes += ", ";

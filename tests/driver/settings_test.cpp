@@ -443,6 +443,21 @@ TEST_F(Settings, AFileWrittenBeforeEachOfThreeWritesIsLeftAsItIs) {
   EXPECT_EQ(Read(kFile), left + "B=2\nC=3\n");
 }
 
+// A settings file that names another working folder has the settings of that folder only read, and their
+// changes kept in memory: nothing was to be written there, even if another program kept writing the file
+// at the first reading.
+TEST_F(Settings, ChangesKeptInMemoryAreNotToldAsUnwrittenAtTheExit) {
+  LineByLineWriter writer(std::vector<std::string>(30, "A=1"), 900);
+  writer.WriteLine();
+  KeepSettingsInMemory(kFile);
+  EXPECT_EQ(world.slept_ms, 20'000);
+  EXPECT_TRUE(SettingSetInt(kFile, "PgenLine", 3));
+  EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 3);
+  EXPECT_EQ(UnwrittenSettingsChanges(kFile), "");
+  EXPECT_EQ(world.screen, "");
+  EXPECT_THAT(Read(kFile), Not(HasSubstr("PgenLine")));
+}
+
 TEST_F(Settings, AChangeReachesTheFileBehindALink) {
   Write("shared.ini", "A=1\n");
   std::filesystem::create_symlink("shared.ini", kFile);
