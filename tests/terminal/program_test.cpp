@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -291,7 +292,9 @@ TEST_F(Program, ASettingsFileWrittenALineAtATimeLosesNoKey) {
 
 /// A script that writes one key of the settings file anew every 0.2 s, through a temporary file and a
 /// rename, as `sed -i` does, and finds its own last value there each time unless something wrote older lines
-/// over it.
+/// over it. Such a script can itself put older lines back: when the program keeps its place between the
+/// script's reading and its rename. It swaps the files rather than renaming, so that it sees what it replaced
+/// and knows when it did so.
 class KeyUpdater {
  public:
   KeyUpdater() : thread_([this](std::stop_token end) { Run(end); }) {}
@@ -303,6 +306,9 @@ class KeyUpdater {
     return overwritten_ + (Note(Read("vok.ini")) == Value(count_) ? 0 : 1);
   }
 
+  /// Whether it replaced a version of the file other than the one that it had read.
+  bool replaced_unread() const { return replaced_unread_; }
+
  private:
   static std::string Value(int count) { return "Note=" + std::to_string(count); }
   static std::string Note(const std::string& settings) {
@@ -313,17 +319,19 @@ class KeyUpdater {
 
   void Run(const std::stop_token& end) {
     for (; !end.stop_requested(); std::this_thread::sleep_for(std::chrono::milliseconds(200))) {
-      std::string settings = Read("vok.ini");
+      const std::string settings = Read("vok.ini");
       if (count_ > 0 && Note(settings) != Value(count_)) ++overwritten_;
       std::string kept;
       for (const std::string& line : Lines(settings))
         if (!line.starts_with("Note=")) kept += line + '\n';
       Write("vok.ini.sed", kept + Value(++count_) + '\n');
-      std::filesystem::rename("vok.ini.sed", "vok.ini");
+      ASSERT_EQ(renameat2(AT_FDCWD, "vok.ini.sed", AT_FDCWD, "vok.ini", RENAME_EXCHANGE), 0);
+      if (Read("vok.ini.sed") != settings) replaced_unread_ = true;
     }
   }
 
   int count_ = 0, overwritten_ = 0;
+  bool replaced_unread_ = false;
   std::jthread thread_;
 };
 
@@ -371,6 +379,8 @@ TEST_F(Program, AnEditJustBeforeAStopIsKeptAndSoIsThePlace) {
       }
       const int done = static_cast<int>(Results().size());
       const bool place_kept = vok.screen().find("but its place cannot be kept") == std::string::npos;
+      // Where the script put an older place back, the line is tested again; nothing is skipped.
+      if (updater && updater->replaced_unread() && Place() == std::to_string(done)) continue;
       EXPECT_EQ(Place(), std::to_string(place_kept ? done + 1 : done)) << vok.screen();
     }
   }
