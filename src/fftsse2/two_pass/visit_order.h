@@ -35,6 +35,13 @@ struct Sweep {
   int round = -1;  ///< the sweeps of a residue on a line pair, counted over the direction; -1 as for `slot`
 };
 
+/// The visits of a group: for each residue and each line pair, `each(residue, first_line)`.
+template <class F>
+constexpr void for_each_visit(const StepGroup& group, int lines, F&& each) {
+  for (int residue = 0; residue < group.modulus; ++residue)
+    for (int line = 0; line < lines; line += 2) each(residue, line);
+}
+
 /// The sweeps of a direction, in their order.
 template <class F>
 constexpr void for_each_sweep(const Steps& steps, const StepGroup (&groups)[PassOrder::kMaxGroups], int lines,
@@ -47,10 +54,13 @@ constexpr void for_each_sweep(const Steps& steps, const StepGroup (&groups)[Pass
       ++i;
       continue;
     }
-    for (int residue = 0; residue < together.modulus; ++residue, slot += together.count)
-      for (int line = 0; line < lines; line += 2, ++round)
-        for (int k = 0; k < together.count; ++k)
-          each(Sweep{together.first + k, residue, together.modulus, line, 2, slot + k, round});
+    for_each_visit(together, lines, [&](int residue, int line) {
+      const int first_slot = slot + residue * together.count;
+      for (int k = 0; k < together.count; ++k)
+        each(Sweep{together.first + k, residue, together.modulus, line, 2, first_slot + k, round});
+      ++round;
+    });
+    slot += together.modulus * together.count;
     i += together.count;
   }
 }
