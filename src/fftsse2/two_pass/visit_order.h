@@ -111,10 +111,12 @@ struct GroupedSets {
   SlotSets inverse, forward;
 };
 
+/// `value` as a field of the lists that a member's compilation makes (its sets, its look-ahead entries),
+/// which must hold it.
 template <class Field>
 constexpr Field narrowed_to(int value) {
   if (value < 0 || value > int(std::numeric_limits<Field>::max()))
-    throw std::out_of_range("a set's place has no room for the value");
+    throw std::out_of_range("a field of a member's lists has no room for the value");
   return Field(value);
 }
 
