@@ -19,7 +19,7 @@ struct GroupRows {
   std::ptrdiff_t stride, pad;
 
   /// Also right between the rows of a set, whose distance is a power of two or a multiple of eight.
-  std::ptrdiff_t offset(std::size_t rows) const { return rows * stride + rows / kRowsBetweenPads * pad; }
+  std::ptrdiff_t offset(std::size_t rows) const { return row_offset(std::ptrdiff_t(rows), stride, pad); }
   Line* row(std::size_t number) const { return first + offset(number); }
 };
 

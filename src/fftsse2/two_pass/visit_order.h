@@ -86,8 +86,14 @@ constexpr void for_each_set(const Step& step, F&& each) {
   for_each_set(step, 0, 1, [&](int, int, int row) { each(row); });
 }
 
-/// The scratch buffer has `lines` lines a row and a pad after every eight rows.
-constexpr int scratch_line(int row, int lines) { return row * lines + row / kRowsBetweenPads * kPadLines; }
+/// From row 0 to row `row` of a column group, in lines: its rows are `stride` lines apart, with `pad` lines
+/// after every eight (in a number none, in the scratch buffer `kPadLines`).
+constexpr std::ptrdiff_t row_offset(std::ptrdiff_t row, std::ptrdiff_t stride, std::ptrdiff_t pad) {
+  return row * stride + row / kRowsBetweenPads * pad;
+}
+
+/// The scratch buffer has `lines` lines a row.
+constexpr int scratch_line(int row, int lines) { return int(row_offset(row, lines, kPadLines)); }
 
 constexpr int scratch_row(int line, int lines) {
   const int eights = line / (kRowsBetweenPads * lines + kPadLines);
