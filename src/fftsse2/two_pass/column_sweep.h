@@ -120,44 +120,41 @@ template <class V, class K>
   const SetFinder<K::rows> inputs(from, distance), outputs(to, distance);
   // A copy of the cursor, which lives in registers through the sweep.
   AheadCursor<Hints> ahead_hints = cursor;
-  const twiddle_entry* block_w = first_twiddle(step);
-  for (int block = 0; block < step.blocks;
-       ++block, block_w += K::twiddles_per_block + distance * K::twiddles_per_set) {
-    const int first = step.first_row + block * K::rows * distance;
-    const twiddle_entry* w = block_w;
-    for (int row = first; row < first + distance; ++row, w += K::twiddles_per_set) {
-      Line *in = from.row(row), *out = to.row(row);
-      Hints::set_begins(block, row);
-      Hints::visit_lines(0, lines);
-      ahead_hints.set_begins();
-      if constexpr (!K::scatters) request_ahead<Hints>(outputs.at(out), lines, ahead);
-      const auto line_loop = [&]<bool next_lines>() {
-        // The lines run in stretches up to the next line at which hints fall, so that a line pays no test of
-        // its own. What comes at the end of a line waits for the start of the next, where nothing else comes
-        // between. The scatter, whose requests do come between, carries no entries.
-        for (std::ptrdiff_t line = 0;; ahead_hints.reach_line(line)) {
-          for (const std::ptrdiff_t stop = std::min<std::ptrdiff_t>(ahead_hints.first_line_due(), lines);
-               line < stop; ++line) {
-            const auto y = outputs.at(out + line);
-            run_line<V, K, next_rows<K>(next_lines)>(inputs.at(in + line), y, w);
-            // The scatter requests the next group in the rows of a line once it has written it.
-            if constexpr (K::scatters)
-              if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);
-          }
-          if (line == lines) break;
+  const twiddle_entry* const first_w = first_twiddle(step);
+  for_each_set(step, 0, 1, [&](int set, int block, int row) {
+    // A block's twiddles, then those of each of its sets.
+    const twiddle_entry* const w = first_w + block * K::twiddles_per_block + set * K::twiddles_per_set;
+    Line *in = from.row(row), *out = to.row(row);
+    Hints::set_begins(block, row);
+    Hints::visit_lines(0, lines);
+    ahead_hints.set_begins();
+    if constexpr (!K::scatters) request_ahead<Hints>(outputs.at(out), lines, ahead);
+    const auto line_loop = [&]<bool next_lines>() {
+      // The lines run in stretches up to the next line at which hints fall, so that a line pays no test of
+      // its own. What comes at the end of a line waits for the start of the next, where nothing else comes
+      // between. The scatter, whose requests do come between, carries no entries.
+      for (std::ptrdiff_t line = 0;; ahead_hints.reach_line(line)) {
+        for (const std::ptrdiff_t stop = std::min<std::ptrdiff_t>(ahead_hints.first_line_due(), lines);
+             line < stop; ++line) {
+          const auto y = outputs.at(out + line);
+          run_line<V, K, next_rows<K>(next_lines)>(inputs.at(in + line), y, w);
+          // The scatter requests the next group in the rows of a line once it has written it.
+          if constexpr (K::scatters)
+            if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);
         }
-        if (ahead_hints.due_before(lines)) [[unlikely]]
-          ahead_hints.reach_line(lines);
-      };
-      if constexpr (std::is_same_v<K, radix8_real_inverse>) {
-        ahead.next_lines ? line_loop.template operator()<true>() : line_loop.template operator()<false>();
-      } else {
-        line_loop.template operator()<false>();
+        if (line == lines) break;
       }
-      Hints::set_ends();
-      ahead_hints.set_ends();
+      if (ahead_hints.due_before(lines)) [[unlikely]]
+        ahead_hints.reach_line(lines);
+    };
+    if constexpr (std::is_same_v<K, radix8_real_inverse>) {
+      ahead.next_lines ? line_loop.template operator()<true>() : line_loop.template operator()<false>();
+    } else {
+      line_loop.template operator()<false>();
     }
-  }
+    Hints::set_ends();
+    ahead_hints.set_ends();
+  });
   cursor = ahead_hints;
 }
 
