@@ -258,6 +258,35 @@ TEST(Sse2Pass2LookAhead, RowsOf16384DoublesShareTheNextRowOutOverTheirStages) {
   }
 }
 
+/// The fine forward level requests every line of the next section twice, and its inverse the next row's
+/// chunks 14 and 15 twice: each spread evenly over the level's 512 sets, a line pair with every second set,
+/// the area in order.
+TEST(Sse2Pass2LookAhead, TheFineLevelsOf16384DoubleRowsRequestALinePairWithEverySecondSet) {
+  const FftSetup setup(plus_rows_of(16384));
+  const fft_number x = fft_alloc_number();
+  const Address next_row = address_of(x) + pass2_block_stride,
+                next_section = address_of(fft_table_ptrs.pass2_block_tables) + 16384, chunk = 8320;
+  const std::vector<SetHints> sets = sets_of_one_row<MarkedPrefetch, 16384>(FFT_OP_SQUARE, x, false);
+  const auto pair_of = [&](int distance, int request) {
+    return distance == 256 ? next_section + request % 128 * 128
+                           : next_row + (14 + request % 128 / 64) * chunk + request % 64 * 128;
+  };
+  for (const int distance : {256, 128}) {
+    SCOPED_TRACE(distance == 256 ? "fine forward level" : "fine inverse level");
+    int set = 0, requests = 0;
+    for (const SetHints& hints : sets) {
+      if (hints.distance != distance) continue;
+      std::vector<Address> due, requested;
+      if (set % 2 == 1) due.push_back(pair_of(distance, requests++));
+      for (const Recorder::Hint& hint : hints.hints)
+        if (hint.kind == Recorder::Kind::prefetcht1) requested.push_back(hint.target);
+      ASSERT_EQ(requested, due) << "set " << set;
+      ++set;
+    }
+    EXPECT_EQ(set, 512);
+  }
+}
+
 /// Row 0 of a minus transform, and what it asks of row 1, by the parts of its work: the first step, which
 /// marks no sets; the sets of the first level after it (the first distance of the marks); and the rest.
 struct RealRowHints {

@@ -59,5 +59,19 @@ TEST(Sse2VisitPlacement, WithoutAnOrderABurstRequestsEveryLinePairAtItsSet) {
   }
 }
 
+/// A group names an inner level by its distance, which must be that level's alone: a name that two levels
+/// answer to is refused, and the steps of one level at one distance are that level.
+TEST(Sse2LevelNames, AnInnerLevelIsNamedByADistanceOfItsOwn) {
+  Steps two_levels, one_level;
+  two_levels.push_back({radix4_twiddle_forward{}, 2, 0, 4, 1, 0});
+  two_levels.push_back({radix4_twiddle_forward{}, 1, 0, 4, 4, 0});
+  one_level.push_back({real4_forward{}, 1, 0, 4, 1, 0});
+  one_level.push_back({radix4_twiddle_forward{}, 1, 16, 4, 3, 1});
+  EXPECT_THROW(steps_of({at(4), at(4), 4}, two_levels), std::logic_error);
+  const StepGroup group = steps_of({at(4), at(4), 4}, one_level);
+  EXPECT_EQ(group.first, 0);
+  EXPECT_EQ(group.count, 2);
+}
+
 }  // namespace
 }  // namespace vok::sse2

@@ -1,5 +1,5 @@
-// The loops that run one step of a plan over a column group: over all its sets on every line, or over the
-// listed sets of one residue on one line pair, where steps go together.
+// The loop that runs one step of a plan over all its sets on every line of a column group, and the work on
+// one set of a step that goes with others, which the loop of its group (`group_visit.h`) runs.
 //
 // Everything but the kernel is a run-time value, so that all members of a variant share one loop a kernel.
 #pragma once
@@ -19,7 +19,7 @@ struct GroupRows {
   std::ptrdiff_t stride, pad;
 
   /// Also right between the rows of a set, whose distance is a power of two or a multiple of eight.
-  std::ptrdiff_t offset(std::size_t rows) const { return rows * stride + rows / kRowsBetweenPads * pad; }
+  std::ptrdiff_t offset(std::size_t rows) const { return row_offset(std::ptrdiff_t(rows), stride, pad); }
   Line* row(std::size_t number) const { return first + offset(number); }
 };
 
@@ -120,44 +120,41 @@ template <class V, class K>
   const SetFinder<K::rows> inputs(from, distance), outputs(to, distance);
   // A copy of the cursor, which lives in registers through the sweep.
   AheadCursor<Hints> ahead_hints = cursor;
-  const twiddle_entry* block_w = first_twiddle(step);
-  for (int block = 0; block < step.blocks;
-       ++block, block_w += K::twiddles_per_block + distance * K::twiddles_per_set) {
-    const int first = step.first_row + block * K::rows * distance;
-    const twiddle_entry* w = block_w;
-    for (int row = first; row < first + distance; ++row, w += K::twiddles_per_set) {
-      Line *in = from.row(row), *out = to.row(row);
-      Hints::set_begins(block, row);
-      Hints::visit_lines(0, lines);
-      ahead_hints.set_begins();
-      if constexpr (!K::scatters) request_ahead<Hints>(outputs.at(out), lines, ahead);
-      const auto line_loop = [&]<bool next_lines>() {
-        // The lines run in stretches up to the next line at which hints fall, so that a line pays no test of
-        // its own. What comes at the end of a line waits for the start of the next, where nothing else comes
-        // between. The scatter, whose requests do come between, carries no entries.
-        for (std::ptrdiff_t line = 0;; ahead_hints.reach_line(line)) {
-          for (const std::ptrdiff_t stop = std::min<std::ptrdiff_t>(ahead_hints.first_line_due(), lines);
-               line < stop; ++line) {
-            const auto y = outputs.at(out + line);
-            run_line<V, K, next_rows<K>(next_lines)>(inputs.at(in + line), y, w);
-            // The scatter requests the next group in the rows of a line once it has written it.
-            if constexpr (K::scatters)
-              if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);
-          }
-          if (line == lines) break;
+  const twiddle_entry* const first_w = first_twiddle(step);
+  for_each_set(step, 0, 1, [&](int set, int block, int row) {
+    // A block's twiddles, then those of each of its sets.
+    const twiddle_entry* const w = first_w + block * K::twiddles_per_block + set * K::twiddles_per_set;
+    Line *in = from.row(row), *out = to.row(row);
+    Hints::set_begins(block, row);
+    Hints::visit_lines(0, lines);
+    ahead_hints.set_begins();
+    if constexpr (!K::scatters) request_ahead<Hints>(outputs.at(out), lines, ahead);
+    const auto line_loop = [&]<bool next_lines>() {
+      // The lines run in stretches up to the next line at which hints fall, so that a line pays no test of
+      // its own. What comes at the end of a line waits for the start of the next, where nothing else comes
+      // between. The scatter, whose requests do come between, carries no entries.
+      for (std::ptrdiff_t line = 0;; ahead_hints.reach_line(line)) {
+        for (const std::ptrdiff_t stop = std::min<std::ptrdiff_t>(ahead_hints.first_line_due(), lines);
+             line < stop; ++line) {
+          const auto y = outputs.at(out + line);
+          run_line<V, K, next_rows<K>(next_lines)>(inputs.at(in + line), y, w);
+          // The scatter requests the next group in the rows of a line once it has written it.
+          if constexpr (K::scatters)
+            if (ahead.rows != 0) request_scattered<Hints>(y, line, ahead.offset);
         }
-        if (ahead_hints.due_before(lines)) [[unlikely]]
-          ahead_hints.reach_line(lines);
-      };
-      if constexpr (std::is_same_v<K, radix8_real_inverse>) {
-        ahead.next_lines ? line_loop.template operator()<true>() : line_loop.template operator()<false>();
-      } else {
-        line_loop.template operator()<false>();
+        if (line == lines) break;
       }
-      Hints::set_ends();
-      ahead_hints.set_ends();
+      if (ahead_hints.due_before(lines)) [[unlikely]]
+        ahead_hints.reach_line(lines);
+    };
+    if constexpr (std::is_same_v<K, radix8_real_inverse>) {
+      ahead.next_lines ? line_loop.template operator()<true>() : line_loop.template operator()<false>();
+    } else {
+      line_loop.template operator()<false>();
     }
-  }
+    Hints::set_ends();
+    ahead_hints.set_ends();
+  });
   cursor = ahead_hints;
 }
 
@@ -171,22 +168,10 @@ inline constexpr int kMostSetRows = [] {
   return most;
 }();
 
-template <class V>
-struct GroupedStep;
-
-template <class V>
-using GroupedSweep = void (*)(const GroupedStep<V>&, const SetAt*, std::ptrdiff_t, int,
-                              AheadCursor<typename V::Hints>&);
-template <class V>
-using QuietSweep = void (*)(const GroupedStep<V>&, const SetAt*, std::ptrdiff_t, int);
-
 /// A step that goes with others, as its sweeps find it in the scratch buffer: worked out once for each
 /// pass, so that a sweep has nothing to work out.
-template <class V>
 struct GroupedStep {
-  GroupedSweep<V> sweep = nullptr;
-  QuietSweep<V> quietly = nullptr;  ///< the same where no hint falls
-  Line* rows = nullptr;             ///< row 0 of the scratch buffer
+  Line* rows = nullptr;  ///< row 0 of the scratch buffer
   const twiddle_entry* twiddles = nullptr;
   /// From the first row of a set to each of its rows. Small, as the steps of a group are read at every sweep.
   std::int32_t set_bytes[kMostSetRows]{};
@@ -195,8 +180,8 @@ struct GroupedStep {
 };
 
 /// Where a set of a grouped step begins its lines: `first_line` of its first row.
-template <class V, class K>
-inline LineSet<K::rows> grouped_set(const GroupedStep<V>& step, const SetAt& at, int first_line) {
+template <class K>
+inline LineSet<K::rows> grouped_set(const GroupedStep& step, const SetAt& at, int first_line) {
   const Address first = address_of(step.rows + at.line + first_line);
   return make_set<K::rows>(step.distance,
                            [&](int row) { return reinterpret_cast<Line*>(first + step.set_bytes[row]); });
@@ -204,7 +189,7 @@ inline LineSet<K::rows> grouped_set(const GroupedStep<V>& step, const SetAt& at,
 
 /// For the recorder of the tests: the block of a set, and its lines.
 template <class V, class K>
-inline void grouped_set_begins(const GroupedStep<V>& step, const SetAt& at, int first_line) {
+inline void grouped_set_begins(const GroupedStep& step, const SetAt& at, int first_line) {
   const int row = scratch_row(at.line, step.lines);
   V::Hints::set_begins((row - step.first_row) / (K::rows * step.distance), row);
   V::Hints::visit_lines(first_line, 2);
@@ -219,79 +204,14 @@ inline const twiddle_entry* read_again(const twiddle_entry* w) {
 
 /// One set on two lines, with no hint of the cursor.
 template <class V, class K, unsigned next_rows>
-inline void quiet_set(const GroupedStep<V>& step, const SetAt& at, int first_line) {
+inline void quiet_set(const GroupedStep& step, const SetAt& at, int first_line) {
   grouped_set_begins<V, K>(step, at, first_line);
   const twiddle_entry* const w = step.twiddles + at.twiddle;
-  const LineSet<K::rows> x = grouped_set<V, K>(step, at, first_line);
+  const LineSet<K::rows> x = grouped_set<K>(step, at, first_line);
   run_line<V, K, next_rows>(x, x, w);
-  const LineSet<K::rows> y = grouped_set<V, K>(step, at, first_line + 1);
+  const LineSet<K::rows> y = grouped_set<K>(step, at, first_line + 1);
   run_line<V, K, next_rows>(y, y, read_again(w));
   V::Hints::set_ends();
-}
-
-/// `sets` listed sets of one slot on the line pair from `first_line`, where the cursor has no hint for them.
-template <class V, class K, bool next_lines>
-[[gnu::flatten, gnu::noinline]] void sweep_quietly(const GroupedStep<V>& step, const SetAt* set,
-                                                   std::ptrdiff_t sets, int first_line) {
-  for (const SetAt* const end = set + sets; set != end; ++set)
-    quiet_set<V, K, next_rows<K>(next_lines)>(step, *set, first_line);
-}
-
-/// The same where hints fall. The cursor says how many sets come before its next hint, and those run with no
-/// test of their own; the set with the hint asks line by line.
-template <class V, class K, bool next_lines>
-[[gnu::flatten, gnu::noinline]] void sweep_grouped(const GroupedStep<V>& step, const SetAt* set,
-                                                   std::ptrdiff_t sets, int first_line,
-                                                   AheadCursor<typename V::Hints>& cursor) {
-  static_assert(!K::scatters, "the scatter writes the rows, and goes with no other step");
-  constexpr unsigned rows = next_rows<K>(next_lines);
-  constexpr int kLines = 2;
-  AheadCursor<typename V::Hints> ahead = cursor;
-  for (;;) {
-    if (const std::ptrdiff_t quiet = ahead.quiet_sets(); quiet > 0) {
-      const std::ptrdiff_t run = quiet < sets ? quiet : sets;
-      ahead.pass_quietly(run);
-      for (const SetAt* const end = set + run; set != end; ++set)
-        quiet_set<V, K, rows>(step, *set, first_line);
-      sets -= run;
-    }
-    if (sets == 0) break;
-    grouped_set_begins<V, K>(step, *set, first_line);
-    ahead.set_begins();
-    // Both lines written out, as in a quiet set: a loop over them would hold the kernel's constants on the
-    // stack.
-    const twiddle_entry* const w = step.twiddles + set->twiddle;
-    if (ahead.due_before(0)) ahead.reach_line(0);
-    const LineSet<K::rows> x = grouped_set<V, K>(step, *set, first_line);
-    run_line<V, K, rows>(x, x, w);
-    if (ahead.due_before(1)) ahead.reach_line(1);
-    const LineSet<K::rows> y = grouped_set<V, K>(step, *set, first_line + 1);
-    run_line<V, K, rows>(y, y, read_again(w));
-    if (ahead.due_before(kLines)) ahead.reach_line(kLines);
-    V::Hints::set_ends();
-    ahead.set_ends();
-    ++set;
-    if (--sets == 0) break;
-  }
-  cursor = ahead;
-}
-
-/// The sweeps of a grouped step; only the radix-8 inverse may also request next lines.
-template <class V>
-void choose_sweeps(GroupedStep<V>& at, const Step& step, bool next_lines) {
-  std::visit(
-      [&]<class K>(K) {
-        if constexpr (!K::scatters) {
-          if constexpr (std::is_same_v<K, radix8_real_inverse>) {
-            at.sweep = next_lines ? &sweep_grouped<V, K, true> : &sweep_grouped<V, K, false>;
-            at.quietly = next_lines ? &sweep_quietly<V, K, true> : &sweep_quietly<V, K, false>;
-          } else {
-            at.sweep = &sweep_grouped<V, K, false>;
-            at.quietly = &sweep_quietly<V, K, false>;
-          }
-        }
-      },
-      step.kernel);
 }
 
 template <class V>

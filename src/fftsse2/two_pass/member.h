@@ -15,6 +15,7 @@
 
 #include "fftsse2/pass2/pass2.h"
 #include "fftsse2/sign.h"
+#include "fftsse2/two_pass/group_visit.h"
 #include "fftsse2/two_pass/look_ahead.h"
 #include "fftsse2/two_pass/order.h"
 #include "fftsse2/two_pass/placement.h"
@@ -70,6 +71,8 @@ constexpr bool has_groups(const PassOrder& order) {
 /// member's runs placed, at compile time.
 template <Member member>
 consteval Member with_placed_ahead() {
+  static_assert(listed_kernels(make_plan(member.sign, member.rows, Walk::scratch_columns), member.order),
+                "the kernels of a group of this member have no loop: list them in GroupKernels");
   Member placed = member;
   if constexpr (has_groups(member.order))
     placed.grouped = &kGroupedSets<member.sign, member.rows, member.lines, member.order>;

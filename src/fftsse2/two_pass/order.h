@@ -80,8 +80,21 @@ constexpr StepGroup group_of(const PassOrder& order, bool forward, int step) {
   return {};
 }
 
+/// The steps that `name` names all belong to one level.
+constexpr void check_named_level(const LevelName& name, const Steps& steps) {
+  const Step* named = nullptr;
+  for (const Step& step : steps) {
+    if (!name.names(step)) continue;
+    if (named != nullptr && step.level != named->level)
+      throw std::logic_error("two inner levels of a direction have the distance that a group names");
+    named = &step;
+  }
+}
+
 /// The steps of the named levels: from the first step of `first` to the last of `last`.
 constexpr StepGroup steps_of(const Together& together, const Steps& steps) {
+  check_named_level(together.first, steps);
+  check_named_level(together.last, steps);
   int first = -1, last = -1;
   for (int i = 0; i < steps.size(); ++i) {
     if (first < 0 && together.first.names(steps[i])) first = i;

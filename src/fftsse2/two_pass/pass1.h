@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "fftsse2/two_pass/column_sweep.h"
+#include "fftsse2/two_pass/group_visit.h"
 #include "fftsse2/two_pass/member.h"
 #include "fftsse2/two_pass/visit_order.h"
 
@@ -26,6 +27,8 @@ class Pass1 {
         inverse_sweeps_(sweeps_of<V>(plan_.inverse)),
         forward_grouped_(grouped_steps(true)),
         inverse_grouped_(grouped_steps(false)),
+        forward_visits_(group_visits(true)),
+        inverse_visits_(group_visits(false)),
         dest_(dest) {}
 
   /// Where the words of a group lie between its inverse and its forward levels.
@@ -83,35 +86,31 @@ class Pass1 {
   }
 
   /// The steps of a direction in the member's order, each sweep with the rows that `places` gives its step.
-  /// A grouped step works in the scratch buffer, on the sets that its slot lists.
+  /// A group of steps works in the scratch buffer, on the sets that its slots list, in one loop.
   template <class Places>
   void run_steps(bool forward, Places places, const Group& group, Cursor& cursor) const {
     const Steps& all = steps(forward);
     const auto& sweeps = forward ? forward_sweeps_ : inverse_sweeps_;
-    const auto& grouped = forward ? forward_grouped_ : inverse_grouped_;
-    const SlotSets slots = member_.grouped == nullptr ? SlotSets{}
-                           : forward                  ? member_.grouped->forward
-                                                      : member_.grouped->inverse;
-    for_each_sweep(all, member_.order.groups(forward), member_.lines, [&](const Sweep& sweep) {
-      Hints::step_begins(sweep.step);
-      if (sweep.slot >= 0) {
-        // The cursor is asked once whether a hint falls among the sets of the slot.
-        const GroupedStep<V>& step = grouped[sweep.step];
-        const int first = slots.starts[sweep.slot], count = slots.starts[sweep.slot + 1] - first;
-        const SetAt* const sets = slots.sets + first;
-        if (cursor.quiet_sets() < count) return step.sweep(step, sets, count, sweep.first_line, cursor);
-        cursor.pass_quietly(count);
-        return step.quietly(step, sets, count, sweep.first_line);
+    const auto& visits = forward ? forward_visits_ : inverse_visits_;
+    const StepGroup(&groups)[PassOrder::kMaxGroups] = member_.order.groups(forward);
+    for (int i = 0, next_group = 0; i < all.size();) {
+      if (group_at(groups, i).count != 0) {
+        const GroupVisits<V>& loop = visits[next_group++];
+        loop.run(loop, cursor);
+        i += loop.group.count;
+        continue;
       }
-      const Step& step = all[sweep.step];
+      const Step& step = all[i];
       const auto [from, to] = places(step);
-      sweeps[sweep.step](step, from, to, member_.lines, set_ahead(group, forward, step), cursor);
-    });
+      Hints::step_begins(i);
+      sweeps[i](step, from, to, member_.lines, set_ahead(group, forward, step), cursor);
+      ++i;
+    }
   }
 
   /// What the sweeps of each grouped step of a direction find ready.
-  std::array<GroupedStep<V>, Steps::kMaxSteps> grouped_steps(bool forward) const {
-    std::array<GroupedStep<V>, Steps::kMaxSteps> grouped{};
+  std::array<GroupedStep, Steps::kMaxSteps> grouped_steps(bool forward) const {
+    std::array<GroupedStep, Steps::kMaxSteps> grouped{};
     const PassOrder& order = member_.order;
     if (!has_groups(order)) return grouped;
     if (in_place() || member_.grouped == nullptr)
@@ -121,17 +120,36 @@ class Pass1 {
     for (int i = 0; i < all.size(); ++i) {
       if (group_of(order, forward, i).count == 0) continue;
       const Step& step = all[i];
-      GroupedStep<V>& at = grouped[i];
+      GroupedStep& at = grouped[i];
       at = {.rows = scratch.first,
             .twiddles = first_twiddle(step),
             .first_row = std::int16_t(step.first_row),
             .distance = std::int16_t(step.distance),
             .lines = std::int16_t(member_.lines)};
-      choose_sweeps(at, step, member_.scratch_ahead.radix8_next_lines);
       for (int row = 0; row < rows_in_set(step); ++row)
         at.set_bytes[row] = std::int32_t(scratch.offset(row * step.distance) * kLineBytes);
     }
     return grouped;
+  }
+
+  /// The loop of each group of a direction, in their order, with where its steps and slots lie.
+  std::array<GroupVisits<V>, PassOrder::kMaxGroups> group_visits(bool forward) const {
+    std::array<GroupVisits<V>, PassOrder::kMaxGroups> visits{};
+    const auto& grouped = forward ? forward_grouped_ : inverse_grouped_;
+    int next = 0, first_slot = 0;
+    for (const StepGroup& together : member_.order.groups(forward)) {
+      if (together.count == 0) continue;
+      const SlotSets slots = forward ? member_.grouped->forward : member_.grouped->inverse;
+      visits[next++] = {
+          visits_run<V>(kernels_of(steps(forward), together), member_.scratch_ahead.radix8_next_lines),
+          &grouped[together.first],
+          slots.sets,
+          slots.starts + first_slot,
+          together,
+          member_.lines};
+      first_slot += together.modulus * together.count;
+    }
+    return visits;
   }
 
   Cursor cursor_for(const Group& group, bool forward) const {
@@ -172,7 +190,8 @@ class Pass1 {
   const Member& member_;
   const Plan plan_;
   const std::array<StepSweep<V>, Steps::kMaxSteps> forward_sweeps_, inverse_sweeps_;
-  const std::array<GroupedStep<V>, Steps::kMaxSteps> forward_grouped_, inverse_grouped_;
+  const std::array<GroupedStep, Steps::kMaxSteps> forward_grouped_, inverse_grouped_;
+  const std::array<GroupVisits<V>, PassOrder::kMaxGroups> forward_visits_, inverse_visits_;
   const fft_number dest_;
 };
 

@@ -106,20 +106,12 @@ constexpr int place_of(const PlacedRun& run, int block, int sets) {
                   : block * run.block * sets / run.per_share;
 }
 
-/// `value` as a field of an entry, which must hold it.
-template <class Field>
-constexpr Field entry_field(int value) {
-  if (value < 0 || value > int(std::numeric_limits<Field>::max()))
-    throw std::out_of_range("a look-ahead entry has no room for the value");
-  return Field(value);
-}
-
 constexpr AheadEntry ahead_entry(int set, bool after_work, bool touches, bool requests, int first, int rows,
                                  Pieces pieces = Pieces::whole, int parts = 1) {
-  return {.set = entry_field<std::uint16_t>(set),
-          .first = entry_field<std::uint16_t>(first),
-          .rows = entry_field<std::uint16_t>(rows),
-          .parts = entry_field<std::uint8_t>(parts),
+  return {.set = narrowed_to<std::uint16_t>(set),
+          .first = narrowed_to<std::uint16_t>(first),
+          .rows = narrowed_to<std::uint16_t>(rows),
+          .parts = narrowed_to<std::uint8_t>(parts),
           .after_work = after_work,
           .touches = touches,
           .requests = requests,
@@ -174,7 +166,7 @@ constexpr void add_entries(const PlacedRun& run, const Steps& steps, const std::
     if (share >= placed_shares) return;
     const int index = seen[share]++;
     for (AheadEntry& entry : spreading[share])
-      if (++entry.part < entry.parts) entry.set = entry_field<std::uint16_t>(set), entries.push_back(entry);
+      if (++entry.part < entry.parts) entry.set = narrowed_to<std::uint16_t>(set), entries.push_back(entry);
     std::erase_if(spreading[share], [](const AheadEntry& entry) { return entry.part + 1 >= entry.parts; });
     for (int& block = next_block[share]; block < blocks && place_of(run, block, sets[share]) == index;
          ++block) {
@@ -356,10 +348,10 @@ constexpr LinesFollowed lines_followed(const AheadEntry& entry, int lines) {
 /// A hint of an entry as the cursor issues it.
 constexpr CursorEntry cursor_entry(std::uint32_t when, int first, int rows, int pair, int pairs) {
   return {.when = when,
-          .first = entry_field<std::uint16_t>(first),
-          .rows = entry_field<std::uint16_t>(rows),
-          .pair = entry_field<std::uint8_t>(pair),
-          .pairs = entry_field<std::uint8_t>(pairs)};
+          .first = narrowed_to<std::uint16_t>(first),
+          .rows = narrowed_to<std::uint16_t>(rows),
+          .pair = narrowed_to<std::uint8_t>(pair),
+          .pairs = narrowed_to<std::uint8_t>(pairs)};
 }
 
 /// The hints of an entry whose set is visited once, on all its `lines` lines.

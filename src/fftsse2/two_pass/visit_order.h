@@ -35,6 +35,13 @@ struct Sweep {
   int round = -1;  ///< the sweeps of a residue on a line pair, counted over the direction; -1 as for `slot`
 };
 
+/// The visits of a group: for each residue and each line pair, `each(residue, first_line)`.
+template <class F>
+constexpr void for_each_visit(const StepGroup& group, int lines, F&& each) {
+  for (int residue = 0; residue < group.modulus; ++residue)
+    for (int line = 0; line < lines; line += 2) each(residue, line);
+}
+
 /// The sweeps of a direction, in their order.
 template <class F>
 constexpr void for_each_sweep(const Steps& steps, const StepGroup (&groups)[PassOrder::kMaxGroups], int lines,
@@ -47,10 +54,13 @@ constexpr void for_each_sweep(const Steps& steps, const StepGroup (&groups)[Pass
       ++i;
       continue;
     }
-    for (int residue = 0; residue < together.modulus; ++residue, slot += together.count)
-      for (int line = 0; line < lines; line += 2, ++round)
-        for (int k = 0; k < together.count; ++k)
-          each(Sweep{together.first + k, residue, together.modulus, line, 2, slot + k, round});
+    for_each_visit(together, lines, [&](int residue, int line) {
+      const int first_slot = slot + residue * together.count;
+      for (int k = 0; k < together.count; ++k)
+        each(Sweep{together.first + k, residue, together.modulus, line, 2, first_slot + k, round});
+      ++round;
+    });
+    slot += together.modulus * together.count;
     i += together.count;
   }
 }
@@ -76,8 +86,14 @@ constexpr void for_each_set(const Step& step, F&& each) {
   for_each_set(step, 0, 1, [&](int, int, int row) { each(row); });
 }
 
-/// The scratch buffer has `lines` lines a row and a pad after every eight rows.
-constexpr int scratch_line(int row, int lines) { return row * lines + row / kRowsBetweenPads * kPadLines; }
+/// From row 0 to row `row` of a column group, in lines: its rows are `stride` lines apart, with `pad` lines
+/// after every eight (in a number none, in the scratch buffer `kPadLines`).
+constexpr std::ptrdiff_t row_offset(std::ptrdiff_t row, std::ptrdiff_t stride, std::ptrdiff_t pad) {
+  return row * stride + row / kRowsBetweenPads * pad;
+}
+
+/// The scratch buffer has `lines` lines a row.
+constexpr int scratch_line(int row, int lines) { return int(row_offset(row, lines, kPadLines)); }
 
 constexpr int scratch_row(int line, int lines) {
   const int eights = line / (kRowsBetweenPads * lines + kPadLines);
@@ -101,10 +117,12 @@ struct GroupedSets {
   SlotSets inverse, forward;
 };
 
+/// `value` as a field of the lists that a member's compilation makes (its sets, its look-ahead entries),
+/// which must hold it.
 template <class Field>
 constexpr Field narrowed_to(int value) {
   if (value < 0 || value > int(std::numeric_limits<Field>::max()))
-    throw std::out_of_range("a set's place has no room for the value");
+    throw std::out_of_range("a field of a member's lists has no room for the value");
   return Field(value);
 }
 
