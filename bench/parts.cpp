@@ -11,7 +11,8 @@
 //   inverse   pass 1's inverse levels, each group normalised at once; with the post-FFT flag, then each
 //             group's forward levels
 //   carry     the final carry
-//   deferred  with the post-FFT flag, the forward levels of the groups that waited for the carry; and the end
+//   deferred  the first groups of each row, which the carry changes, transformed forward only after it (with
+//             the post-FFT flag); and the product's end
 //
 // Each number gives two rows: without the post-FFT flag, where the forward levels are a part of their own,
 // and with it (",chained"), as a test runs. First the squarings by parts must give the words that the routine
