@@ -121,7 +121,7 @@ template <class V, class K>
   // A copy of the cursor, which lives in registers through the sweep.
   AheadCursor<Hints> ahead_hints = cursor;
   const twiddle_entry* const first_w = first_twiddle(step);
-  for_each_set(step, 0, 1, [&](int set, int block, int row) {
+  for_each_set(step, K::rows, 0, 1, [&](int set, int block, int row) {
     // A block's twiddles, then those of each of its sets.
     const twiddle_entry* const w = first_w + block * K::twiddles_per_block + set * K::twiddles_per_set;
     Line *in = from.row(row), *out = to.row(row);

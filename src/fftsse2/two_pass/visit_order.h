@@ -70,14 +70,19 @@ constexpr int rows_in_set(const Step& step) {
 }
 
 /// The sets of a step whose first rows have `residue` modulo `modulus`, in the order of the step: each as
-/// its number among the step's sets, its block and its first row.
+/// its number among the step's sets, its block and its first row. Its sets have `set_rows` rows each.
 template <class F>
-constexpr void for_each_set(const Step& step, int residue, int modulus, F&& each) {
-  const int span = rows_in_set(step) * step.distance;
+constexpr void for_each_set(const Step& step, int set_rows, int residue, int modulus, F&& each) {
+  const int span = set_rows * step.distance;
   const int skip = ((residue - step.first_row) % modulus + modulus) % modulus;
   for (int block = 0; block < step.blocks; ++block)
     for (int row = skip; row < step.distance; row += modulus)
       each(block * step.distance + row, block, step.first_row + block * span + row);
+}
+
+template <class F>
+constexpr void for_each_set(const Step& step, int residue, int modulus, F&& each) {
+  for_each_set(step, rows_in_set(step), residue, modulus, each);
 }
 
 /// The first rows of all the sets of a step, in its order.
