@@ -5,7 +5,7 @@ TEST_PACKAGES := $(BUILD_PACKAGES) libgmp-dev libgtest-dev libgmock-dev
 WINDOWS_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-x86-64-posix
 WINE_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb googletest
 CTEST := ctest --output-on-failure --no-tests=error --parallel $(shell nproc)
-# The test files of the transforms take up to 1.5 GB each to compile, and nearly 3 GB with the sanitizers: as
+# The test files of the transforms take up to 1.5 GB each to compile, and twice that with the sanitizers: as
 # many compilers at once as the memory holds, and no more than the cores.
 MEMORY_GB := $(shell awk '/^MemTotal:/ { print int($$2 / 1048576) }' /proc/meminfo)
 JOBS = $(shell n=$$(( $(MEMORY_GB) * 10 / $(1) )); c=$$(nproc); [ $$n -lt 1 ] && n=1; [ $$n -gt $$c ] && n=$$c; echo $$n)

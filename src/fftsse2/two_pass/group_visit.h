@@ -135,10 +135,18 @@ inline void visit_with_hints(const GroupedStep& step, const SetAt* set, const Se
   }
 }
 
+// Flattened, each of these loops costs the sanitizers' build gigabytes and minutes to compile in every file
+// that makes a pass 1, and the compilers at work at once run out of memory; the words are the same either
+// way.
+#if defined(__SANITIZE_ADDRESS__)
+#define VOK_VISITS_INLINED gnu::noinline
+#else
+#define VOK_VISITS_INLINED gnu::flatten, gnu::noinline
+#endif
+
 /// Every visit of a group. The cursor is asked once a visit whether a hint falls among its sets.
 template <class V, bool next_lines, class... K>
-[[gnu::flatten, gnu::noinline]] void run_visits(const GroupVisits<V>& visits,
-                                                AheadCursor<typename V::Hints>& cursor) {
+[[VOK_VISITS_INLINED]] void run_visits(const GroupVisits<V>& visits, AheadCursor<typename V::Hints>& cursor) {
   using Hints = typename V::Hints;
   constexpr int kSteps = sizeof...(K);
   AheadCursor<Hints> ahead = cursor;
