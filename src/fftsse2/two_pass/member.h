@@ -36,7 +36,7 @@ struct Member {
   ScratchLookAhead scratch_ahead{};
   const PlacedAhead* placed_ahead = nullptr;  ///< of a scratch member that looks ahead
   PassOrder order{};                          ///< of the steps inside the scratch buffer
-  const GroupedSets* grouped = nullptr;       ///< the sets of its grouped sweeps, where its order has any
+  const BothSlotSets* grouped = nullptr;      ///< the sets of its grouped sweeps, where its order has any
 
   constexpr int length() const { return rows * chunks * kChunkLines * kLineDoubles; }
   constexpr int groups() const { return chunks * kChunkLines / lines; }
@@ -75,7 +75,7 @@ consteval Member with_placed_ahead() {
                 "the kernels of a group of this member have no loop: list them in GroupKernels");
   Member placed = member;
   if constexpr (has_groups(member.order))
-    placed.grouped = &kGroupedSets<member.sign, member.rows, member.lines, member.order>;
+    placed.grouped = &kBothSlotSets<member.sign, member.rows, member.lines, member.order>;
   if constexpr (member.storage == Storage::scratch && member.scratch_ahead.any())
     placed.placed_ahead =
         &kPlacedAhead<member.sign, member.rows, member.lines, member.scratch_ahead, member.order>;

@@ -118,7 +118,7 @@ struct SlotSets {
   const std::uint16_t* starts = nullptr;
 };
 
-struct GroupedSets {
+struct BothSlotSets {
   SlotSets inverse, forward;
 };
 
@@ -140,23 +140,24 @@ constexpr int twiddles_per_set(const Step& step) {
   return std::visit([]<class K>(K) { return K::twiddles_per_set; }, step.kernel);
 }
 
-/// The sets of the grouped slots of a direction, in room for the most that any member has.
-struct SlotList {
+/// The sets of the grouped slots of a direction as they are listed, in room for the most that any member has.
+struct SlotSetsInRoom {
   static constexpr int kRoom = 4096, kSlotRoom = 1024;
   std::array<SetAt, kRoom> sets{};
   std::array<std::uint16_t, kSlotRoom + 1> starts{};
   int size = 0, slots = 0;
 };
 
-consteval SlotList slot_list(Sign sign, int rows, int lines, const PassOrder& order, bool forward) {
+consteval SlotSetsInRoom list_slot_sets(Sign sign, int rows, int lines, const PassOrder& order,
+                                        bool forward) {
   const Plan plan = make_plan(sign, rows, Walk::scratch_columns);
   const Steps& steps = forward ? plan.forward : plan.inverse;
-  SlotList list;
+  SlotSetsInRoom list;
   for_each_sweep(steps, order.groups(forward), lines, [&](const Sweep& sweep) {
     if (sweep.slot < 0 || sweep.first_line != 0) return;
     const Step& step = steps[sweep.step];
     for_each_set(step, sweep.residue, sweep.modulus, [&](int, int block, int row) {
-      if (list.size == SlotList::kRoom) throw std::length_error("too many sets for the room");
+      if (list.size == SlotSetsInRoom::kRoom) throw std::length_error("too many sets for the room");
       const int twiddle =
           block * twiddles_per_block(step) +
           (row - step.first_row - block * rows_in_set(step) * step.distance) * twiddles_per_set(step);
@@ -165,7 +166,7 @@ consteval SlotList slot_list(Sign sign, int rows, int lines, const PassOrder& or
       list.sets[list.size++] = {narrowed_to<std::uint16_t>(scratch_line(row, lines)),
                                 narrowed_to<std::uint16_t>(twiddle)};
     });
-    if (sweep.slot != list.slots || list.slots == SlotList::kSlotRoom)
+    if (sweep.slot != list.slots || list.slots == SlotSetsInRoom::kSlotRoom)
       throw std::logic_error("the slots of a direction come in order, within their room");
     list.starts[++list.slots] = narrowed_to<std::uint16_t>(list.size);
   });
@@ -173,29 +174,31 @@ consteval SlotList slot_list(Sign sign, int rows, int lines, const PassOrder& or
 }
 
 template <Sign sign, int rows, int lines, PassOrder order, bool forward>
-inline constexpr SlotList kSlotList = slot_list(sign, rows, lines, order, forward);
+inline constexpr SlotSetsInRoom kSlotSetsInRoom = list_slot_sets(sign, rows, lines, order, forward);
 
-template <const SlotList& list>
-inline constexpr auto kFittedSets = [] {
-  std::array<SetAt, std::max(list.size, 1)> sets{};
-  std::copy_n(list.sets.begin(), list.size, sets.begin());
-  return sets;
-}();
-
-template <const SlotList& list>
-inline constexpr auto kFittedStarts = [] {
-  std::array<std::uint16_t, list.slots + 1> starts{};
-  std::copy_n(list.starts.begin(), list.slots + 1, starts.begin());
-  return starts;
-}();
+/// The same sets in arrays of their own size, which the compiled member keeps.
+template <const SlotSetsInRoom& list>
+struct FittedSlotSets {
+  static constexpr auto sets = [] {
+    std::array<SetAt, std::max(list.size, 1)> fitted{};
+    std::copy_n(list.sets.begin(), list.size, fitted.begin());
+    return fitted;
+  }();
+  static constexpr auto starts = [] {
+    std::array<std::uint16_t, list.slots + 1> fitted{};
+    std::copy_n(list.starts.begin(), list.slots + 1, fitted.begin());
+    return fitted;
+  }();
+};
 
 template <Sign sign, int rows, int lines, PassOrder order, bool forward>
-inline constexpr SlotSets kSlotSets = {kFittedSets<kSlotList<sign, rows, lines, order, forward>>.data(),
-                                       kFittedStarts<kSlotList<sign, rows, lines, order, forward>>.data()};
+inline constexpr SlotSets kSlotSets = {
+    FittedSlotSets<kSlotSetsInRoom<sign, rows, lines, order, forward>>::sets.data(),
+    FittedSlotSets<kSlotSetsInRoom<sign, rows, lines, order, forward>>::starts.data()};
 
-/// The sets of each slot of the members with these rows, lines and order, as data.
+/// The slot sets of both directions of the members with these rows, lines and order, as data.
 template <Sign sign, int rows, int lines, PassOrder order>
-inline constexpr GroupedSets kGroupedSets = {kSlotSets<sign, rows, lines, order, false>,
-                                             kSlotSets<sign, rows, lines, order, true>};
+inline constexpr BothSlotSets kBothSlotSets = {kSlotSets<sign, rows, lines, order, false>,
+                                               kSlotSets<sign, rows, lines, order, true>};
 
 }  // namespace vok::sse2
