@@ -3,6 +3,9 @@
 // p.
 #include <gtest/gtest.h>
 
+#include "fftsse2/scratch16k_upper/placement.h"
+#include "fftsse2/scratch8k/order.h"
+#include "fftsse2/scratch8k/placement.h"
 #include "fftsse2/two_pass/placement.h"
 #include "fftsse2/two_pass/scratch_member.h"
 
@@ -23,7 +26,7 @@ std::vector<CursorEntry> forward_hints(const PassOrder& order) {
   ahead.placement.bursts_by_residue = true;
   const Plan plan = make_plan(Sign::minus, kRows, Walk::scratch_columns);
   const std::vector<SetVisits> visits = set_visits(plan.forward, order, true, kLines);
-  return cursor_entries(placed_entries(Sign::minus, kRows, ahead, visits, true), visits, kLines);
+  return cursor_entries(placed_entries(Sign::minus, kRows, ahead, order, visits, true), visits, kLines);
 }
 
 TEST(Sse2VisitPlacement, AResidueTouchesItsRowsAsItsSweepBeginsAndRequestsEachLinePairWithItsOwn) {
@@ -71,6 +74,66 @@ TEST(Sse2LevelNames, AnInnerLevelIsNamedByADistanceOfItsOwn) {
   const StepGroup group = steps_of({at(4), at(4), 4}, one_level);
   EXPECT_EQ(group.first, 0);
   EXPECT_EQ(group.count, 2);
+}
+
+/// The forward runs of `rows` minus rows, as a family's placement and `order` place them.
+std::vector<PlacedRun> forward_runs(int rows, const Placement& placement, const LevelOrder& order) {
+  ScratchLookAhead ahead = look_ahead_of(Sign::minus, rows);
+  ahead.placement = placement;
+  const Plan plan = make_plan(Sign::minus, rows, Walk::scratch_columns);
+  const PassOrder steps = pass_order(order, Sign::minus, rows);
+  std::vector<PlacedRun> runs = placed_runs(ahead, Sign::minus, rows, plan.forward, steps, true);
+  check_bursts(runs, steps, true);
+  return runs;
+}
+
+/// The radix-3 rows of 192 name their steps by level: the outer level touches each residue's burst, and the
+/// second step at distance 32 requests it. Their residues are those of the group, and a group of another
+/// modulus than the table's rows fill is refused.
+TEST(Sse2LoopTables, ATableTakesItsStepsByLevelAndItsResiduesFromItsGroup) {
+  const Placement placement = scratch8k::placement_of(192);
+  const std::vector<PlacedRun> runs = forward_runs(192, placement, scratch8k::order_of(Sign::minus, 192));
+  ASSERT_EQ(runs.size(), 4u) << "the grouped loop's two runs, then one for each step at distance 4";
+  const int want_steps[] = {0, 2};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(runs[i].step, want_steps[i]) << "run " << i;
+    EXPECT_EQ(runs[i].shares, 16) << "run " << i;
+  }
+  EXPECT_THROW(forward_runs(192, placement, {.forward = {{kOuter, at(16), 8}}}), std::logic_error);
+  EXPECT_THROW(forward_runs(192, placement, {}), std::logic_error) << "a table of a group without one";
+}
+
+/// The 224 rows of 16384 doubles deal their loops' rows to residues that no group has; their table says so,
+/// and a run of such shares that does not say so is refused.
+TEST(Sse2LoopTables, SharesThatAreNoGroupsResiduesAreRefusedUnlessTheTableSaysSo) {
+  const Placement placement = {.loops = scratch16k_upper::kStripes,
+                               .loop_count = std::size(scratch16k_upper::kStripes)};
+  std::vector<PlacedRun> runs = forward_runs(224, placement, {});
+  int shared = 0;
+  for (PlacedRun& run : runs) {
+    if (run.shares == 1) continue;
+    ++shared;
+    EXPECT_TRUE(run.across_levels) << "run at step " << run.step;
+    run.across_levels = false;
+    EXPECT_THROW(check_bursts({run}, {}, true), std::logic_error) << "run at step " << run.step;
+  }
+  EXPECT_EQ(shared, 3) << "the touches and the two requests of a residue";
+}
+
+/// A family's runs by level take the steps of their levels, and each begins where the one before it ends.
+TEST(Sse2LoopTables, RunsNamedByLevelTakeTheirLevelsStepsInTheirOrder) {
+  const ScratchLookAhead ahead =
+      runs_of({.inverse = {}, .forward = {{kOuter, at(16), 116, 148, 2}, {at(4), at(4), 148, 192}}},
+              Sign::minus, 192);
+  const int want[][2] = {{5, 116}, {2, 148}};  // steps, first row
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(ahead.forward[i].steps, want[i][0]) << "run " << i;
+    EXPECT_EQ(ahead.forward[i].first, want[i][1]) << "run " << i;
+  }
+  EXPECT_THROW(runs_of({.inverse = {}, .forward = {{kOuter, at(32), 116, 148, 2}, {at(4), at(4), 148, 192}}},
+                       Sign::minus, 192),
+               std::logic_error)
+      << "a run that leaves the level at distance 16 to none";
 }
 
 }  // namespace
