@@ -120,20 +120,33 @@ TEST(Sse2LoopTables, SharesThatAreNoGroupsResiduesAreRefusedUnlessTheTableSaysSo
   EXPECT_EQ(shared, 3) << "the touches and the two requests of a residue";
 }
 
-/// A family's runs by level take the steps of their levels, and each begins where the one before it ends.
+/// A family's runs by level take the steps of their levels, or one step of a level, and each begins where the
+/// one before it ends. 192 forward: the outer level, two steps at distance 32, two at 16, two at 4.
 TEST(Sse2LoopTables, RunsNamedByLevelTakeTheirLevelsStepsInTheirOrder) {
-  const ScratchLookAhead ahead =
-      runs_of({.inverse = {}, .forward = {{kOuter, at(16), 116, 148, 2}, {at(4), at(4), 148, 192}}},
-              Sign::minus, 192);
-  const int want[][2] = {{5, 116}, {2, 148}};  // steps, first row
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(ahead.forward[i].steps, want[i][0]) << "run " << i;
-    EXPECT_EQ(ahead.forward[i].first, want[i][1]) << "run " << i;
-  }
-  EXPECT_THROW(runs_of({.inverse = {}, .forward = {{kOuter, at(32), 116, 148, 2}, {at(4), at(4), 148, 192}}},
-                       Sign::minus, 192),
-               std::logic_error)
+  const auto runs_of_192 = [](const LevelRuns& runs) { return runs_of(runs, Sign::minus, 192); };
+  const ScratchLookAhead levels =
+      runs_of_192({.inverse = {}, .forward = {{kOuter, at(16), 116, 148, 2}, {at(4), at(4), 148, 192}}});
+  EXPECT_EQ(levels.forward[0].steps, 5);
+  EXPECT_EQ(levels.forward[1].steps, 2);
+  EXPECT_EQ(levels.forward[1].first, 148);
+  const ScratchLookAhead steps = runs_of_192({.inverse = {},
+                                              .forward = {{kOuter, kOuter, 116, 120},
+                                                          step_run({at(32), 0}, 120, 124),
+                                                          step_run({at(32), 1}, 124, 148),
+                                                          {at(16), at(4), 148, 192}}});
+  const int want[] = {1, 1, 1, 4};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(steps.forward[i].steps, want[i]) << "run " << i;
+  EXPECT_THROW(
+      runs_of_192({.inverse = {}, .forward = {{kOuter, at(32), 116, 148, 2}, {at(4), at(4), 148, 192}}}),
+      std::logic_error)
       << "a run that leaves the level at distance 16 to none";
+  EXPECT_THROW(runs_of_192({.inverse = {},
+                            .forward = {{kOuter, kOuter, 116, 120},
+                                        step_run({at(32), 1}, 120, 124),
+                                        step_run({at(32), 0}, 124, 148),
+                                        {at(16), at(4), 148, 192}}}),
+               std::logic_error)
+      << "the steps at distance 32 out of their order";
 }
 
 }  // namespace

@@ -47,8 +47,7 @@ constexpr LevelOrder order_of(Sign sign, int rows) {
 /// to each of their steps. Where the shared runs would give a level's real block more than the others, or
 /// its blocks numbers that differ, these minus routines split their rows otherwise: the levels of 128 rows
 /// run one after the other in the inverse, and its real radix-8 level takes what the others leave. A run
-/// spans levels, from one to another as the pass meets them; the 448 forward rows give each step of the level
-/// at distance 64 a run of its own, and so count their runs in steps.
+/// spans levels, from one to another as the pass meets them, or one step of a level.
 constexpr ScratchLookAhead own_split(int rows) {
   const Together inverse = order_of(Sign::minus, rows).inverse[0],
                  forward = order_of(Sign::minus, rows).forward[0];
@@ -57,8 +56,12 @@ constexpr ScratchLookAhead own_split(int rows) {
     case 128: return runs_of({.inverse = {{at(2), at(2), 0, 30}, {at(8), at(8), 30, 42}, {kOuter, kOuter, 42, 64}},
                               .forward = {{forward.first, forward.last, 64, 128, 16}}},
                              Sign::minus, rows);
-    case 448: return {{{2, 0, 110}, {2, 110, 149}, {3, 149, 277, 4}},
-                      {{1, 162, 290, 2}, {1, 290, 298}, {1, 298, 314}, {1, 314, 346}, {2, 346, 394}, {2, 394, 448}}};
+    case 448: return runs_of({.inverse = {{at(2), at(2), 0, 110}, {at(8), at(8), 110, 149},
+                                          {inverse.first, inverse.last, 149, 277, 4}},
+                              .forward = {{kOuter, kOuter, 162, 290, 2}, step_run({at(64), 0}, 290, 298),
+                                          step_run({at(64), 1}, 298, 314), step_run({at(64), 2}, 314, 346),
+                                          {at(16), at(16), 346, 394}, {at(4), at(4), 394, 448}}},
+                             Sign::minus, rows);
     case 896: return runs_of({.inverse = {{at(2), at(2), 0, 111}, {at(8), at(8), 111, 219},
                                           {inverse.first, inverse.last, 219, 443, 7}},
                               .forward = {{forward.first, forward.last, 426, 682, 4}, {at(16), at(16), 682, 786},

@@ -291,12 +291,19 @@ constexpr void place_loop(const LoopRows& table, const RowRun& loop, int step, c
   }
 }
 
-/// A run of rows over the steps of the levels from `first` to `last`, as the pass meets them.
+/// A run of rows over the steps of the levels from `first` to `last`, as the pass meets them, or over one
+/// step of a level.
 struct LevelRun {
   LevelName first, last;
   int first_row = 0, end = 0;  ///< an end of 0 ends the runs of a direction
   int block = 1;
+  int nth = -1;  ///< of a run over one step, its place among the steps of `first`
 };
+
+/// The rows `first_row` to `end` over the one step `step`.
+constexpr LevelRun step_run(StepName step, int first_row, int end) {
+  return {.first = step.level, .last = step.level, .first_row = first_row, .end = end, .nth = step.nth};
+}
 
 /// A member's runs by the levels that they span, where its family splits the rows otherwise than by steps.
 struct LevelRuns {
@@ -309,7 +316,9 @@ constexpr void resolve_runs(const LevelRun (&named)[ScratchLookAhead::kMaxRuns],
   int next = 0;
   for (int i = 0; i < ScratchLookAhead::kMaxRuns && named[i].end != 0; ++i) {
     while (next < steps.size() && !carries_runs(steps[next])) ++next;
-    const StepGroup spanned = steps_of({named[i].first, named[i].last, 1}, steps);
+    const StepGroup spanned = named[i].nth < 0
+                                  ? steps_of({named[i].first, named[i].last, 1}, steps)
+                                  : StepGroup{step_named({named[i].first, named[i].nth}, steps), 1};
     if (spanned.first != next) throw std::logic_error("a run does not begin where the one before it ends");
     runs[i] = {spanned.count, named[i].first_row, named[i].end, named[i].block};
     next = spanned.first + spanned.count;
