@@ -53,7 +53,10 @@ constexpr LevelOrder order_of(Sign sign, int rows) {
 /// and leave the rest to the two levels after them; the inverse rows are those shared by every family.
 constexpr ScratchLookAhead own_split(Sign sign, int rows, int tail) {
   if (sign == Sign::plus || rows != 896 || tail == kShortRows) return {};
-  return {{{4, 0, 219}, {5, 219, 443, 7}}, {{6, 426, 682, 4}, {4, 682, 896}}};
+  const Together inverse = order_of(sign, rows).inverse[0], forward = order_of(sign, rows).forward[0];
+  return runs_of({.inverse = {{at(2), at(8), 0, 219}, {inverse.first, inverse.last, 219, 443, 7}},
+                  .forward = {{forward.first, forward.last, 426, 682, 4}, {at(16), at(4), 682, 896}}},
+                 sign, rows);
 }
 
 /// Span 0 of a level carries no rows, and the levels that go together give each residue its burst.

@@ -10,22 +10,6 @@ using enum fft_sign;
 /// Pass 1 doubles every sum that comes with its difference; pass 2 is that of the other 3DNow routines.
 struct Pass1Variant : Policies<DoubledSums, ThreeDNowHints<>> {};
 
-/// Each loop gives the same number of rows to each block that it finishes, and the levels that go together
-/// to each of their steps. Where the shared runs would give a level's real block more than the others, or
-/// its blocks numbers that differ, these minus routines split their rows otherwise: the levels of 128 rows
-/// run one after the other in the inverse, and its real radix-8 level takes what the others leave.
-constexpr ScratchLookAhead own_split(int rows) {
-  // clang-format off
-  switch (rows) {
-    case 128: return {{{2, 0, 30}, {2, 30, 42}, {1, 42, 64}}, {{5, 64, 128, 16}}};
-    case 448: return {{{2, 0, 110}, {2, 110, 149}, {3, 149, 277, 4}},
-                      {{1, 162, 290, 2}, {1, 290, 298}, {1, 298, 314}, {1, 314, 346}, {2, 346, 394}, {2, 394, 448}}};
-    case 896: return {{{2, 0, 111}, {2, 111, 219}, {5, 219, 443, 7}}, {{6, 426, 682, 4}, {2, 682, 786}, {2, 786, 896}}};
-  }
-  // clang-format on
-  return {};
-}
-
 /// The levels that go together. Forward, the outer level runs in batches of rows with the two levels after
 /// it, and inverse, the odd level with the levels that feed it: each batch a residue of the rows, taken a
 /// line pair at a time. The plus routines, and the levels not named, run level by level.
@@ -54,6 +38,35 @@ constexpr LevelOrder order_of(Sign sign, int rows) {
     case 768: return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
     case 896: return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
     case 1024: return {.forward = {{kOuter, at(64), 64}}, .inverse = {{at(32), kOuter, 32}}};
+  }
+  // clang-format on
+  return {};
+}
+
+/// Each loop gives the same number of rows to each block that it finishes, and the levels that go together
+/// to each of their steps. Where the shared runs would give a level's real block more than the others, or
+/// its blocks numbers that differ, these minus routines split their rows otherwise: the levels of 128 rows
+/// run one after the other in the inverse, and its real radix-8 level takes what the others leave. A run
+/// spans levels, from one to another as the pass meets them, or one step of a level.
+constexpr ScratchLookAhead own_split(int rows) {
+  const Together inverse = order_of(Sign::minus, rows).inverse[0],
+                 forward = order_of(Sign::minus, rows).forward[0];
+  // clang-format off
+  switch (rows) {
+    case 128: return runs_of({.inverse = {{at(2), at(2), 0, 30}, {at(8), at(8), 30, 42}, {kOuter, kOuter, 42, 64}},
+                              .forward = {{forward.first, forward.last, 64, 128, 16}}},
+                             Sign::minus, rows);
+    case 448: return runs_of({.inverse = {{at(2), at(2), 0, 110}, {at(8), at(8), 110, 149},
+                                          {inverse.first, inverse.last, 149, 277, 4}},
+                              .forward = {{kOuter, kOuter, 162, 290, 2}, step_run({at(64), 0}, 290, 298),
+                                          step_run({at(64), 1}, 298, 314), step_run({at(64), 2}, 314, 346),
+                                          {at(16), at(16), 346, 394}, {at(4), at(4), 394, 448}}},
+                             Sign::minus, rows);
+    case 896: return runs_of({.inverse = {{at(2), at(2), 0, 111}, {at(8), at(8), 111, 219},
+                                          {inverse.first, inverse.last, 219, 443, 7}},
+                              .forward = {{forward.first, forward.last, 426, 682, 4}, {at(16), at(16), 682, 786},
+                                          {at(4), at(4), 786, 896}}},
+                             Sign::minus, rows);
   }
   // clang-format on
   return {};

@@ -52,6 +52,9 @@ struct PlacedRun {
   bool touches_after_work = false, requests_after_work = false;
   int touch_mask = 0;  ///< a block whose first row has one of these bits in its number is not touched
   Pieces pieces = Pieces::whole;  ///< of the requests among the set's lines
+  /// Its shares are those of a loop's table over levels that run one after the other, not the residues of a
+  /// group.
+  bool across_levels = false;
 };
 
 /// The look-ahead of a direction runs in its steps inside the scratch buffer: all of them but those of level
@@ -191,56 +194,74 @@ constexpr std::vector<AheadEntry> entries_of(const std::vector<PlacedRun>& runs,
   return entries;
 }
 
-constexpr PlacedRun touches_only(PlacedRun run) {
-  run.requests = false;
-  return run;
+/// A step of a direction, by its level and its place among the level's steps, from 0.
+struct StepName {
+  LevelName level;
+  int nth = 0;
+};
+
+constexpr int step_named(const StepName& name, const Steps& steps) {
+  check_named_level(name.level, steps);
+  for (int i = 0, nth = 0; i < steps.size(); ++i)
+    if (name.level.names(steps[i]) && nth++ == name.nth) return i;
+  throw std::logic_error("a table names a step that its direction does not have");
 }
 
-constexpr PlacedRun requests_only(PlacedRun run) {
-  run.touches = false;
-  return run;
+/// A run of a loop's table, from the step that it names on. Each residue of the loop takes a share of its
+/// rows; where the loop's steps go together, the residues are those of their group.
+struct LoopRun {
+  StepName from;
+  PlacedRun run;  ///< its step and its shares follow from the member
+};
+
+/// A share of `rows` rows for each residue, the next residue's share `stride` rows further on.
+constexpr LoopRun by_residue(StepName from, int steps, int first, int rows, int stride) {
+  return {from, {.steps = steps, .first = first, .per_share = rows, .share_stride = stride}};
 }
 
-/// A share of `rows` rows for each residue modulo `residues`, the next share `stride` rows further on.
-constexpr PlacedRun by_residue(int step, int steps, int first, int rows, int residues, int stride) {
-  return {.step = step,
-          .steps = steps,
-          .first = first,
-          .per_share = rows,
-          .shares = residues,
-          .share_stride = stride};
+/// A burst of `rows` rows for each residue, in the first step of `level`.
+constexpr LoopRun burst_by_residue(LevelName level, int first, int rows) {
+  LoopRun row = by_residue({level}, 1, first, rows, rows);
+  row.run.block = rows;
+  return row;
 }
 
-constexpr PlacedRun burst_by_residue(int step, int first, int rows, int residues) {
-  PlacedRun run = by_residue(step, 1, first, rows, residues, rows);
-  run.block = rows;
-  return run;
+constexpr LoopRun touches_only(LoopRun row) {
+  row.run.requests = false;
+  return row;
 }
 
-constexpr PlacedRun late(PlacedRun run) {
-  run.late = true;
-  return run;
+constexpr LoopRun requests_only(LoopRun row) {
+  row.run.touches = false;
+  return row;
+}
+
+constexpr LoopRun late(LoopRun row) {
+  row.run.late = true;
+  return row;
 }
 
 /// Blocks of two rows, the first requested after the first line of each line pair of its set, the second
 /// after the second.
-constexpr PlacedRun line_by_line(PlacedRun run) {
-  run.block = 2, run.pieces = Pieces::after_lines;
-  return run;
+constexpr LoopRun line_by_line(LoopRun row) {
+  row.run.block = 2, row.run.pieces = Pieces::after_lines;
+  return row;
 }
 
-/// The runs that stand for such a loop.
+/// The runs that stand for such a loop. A loop whose levels run one after the other deals its rows out to
+/// `residues` residues, which its table gives; a grouped loop takes those of its group.
 struct LoopRows {
   int rows;
   bool forward;
-  std::span<const PlacedRun> runs;
+  std::span<const LoopRun> runs;
+  int residues = 0;  ///< 0: those of the group
 };
 
 /// The table of a minus loop over several levels, where the family has one for its rows.
-constexpr std::span<const PlacedRun> loop_rows(const Placement& placement, int rows, bool forward) {
+constexpr const LoopRows* loop_rows(const Placement& placement, int rows, bool forward) {
   for (const LoopRows& table : std::span(placement.loops, placement.loop_count))
-    if (table.rows == rows && table.forward == forward) return table.runs;
-  return {};
+    if (table.rows == rows && table.forward == forward) return &table;
+  return nullptr;
 }
 
 constexpr bool one_level(const Steps& steps, int step, int count) {
@@ -249,12 +270,75 @@ constexpr bool one_level(const Steps& steps, int step, int count) {
   return true;
 }
 
+/// The runs of a loop's table, placed in the loop's steps (`step` on) and by its residues. Each residue's
+/// share lies in its part of the loop's rows, and the residues' parts fill them.
+constexpr void place_loop(const LoopRows& table, const RowRun& loop, int step, const Steps& steps,
+                          const PassOrder& order, bool forward, std::vector<PlacedRun>& placed) {
+  for (const LoopRun& row : table.runs) {
+    PlacedRun at = row.run;
+    at.step = step_named(row.from, steps);
+    if (at.step < step || at.step + at.steps > step + loop.steps)
+      throw std::logic_error("a loop's table places rows outside the loop's steps");
+    const StepGroup group = group_of(order, forward, at.step);
+    if (table.residues == 0 && group.count == 0)
+      throw std::logic_error("a loop's table takes the residues of a group that its steps are not in");
+    at.shares = table.residues != 0 ? table.residues : group.modulus;
+    at.across_levels = table.residues != 0;
+    const int offset = at.first - loop.first;
+    if (at.shares * at.share_stride != loop.rows() || offset < 0 || offset + at.per_share > at.share_stride)
+      throw std::logic_error("a loop's table does not deal the loop's rows out by its residues");
+    placed.push_back(at);
+  }
+}
+
+/// A run of rows over the steps of the levels from `first` to `last`, as the pass meets them, or over one
+/// step of a level.
+struct LevelRun {
+  LevelName first, last;
+  int first_row = 0, end = 0;  ///< an end of 0 ends the runs of a direction
+  int block = 1;
+  int nth = -1;  ///< of a run over one step, its place among the steps of `first`
+};
+
+/// The rows `first_row` to `end` over the one step `step`.
+constexpr LevelRun step_run(StepName step, int first_row, int end) {
+  return {.first = step.level, .last = step.level, .first_row = first_row, .end = end, .nth = step.nth};
+}
+
+/// A member's runs by the levels that they span, where its family splits the rows otherwise than by steps.
+struct LevelRuns {
+  LevelRun inverse[ScratchLookAhead::kMaxRuns], forward[ScratchLookAhead::kMaxRuns];
+};
+
+/// The runs in steps: each run takes the steps of its levels, and begins where the one before it ends.
+constexpr void resolve_runs(const LevelRun (&named)[ScratchLookAhead::kMaxRuns], const Steps& steps,
+                            RowRun (&runs)[ScratchLookAhead::kMaxRuns]) {
+  int next = 0;
+  for (int i = 0; i < ScratchLookAhead::kMaxRuns && named[i].end != 0; ++i) {
+    while (next < steps.size() && !carries_runs(steps[next])) ++next;
+    const StepGroup spanned = named[i].nth < 0
+                                  ? steps_of({named[i].first, named[i].last, 1}, steps)
+                                  : StepGroup{step_named({named[i].first, named[i].nth}, steps), 1};
+    if (spanned.first != next) throw std::logic_error("a run does not begin where the one before it ends");
+    runs[i] = {spanned.count, named[i].first_row, named[i].end, named[i].block};
+    next = spanned.first + spanned.count;
+  }
+}
+
+/// The runs of a member of `sign` and `rows`, in the steps of its plan.
+constexpr ScratchLookAhead runs_of(const LevelRuns& named, Sign sign, int rows) {
+  const Plan plan = make_plan(sign, rows, Walk::scratch_columns);
+  ScratchLookAhead ahead;
+  resolve_runs(named.inverse, plan.inverse, ahead.inverse);
+  resolve_runs(named.forward, plan.forward, ahead.forward);
+  return ahead;
+}
+
 /// The runs of one direction of a member, placed.
 constexpr std::vector<PlacedRun> placed_runs(const ScratchLookAhead& ahead, Sign sign, int rows,
-                                             const Steps& steps, bool forward) {
+                                             const Steps& steps, const PassOrder& order, bool forward) {
   const Placement& placement = ahead.placement;
-  const std::span<const PlacedRun> loop =
-      sign == Sign::minus ? loop_rows(placement, rows, forward) : std::span<const PlacedRun>();
+  const LoopRows* loop = sign == Sign::minus ? loop_rows(placement, rows, forward) : nullptr;
   std::vector<PlacedRun> placed;
   int step = 0;
   for (const RowRun& run : forward ? ahead.forward : ahead.inverse) {
@@ -269,11 +353,12 @@ constexpr std::vector<PlacedRun> placed_runs(const ScratchLookAhead& ahead, Sign
                  .touch_mask = run.touch_mask,
                  .pieces = placement.pieces};
     if (!one_level(steps, step, run.steps)) {
-      if (!loop.empty()) {
-        for (PlacedRun row : loop) {
-          row.step += step, row.requests_after_work = placement.requests_after_work;
+      if (loop != nullptr) {
+        const std::size_t from = placed.size();
+        place_loop(*loop, run, step, steps, order, forward, placed);
+        for (PlacedRun& row : std::span(placed).subspan(from)) {
+          row.requests_after_work = placement.requests_after_work;
           if (row.pieces == Pieces::whole) row.pieces = placement.pieces;
-          placed.push_back(row);
         }
         step += run.steps;
         continue;
@@ -289,23 +374,24 @@ constexpr std::vector<PlacedRun> placed_runs(const ScratchLookAhead& ahead, Sign
   return placed;
 }
 
-/// A run that gives each residue of a group's levels a burst of rows has one burst for each residue. (A
-/// family may also deal bursts out over levels that run one after the other, as the 224 rows of 16384 doubles
-/// do.)
+/// A run that gives each residue of a group's levels a share of its rows, its touches or its requests, has
+/// one share for each residue in every step that it spans. (A loop's table may deal its rows out over levels
+/// that run one after the other, as those of 224 and 256 rows of 16384 doubles do; its runs say so.)
 constexpr void check_bursts(const std::vector<PlacedRun>& runs, const PassOrder& order, bool forward) {
   for (const PlacedRun& run : runs) {
-    if (run.shares == 1 || run.per_share != run.block) continue;
-    const StepGroup group = group_of(order, forward, run.step);
-    if (group.count != 0 && group.modulus != run.shares)
-      throw std::logic_error("a run has not one burst for each residue of its group");
+    if (run.shares == 1 || run.across_levels) continue;
+    for (int step = run.step; step < run.step + run.steps; ++step)
+      if (group_of(order, forward, step).modulus != run.shares)
+        throw std::logic_error("a run has not one share for each residue of its group");
   }
 }
 
 constexpr std::vector<AheadEntry> placed_entries(Sign sign, int rows, const ScratchLookAhead& ahead,
-                                                 const std::vector<SetVisits>& visits, bool forward) {
+                                                 const PassOrder& order, const std::vector<SetVisits>& visits,
+                                                 bool forward) {
   const Plan plan = make_plan(sign, rows, Walk::scratch_columns);
   const Steps& steps = forward ? plan.forward : plan.inverse;
-  return entries_of(placed_runs(ahead, sign, rows, steps, forward), steps, visits);
+  return entries_of(placed_runs(ahead, sign, rows, steps, order, forward), steps, visits);
 }
 
 /// The lines of its set at which an entry that follows them requests, and its first line pair. Requests that
@@ -453,10 +539,10 @@ consteval EntryList entry_list(Sign sign, int rows, int lines, const ScratchLook
                                const PassOrder& order, bool forward) {
   const Plan plan = make_plan(sign, rows, Walk::scratch_columns);
   const Steps& steps = forward ? plan.forward : plan.inverse;
-  check_bursts(placed_runs(ahead, sign, rows, steps, forward), order, forward);
+  check_bursts(placed_runs(ahead, sign, rows, steps, order, forward), order, forward);
   const std::vector<SetVisits> visits = set_visits(steps, order, forward, lines);
   const std::vector<CursorEntry> hints =
-      cursor_entries(placed_entries(sign, rows, ahead, visits, forward), visits, lines);
+      cursor_entries(placed_entries(sign, rows, ahead, order, visits, forward), visits, lines);
   if (hints.size() > EntryList::kRoom) throw std::length_error("too many hints for the room");
   EntryList list{.size = int(hints.size())};
   std::ranges::copy(hints, list.entries.begin());
