@@ -187,6 +187,13 @@ inline LineSet<K::rows> grouped_set(const GroupedStep& step, const SetAt& at, in
                            [&](int row) { return reinterpret_cast<Line*>(first + step.set_bytes[row]); });
 }
 
+/// The same rows of a set one line further on: the second line of a visit's pair, found without asking its
+/// step again.
+template <int rows>
+inline LineSet<rows> next_line(const LineSet<rows>& set) {
+  return make_set<rows>(set.distance, [&](int row) { return set.line[row] + 1; });
+}
+
 /// For the recorder of the tests: the block of a set, and its lines.
 template <class V, class K>
 inline void grouped_set_begins(const GroupedStep& step, const SetAt& at, int first_line) {
@@ -209,7 +216,7 @@ inline void quiet_set(const GroupedStep& step, const SetAt& at, int first_line) 
   const twiddle_entry* const w = step.twiddles + at.twiddle;
   const LineSet<K::rows> x = grouped_set<K>(step, at, first_line);
   run_line<V, K, next_rows>(x, x, w);
-  const LineSet<K::rows> y = grouped_set<K>(step, at, first_line + 1);
+  const LineSet<K::rows> y = next_line(x);
   run_line<V, K, next_rows>(y, y, read_again(w));
   V::Hints::set_ends();
 }

@@ -126,7 +126,7 @@ inline void visit_with_hints(const GroupedStep& step, const SetAt* set, const Se
     const LineSet<K::rows> x = grouped_set<K>(step, *set, first_line);
     run_line<V, K, rows>(x, x, w);
     if (ahead.due_before(1)) ahead.reach_line(1);
-    const LineSet<K::rows> y = grouped_set<K>(step, *set, first_line + 1);
+    const LineSet<K::rows> y = next_line(x);
     run_line<V, K, rows>(y, y, read_again(w));
     if (ahead.due_before(kLines)) ahead.reach_line(kLines);
     V::Hints::set_ends();
@@ -144,31 +144,46 @@ inline void visit_with_hints(const GroupedStep& step, const SetAt* set, const Se
 #define VOK_VISITS_INLINED gnu::flatten, gnu::noinline
 #endif
 
-/// Every visit of a group. The cursor is asked once a visit whether a hint falls among its sets.
+/// The sets that may run before the cursor's next hint, counted down step by step, and those that have run
+/// since the cursor last heard of them.
+struct QuietSets {
+  std::ptrdiff_t left = 0, unreported = 0;
+};
+
+/// One step's visit. Where the quiet sets cover it, it costs the cursor nothing; the cursor is asked again
+/// only after a step in which a hint falls.
+template <class V, class K, unsigned rows>
+inline void visit_step(const GroupedStep& step, const SetAt* set, const SetAt* end, int first_line,
+                       AheadCursor<typename V::Hints>& ahead, QuietSets& quiet) {
+  if (const std::ptrdiff_t sets = end - set; quiet.left >= sets) {
+    quiet.left -= sets;
+    quiet.unreported += sets;
+    visit_quietly<V, K, rows>(step, set, end, first_line);
+    return;
+  }
+  ahead.pass_quietly(std::exchange(quiet.unreported, 0));
+  visit_with_hints<V, K, rows>(step, set, end, first_line, ahead);
+  quiet.left = ahead.quiet_sets();
+}
+
+/// Every visit of a group.
 template <class V, bool next_lines, class... K>
 [[VOK_VISITS_INLINED]] void run_visits(const GroupVisits<V>& visits, AheadCursor<typename V::Hints>& cursor) {
   using Hints = typename V::Hints;
   constexpr int kSteps = sizeof...(K);
   AheadCursor<Hints> ahead = cursor;
+  QuietSets quiet{ahead.quiet_sets()};
   for_each_visit(visits.group, visits.lines, [&](int residue, int first_line) {
     const std::uint16_t* const starts = visits.starts + residue * kSteps;
-    const std::ptrdiff_t sets = starts[kSteps] - starts[0];
     [&]<std::size_t... k>(std::index_sequence<k...>) {
-      const auto slot = [&](std::size_t step) { return visits.sets + starts[step]; };
-      if (ahead.quiet_sets() >= sets) {
-        ahead.pass_quietly(sets);
-        ((Hints::step_begins(visits.group.first + int(k)),
-          visit_quietly<V, K, next_rows<K>(next_lines)>(visits.steps[k], slot(k), slot(k + 1), first_line)),
-         ...);
-      } else {
-        ((Hints::step_begins(visits.group.first + int(k)),
-          visit_with_hints<V, K, next_rows<K>(next_lines)>(visits.steps[k], slot(k), slot(k + 1), first_line,
-                                                           ahead)),
-         ...);
-      }
+      ((Hints::step_begins(visits.group.first + int(k)),
+        visit_step<V, K, next_rows<K>(next_lines)>(visits.steps[k], visits.sets + starts[k],
+                                                   visits.sets + starts[k + 1], first_line, ahead, quiet)),
+       ...);
     }
     (std::index_sequence_for<K...>{});
   });
+  ahead.pass_quietly(quiet.unreported);
   cursor = ahead;
 }
 
