@@ -38,4 +38,25 @@ constexpr fft_norm_table make_norm_table(Routines<7> arithmetic, Routines<6> rat
   return table;
 }
 
+/// The table of a family whose normaliser of each variant `normaliser` gives, as `normaliser.template
+/// operator()<variant>()`. Each group lists its normalisers plain, with the error check, with the constant,
+/// with both, generic, and generic with the check; a zero-padded group the first four of them.
+template <class Normaliser>
+constexpr fft_norm_table norm_table_of(Routines<7> arithmetic, Normaliser normaliser) {
+  const auto routines = [&]<Variant... kVariants>() {
+    return Routines<sizeof...(kVariants)>{normaliser.template operator()<kVariants>()...};
+  };
+  const auto group = [&]<Variant w>() {
+    return routines.template operator()<w, w | kErrchk, w | kMulconst, w | kMulconst | kErrchk, w | kGeneric,
+                                        w | kGeneric | kErrchk>();
+  };
+  const auto zero_padded = [&]<Variant w>() {
+    return routines.template
+    operator()<w | kZpad, w | kZpad | kErrchk, w | kZpad | kMulconst, w | kZpad | kMulconst | kErrchk>();
+  };
+  return make_norm_table(
+      arithmetic, group.template operator()<kRational>(), zero_padded.template operator()<kRational>(),
+      group.template operator()<kIrrational>(), zero_padded.template operator()<kIrrational>());
+}
+
 }  // namespace vok

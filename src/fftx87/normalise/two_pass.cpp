@@ -104,39 +104,10 @@ constexpr fft_procedure x87_twopass_addsub_norm = Normalising::add_and_subtract;
 constexpr fft_procedure x87_twopass_addsub = Plain::add_and_subtract;
 constexpr fft_procedure x87_twopass_copy_zero_low = copy_zero_low<TwoPassLayout>;
 
-constexpr auto norm_n1_rational_plain = normalise<kRational>;
-constexpr auto norm_n1_rational_errchk = normalise<kRational | kErrchk>;
-constexpr auto norm_n1_rational_mulconst = normalise<kRational | kMulconst>;
-constexpr auto norm_n1_rational_mulconst_errchk = normalise<kRational | kMulconst | kErrchk>;
-constexpr auto norm_n1_rational_generic = normalise<kRational | kGeneric>;
-constexpr auto norm_n1_rational_generic_errchk = normalise<kRational | kGeneric | kErrchk>;
-constexpr auto norm_n1_rational_zpad_plain = normalise<kRational | kZpad>;
-constexpr auto norm_n1_rational_zpad_errchk = normalise<kRational | kZpad | kErrchk>;
-constexpr auto norm_n1_rational_zpad_mulconst = normalise<kRational | kZpad | kMulconst>;
-constexpr auto norm_n1_rational_zpad_mulconst_errchk = normalise<kRational | kZpad | kMulconst | kErrchk>;
-
-constexpr auto norm_n1_irrational_plain = normalise<kIrrational>;
-constexpr auto norm_n1_irrational_errchk = normalise<kIrrational | kErrchk>;
-constexpr auto norm_n1_irrational_mulconst = normalise<kIrrational | kMulconst>;
-constexpr auto norm_n1_irrational_mulconst_errchk = normalise<kIrrational | kMulconst | kErrchk>;
-constexpr auto norm_n1_irrational_generic = normalise<kIrrational | kGeneric>;
-constexpr auto norm_n1_irrational_generic_errchk = normalise<kIrrational | kGeneric | kErrchk>;
-constexpr auto norm_n1_irrational_zpad_plain = normalise<kIrrational | kZpad>;
-constexpr auto norm_n1_irrational_zpad_errchk = normalise<kIrrational | kZpad | kErrchk>;
-constexpr auto norm_n1_irrational_zpad_mulconst = normalise<kIrrational | kZpad | kMulconst>;
-constexpr auto norm_n1_irrational_zpad_mulconst_errchk = normalise<kIrrational | kZpad | kMulconst | kErrchk>;
-
-constexpr fft_norm_table kTable = make_norm_table(
-    {x87_twopass_add_norm, x87_twopass_add, x87_twopass_sub_norm, x87_twopass_sub, x87_twopass_addsub_norm,
-     x87_twopass_addsub, x87_twopass_copy_zero_low},
-    {norm_n1_rational_plain, norm_n1_rational_errchk, norm_n1_rational_mulconst,
-     norm_n1_rational_mulconst_errchk, norm_n1_rational_generic, norm_n1_rational_generic_errchk},
-    {norm_n1_rational_zpad_plain, norm_n1_rational_zpad_errchk, norm_n1_rational_zpad_mulconst,
-     norm_n1_rational_zpad_mulconst_errchk},
-    {norm_n1_irrational_plain, norm_n1_irrational_errchk, norm_n1_irrational_mulconst,
-     norm_n1_irrational_mulconst_errchk, norm_n1_irrational_generic, norm_n1_irrational_generic_errchk},
-    {norm_n1_irrational_zpad_plain, norm_n1_irrational_zpad_errchk, norm_n1_irrational_zpad_mulconst,
-     norm_n1_irrational_zpad_mulconst_errchk});
+constexpr fft_norm_table kTable =
+    norm_table_of({x87_twopass_add_norm, x87_twopass_add, x87_twopass_sub_norm, x87_twopass_sub,
+                   x87_twopass_addsub_norm, x87_twopass_addsub, x87_twopass_copy_zero_low},
+                  []<Variant kVariant>() -> fft_procedure { return normalise<kVariant>; });
 
 }  // namespace
 }  // namespace vok::x87
