@@ -8,6 +8,7 @@
 
 #include <cstddef>
 
+#include "fftcore/norm_table.h"
 #include "fftx87/normalise/carry.h"
 
 namespace vok::x87 {
@@ -82,6 +83,24 @@ void copy_zero_low() {
   Layout::for_each_pair([=, to_clear = fft_word_count](std::ptrdiff_t at, const auto&) mutable {
     dest[at] = {to_clear-- > 0 ? 0 : source[at].re, source[at].im};
   });
+}
+
+/// The arithmetic at the head of a table of normalisers, in its order: the sum normalised and plain, the
+/// difference normalised and plain, both at once normalised and plain, and the copy that clears the low
+/// words. For the one-pass layout these are `x87_onepass_add_norm`, `x87_onepass_add`,
+/// `x87_onepass_sub_norm`, `x87_onepass_sub`, `x87_onepass_addsub_norm`, `x87_onepass_addsub` and
+/// `x87_onepass_copy_zero_low`; for the two-pass layout the same with `x87_twopass_`.
+template <class Layout>
+constexpr Routines<7> arithmetic_of() {
+  using Plain = Arithmetic<Layout, PlainResult>;
+  using Normalising = Arithmetic<Layout, NormalisedResult>;
+  return {Normalising::add,
+          Plain::add,
+          Normalising::subtract,
+          Plain::subtract,
+          Normalising::add_and_subtract,
+          Plain::add_and_subtract,
+          copy_zero_low<Layout>};
 }
 
 }  // namespace vok::x87

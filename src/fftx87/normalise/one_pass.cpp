@@ -88,21 +88,8 @@ void normalise() {
   }
 }
 
-using Plain = Arithmetic<OnePassLayout, PlainResult>;
-using Normalising = Arithmetic<OnePassLayout, NormalisedResult>;
-
-constexpr fft_procedure x87_onepass_add_norm = Normalising::add;
-constexpr fft_procedure x87_onepass_add = Plain::add;
-constexpr fft_procedure x87_onepass_sub_norm = Normalising::subtract;
-constexpr fft_procedure x87_onepass_sub = Plain::subtract;
-constexpr fft_procedure x87_onepass_addsub_norm = Normalising::add_and_subtract;
-constexpr fft_procedure x87_onepass_addsub = Plain::add_and_subtract;
-constexpr fft_procedure x87_onepass_copy_zero_low = copy_zero_low<OnePassLayout>;
-
-constexpr fft_norm_table kTable =
-    norm_table_of({x87_onepass_add_norm, x87_onepass_add, x87_onepass_sub_norm, x87_onepass_sub,
-                   x87_onepass_addsub_norm, x87_onepass_addsub, x87_onepass_copy_zero_low},
-                  []<Variant kVariant>() -> fft_procedure { return normalise<kVariant>; });
+constexpr fft_norm_table kTable = norm_table_of(
+    arithmetic_of<OnePassLayout>(), []<Variant kVariant>() -> fft_procedure { return normalise<kVariant>; });
 
 }  // namespace
 }  // namespace vok::x87

@@ -93,21 +93,8 @@ void normalise() {
   }
 }
 
-using Plain = Arithmetic<TwoPassLayout, PlainResult>;
-using Normalising = Arithmetic<TwoPassLayout, NormalisedResult>;
-
-constexpr fft_procedure x87_twopass_add_norm = Normalising::add;
-constexpr fft_procedure x87_twopass_add = Plain::add;
-constexpr fft_procedure x87_twopass_sub_norm = Normalising::subtract;
-constexpr fft_procedure x87_twopass_sub = Plain::subtract;
-constexpr fft_procedure x87_twopass_addsub_norm = Normalising::add_and_subtract;
-constexpr fft_procedure x87_twopass_addsub = Plain::add_and_subtract;
-constexpr fft_procedure x87_twopass_copy_zero_low = copy_zero_low<TwoPassLayout>;
-
-constexpr fft_norm_table kTable =
-    norm_table_of({x87_twopass_add_norm, x87_twopass_add, x87_twopass_sub_norm, x87_twopass_sub,
-                   x87_twopass_addsub_norm, x87_twopass_addsub, x87_twopass_copy_zero_low},
-                  []<Variant kVariant>() -> fft_procedure { return normalise<kVariant>; });
+constexpr fft_norm_table kTable = norm_table_of(
+    arithmetic_of<TwoPassLayout>(), []<Variant kVariant>() -> fft_procedure { return normalise<kVariant>; });
 
 }  // namespace
 }  // namespace vok::x87
