@@ -1,40 +1,69 @@
 #include "driver/folder_claim.h"
 
-#include "driver/run_settings.h"
+#include <filesystem>
+
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 
 namespace vok {
 namespace {
 
-/// As the command line names it.
-std::string InstanceName(int instance) {
-  return instance == kNoInstance ? "VOK" : "VOK -A" + std::to_string(instance);
-}
+bool gOneNumber = false;
 
 std::string Quoted(const std::string& folder) { return '"' + folder + '"'; }
 
+/// What stands at the lock file's name, as the user is told to remove it.
+std::string Removable(std::string_view kind) {
+  return std::string(kFolderLockFile) + " is " + std::string(kind) + ": remove it.";
+}
+
 }  // namespace
 
-std::optional<std::string> ClaimFolder(int instance) {
+SettingsPlace PlaceOf(const std::string& settings_file) {
+  std::error_code failure;
+  std::filesystem::path target = std::filesystem::absolute(WhereLinksLead(settings_file), failure);
+  if (failure) target = WhereLinksLead(settings_file);
+  target = target.lexically_normal();
+  return {target.parent_path().string(), target.filename().string()};
+}
+
+std::optional<std::string> ClaimSettingsFile(const std::string& settings_file, bool one_number) {
+  gOneNumber = one_number;
+  const SettingsPlace place = PlaceOf(settings_file);
   const std::string lock_file(kFolderLockFile);
-  switch (LockFolder(instance)) {
+  switch (LockFolder(place.folder, place.name)) {
     case FolderLock::kTaken:
       return std::nullopt;
     case FolderLock::kInUse:
-      return FolderInUse(instance, "holds its lock on " + lock_file);
+      return SettingsFileInUse(settings_file, "holds its lock on " + lock_file);
     case FolderLock::kCannotOpen:
-      return "Cannot lock the folder " + Quoted(CurrentFolder()) + ": " + lock_file +
-             " cannot be created or opened for writing.";
+      if (one_number) return std::nullopt;
+      return CannotLockFolder(place.folder, lock_file + " cannot be created or opened for writing.");
     case FolderLock::kCannotLock:
+      if (one_number) return std::nullopt;
+      return CannotLockFolder(place.folder, "its file system locks no files.");
+    case FolderLock::kLink:
+      return CannotLockFolder(place.folder, Removable("a link"));
+    case FolderLock::kFolder:
+      return CannotLockFolder(place.folder, Removable("a folder"));
+    case FolderLock::kPipe:
+      return CannotLockFolder(place.folder, Removable("a pipe"));
+    case FolderLock::kDevice:
       break;
   }
-  return "Cannot lock the folder " + Quoted(CurrentFolder()) + ": its file system locks no files.";
+  return CannotLockFolder(place.folder, Removable("a device"));
 }
 
-std::string FolderInUse(int instance, std::string_view how) {
-  return "The folder " + Quoted(CurrentFolder()) + " is in use: " + InstanceName(instance) +
-         " is already running there, and " + std::string(how) + '.';
+void ReleaseSettingsFile() { UnlockFolder(/*remove_if_made=*/gOneNumber); }
+
+std::string SettingsFileInUse(const std::string& settings_file, std::string_view how) {
+  const SettingsPlace place = PlaceOf(settings_file);
+  return "The folder " + Quoted(place.folder) + " is in use: VOK is already running there on " + place.name +
+         ", and " + std::string(how) + '.';
+}
+
+std::string CannotLockFolder(const std::string& folder, std::string_view why) {
+  return "Cannot lock the folder " + Quoted(folder) + ": " + std::string(why);
 }
 
 }  // namespace vok

@@ -89,9 +89,15 @@ int Run(const Switches& switches) {
   for (const std::string& folder : switches.folders) {
     if (!EnterFolder(folder)) return Fail("Cannot enter the folder \"" + folder + "\".");
   }
-  if (const std::optional<std::string> refusal = ClaimFolder(switches.instance)) return Fail(*refusal);
-
+  // The lock is taken where the work is done, on the settings file that the names lead to.
   SetupFileNames(switches.instance);
+  if (const std::optional<std::string> refusal =
+          ClaimSettingsFile(gSettingsFileName, switches.number.has_value()))
+    return Fail(*refusal);
+  const struct Claimed {
+    ~Claimed() { ReleaseSettingsFile(); }
+  } claimed;
+
   LoadSettings();
   gCommandLineNumber = switches.number;
   if (gCommandLineNumber || !IsWorkDone()) return RunWorker();
