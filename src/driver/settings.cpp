@@ -108,6 +108,18 @@ bool IsSameVersion(const FileState& one, const FileState& other) {
 
 /// A file that has not been written for this long is taken to be whole.
 constexpr std::int64_t kSettledMs = 1000;
+/// A last line without its end is waited for this long, counted from the first reading or the last write.
+constexpr std::int64_t kLineEndWaitMs = 2000;
+/// The readings of a file that may be being written are this far apart.
+constexpr std::uint32_t kStepMs = 100;
+/// How long a file may keep changing before it is taken as it stands, and left as it is.
+constexpr std::uint32_t kMostWaitMs = 20000;
+constexpr char kKeptChangingText[] = "kept changing for twenty seconds";
+static_assert(kMostWaitMs == 20 * 1000, "the messages name the longest wait");
+/// After a stop the wait goes on for at most this long: time for a file written a moment before to hold
+/// still, and for a last line to get its end, but not for a writer that keeps on.
+constexpr std::uint32_t kMostWaitAtStopMs = 3000;
+static_assert(kMostWaitAtStopMs > kLineEndWaitMs && kMostWaitAtStopMs > kSettledMs);
 
 /// Whether another program wrote the file less than a second ago, and may not be done. A file dated ahead of
 /// the clock, which may have been set back, is taken as it is.
@@ -116,40 +128,31 @@ bool IsBeingWritten(const SettingsText& text, const FileState& known) {
   return text.state.size >= 0 && !IsSameVersion(text.state, known) && age >= 0 && age < kSettledMs;
 }
 
-/// Whether a reading taken at once, with no time to wait, is the file's whole text: one that held still
-/// while it was read, whose last line has its end, and that is not a file emptied by another program a
-/// moment ago.
-bool IsWholeAtOnce(const SettingsText& text, size_t limit, const FileState& known) {
-  if (text.contents.status != FileContents::kRead) return true;
-  return text.still && !EndsInsideLine(text, limit) &&
-         !(text.contents.bytes.empty() && IsBeingWritten(text, known));
-}
-
 /// Reads the file, and again every tenth of a second while another program may be writing it: while its last
 /// line has no end, for up to two seconds, and from a write of less than a second ago until it has held still
 /// for a second, as a script that writes it a line at a time leaves it only when it is done. Taken too early,
 /// a file half written would lose every setting after the cut at the next write. A file that is still
-/// changing after twenty seconds is taken for the lookups, but marked not to be replaced. A stop ends the
-/// wait: the file is then read once more, for the reading before may be older than an edit that was finished
-/// meanwhile, and is marked not to be replaced unless it is whole.
+/// changing after twenty seconds is taken for the lookups, but marked not to be replaced. A stop shortens
+/// the wait to three seconds from then, by the same rule: a file that holds still in that time is taken as
+/// it is then, and one that does not is marked not to be replaced.
 SettingsText ReadWholeSettingsText(const std::string& name, size_t limit, const FileState& known) {
-  constexpr std::uint32_t kStepMs = 100, kLineEndWaitMs = 2000, kStillMs = 1000, kMostWaitMs = 20000;
   SettingsText text = ReadSettingsText(name, limit);
   bool settling = IsBeingWritten(text, known);
-  std::uint32_t still_ms = 0;
+  std::uint32_t still_ms = 0, most_ms = kMostWaitMs;
+  bool stopped = false;
   for (std::uint32_t waited = 0;; waited += kStepMs) {
     const bool cut = EndsInsideLine(text, limit) && waited < kLineEndWaitMs;
-    const bool moving = settling && still_ms < kStillMs;
+    const bool moving = settling && still_ms < kSettledMs;
     if (!cut && !moving) break;
-    if (waited >= kMostWaitMs) {
-      text.unsettled = Unsettled::kKeptChanging;
+    if (!stopped && CheckStopRequest()) {
+      stopped = true;
+      most_ms = std::min(most_ms, waited + kMostWaitAtStopMs);
+    }
+    if (waited >= most_ms) {
+      text.unsettled = stopped ? Unsettled::kAtStop : Unsettled::kKeptChanging;
       break;
     }
-    if (!PauseUnlessStopped(kStepMs)) {
-      text = ReadSettingsText(name, limit);
-      if (!IsWholeAtOnce(text, limit, known)) text.unsettled = Unsettled::kAtStop;
-      break;
-    }
+    SleepMilliseconds(kStepMs);
     SettingsText again = ReadSettingsText(name, limit);
     still_ms = again.still && again.state == text.state ? still_ms + kStepMs : 0;
     text = std::move(again);
@@ -161,10 +164,9 @@ SettingsText ReadWholeSettingsText(const std::string& name, size_t limit, const 
 /// One reading, for a file that has kept changing: it is whole once it has held still for a second, or for
 /// two if its last line has no end, as the wait above would take it.
 SettingsText LookAtChangingSettings(const std::string& name, size_t limit, const FileState& known) {
-  constexpr std::int64_t kLineEndMs = 2000;
   SettingsText text = ReadSettingsText(name, limit);
   const std::int64_t age = CalendarMilliseconds() - WriteTimeMilliseconds(text.state);
-  const bool cut = EndsInsideLine(text, limit) && age >= 0 && age < kLineEndMs;
+  const bool cut = EndsInsideLine(text, limit) && age >= 0 && age < kLineEndWaitMs;
   if (IsBeingWritten(text, known) || !text.still || cut) text.unsettled = Unsettled::kKeptChanging;
   return text;
 }
@@ -308,7 +310,7 @@ class LockedStore {
     const char* const why = record.unsettled == Unsettled::kAtStop ? "was being written at the stop"
                             : record.unsettled == Unsettled::kOvertaken
                                 ? "changed before each of three writes"
-                                : "kept changing for twenty seconds";
+                                : kKeptChangingText;
     return Format("%s %s; %s %s not written to it.\n", record.name.c_str(), why, changes.c_str(), verb);
   }
 
@@ -374,10 +376,8 @@ class LockedStore {
   /// kept changing is said so once, until a write succeeds.
   bool KeepUnwritten(SettingsFileRecord& record, Unsettled why) {
     if (why == Unsettled::kKeptChanging && !std::exchange(record.told_changing, true)) {
-      messages_ += Format(
-          "%s kept changing for twenty seconds; its changes are kept in memory until it holds "
-          "still.\n",
-          record.name.c_str());
+      messages_ += Format("%s %s; its changes are kept in memory until it holds still.\n",
+                          record.name.c_str(), kKeptChangingText);
     }
     record.unsettled = why;
     record.pending = true;

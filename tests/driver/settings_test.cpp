@@ -245,7 +245,7 @@ TEST_F(Settings, AFileLeftHalfWrittenForAMomentIsReadOnceWhole) {
   EXPECT_EQ(Read(kFile), "PgenInputFile=in.txt\nPgenOutputFile=out.txt\nPgenLine=4\n");
   EXPECT_EQ(world.screen, "");
 
-  // One that stays so is read as it stands, after two seconds; a stop ends the wait at once.
+  // One that stays so is read as it stands, after two seconds, also after a stop.
   for (const bool stop : {false, true}) {
     world = {};
     gStopRequested = stop;
@@ -253,7 +253,7 @@ TEST_F(Settings, AFileLeftHalfWrittenForAMomentIsReadOnceWhole) {
     Write(kFile, "A=1\nB");
     EXPECT_EQ(SettingGetString(kFile, "A"), "1");
     EXPECT_EQ(world.screen, "Illegal line in INI file: B\n");
-    EXPECT_EQ(world.slept_ms, stop ? 0 : 2000);
+    EXPECT_EQ(world.slept_ms, 2000);
   }
   gStopRequested = false;
 }
@@ -310,26 +310,29 @@ TEST_F(Settings, AFileWrittenALineAtATimeIsReadOnceItHasHeldStillForASecond) {
   EXPECT_EQ(Read(kFile), whole + "PgenLine=3\n");
   EXPECT_EQ(world.screen, "");
 
-  // A stop ends the wait at once: the file, emptied by the script, is left to it, and the change stays in
-  // memory. One that never holds still is not replaced either, after twenty seconds.
+  // One that never holds still is not replaced, after twenty seconds, or three once a stop has come: the
+  // file is left to the script, and the change stays in memory.
   for (const bool stop : {true, false}) {
     SCOPED_TRACE(stop);
     world = {};
     gStopRequested = stop;
     LineByLineWriter writer(std::vector<std::string>(100, "A=1"));
     EXPECT_FALSE(SettingSetInt(kFile, "B", 1));
-    EXPECT_EQ(world.slept_ms, stop ? 0 : 20'000);
+    EXPECT_EQ(world.slept_ms, stop ? 3'000 : 20'000);
     EXPECT_EQ(SettingGetString(kFile, "PgenLine"), "3");
     EXPECT_EQ(SettingGetString(kFile, "B"), "1");
     const std::string left = Read(kFile);
-    EXPECT_TRUE(stop ? left.empty() : left.starts_with("A=1\n") && left.find("B=") == left.npos) << left;
+    EXPECT_TRUE(left.starts_with("A=1\n") && left.find("B=") == left.npos) << left;
+    EXPECT_EQ(UnwrittenSettingsChanges(kFile),
+              stop ? "a.ini was being written at the stop; B=1 was not written to it.\n"
+                   : "a.ini kept changing for twenty seconds; B=1 was not written to it.\n");
   }
   gStopRequested = false;
 }
 
 // Users edit the file and stop the program at once, so that it starts again with the new settings. The edit
-// makes the next change wait for the file to hold still, and the stop cuts the wait, just after one more
-// edit, or none.
+// makes the next change wait for the file to hold still, and a stop at any moment of the wait, just after one
+// more edit or none, shortens it but takes the file only once it has held still for a second.
 TEST_F(Settings, AStopDuringTheWaitLeavesTheNewestWholeFile) {
   const std::string before = "PgenInputFile=in.txt\nPgenLine=2\n", edited = before + "Note=1\n";
   const auto append = [](const std::string& text) {
@@ -338,19 +341,23 @@ TEST_F(Settings, AStopDuringTheWaitLeavesTheNewestWholeFile) {
   const struct {
     const char* what;
     std::function<void()> edit;
-    const char* after;  ///< none: the file stays as the edit left it, and the change in memory
+    const char* after;
+    std::int64_t waited_ms;  ///< in all; -1 for a second from the edit, which comes with the stop
   } kEdits[] = {
-      {"none", [] {}, "PgenInputFile=in.txt\nPgenLine=3\nNote=1\n"},
-      {"appended", [&] { append("Other=2\n"); }, "PgenInputFile=in.txt\nPgenLine=3\nNote=1\nOther=2\n"},
+      {"none", nullptr, "PgenInputFile=in.txt\nPgenLine=3\nNote=1\n", 1000},
+      {"appended", [&] { append("Other=2\n"); }, "PgenInputFile=in.txt\nPgenLine=3\nNote=1\nOther=2\n", -1},
       {"renamed over",
        [] {
          Write("edited", "PgenInputFile=new.txt\nNote=1\n");
          std::filesystem::rename("edited", kFile);
        },
-       "PgenInputFile=new.txt\nNote=1\nPgenLine=3\n"},
-      {"written in place", [] { Write(kFile, "PgenLine=9\nNote=2\n"); }, "PgenLine=3\nNote=2\n"},
-      {"half a line appended", [&] { append("Other="); }, nullptr},
-      {"emptied", [] { Write(kFile, ""); }, nullptr},
+       "PgenInputFile=new.txt\nNote=1\nPgenLine=3\n", -1},
+      {"written in place", [] { Write(kFile, "PgenLine=9\nNote=2\n"); }, "PgenLine=3\nNote=2\n", -1},
+      // Taken as it stands once its last line has waited two seconds for its end.
+      {"half a line appended", [&] { append("Other="); },
+       "PgenInputFile=in.txt\nPgenLine=3\nNote=1\nOther=\n", 2000},
+      // What an editor leaves for a moment: the lines read before are written back.
+      {"emptied", [] { Write(kFile, ""); }, "PgenInputFile=in.txt\nPgenLine=3\n", -1},
   };
   for (const auto& edit : kEdits) {
     for (std::int64_t stop_ms = 100; stop_ms <= 900; stop_ms += 100) {
@@ -361,22 +368,75 @@ TEST_F(Settings, AStopDuringTheWaitLeavesTheNewestWholeFile) {
       EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 2);
       Write(kFile, edited);
       DateNow(kFile);
-      std::string left = edited;
       world.in_sleep = [&] {
-        if (world.slept_ms < stop_ms) return;
-        edit.edit();
-        DateNow(kFile);
-        left = Read(kFile);
+        if (world.slept_ms != stop_ms) return;
+        if (edit.edit) {
+          edit.edit();
+          DateNow(kFile);
+        }
         gStopRequested = true;
       };
-      EXPECT_EQ(SettingSetInt(kFile, "PgenLine", 3), edit.after != nullptr);
-      EXPECT_EQ(world.slept_ms, stop_ms);
-      EXPECT_EQ(Read(kFile), edit.after ? edit.after : left);
-      EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 3);
-      EXPECT_EQ(UnwrittenSettingsChanges(kFile),
-                edit.after ? "" : "a.ini was being written at the stop; PgenLine=3 was not written to it.\n");
+      EXPECT_TRUE(SettingSetInt(kFile, "PgenLine", 3));
+      EXPECT_EQ(world.slept_ms, edit.waited_ms < 0 ? stop_ms + 1000 : edit.waited_ms);
+      EXPECT_EQ(Read(kFile), edit.after);
+      EXPECT_EQ(UnwrittenSettingsChanges(kFile), "");
       gStopRequested = false;
     }
+  }
+}
+
+// Writers that go on through the stop: a script that writes the file anew a line at a time, 0.2 s apart,
+// and one that changes a key every 0.2 s. The first is done before the stop's wait is, and each of its lines
+// is kept; the second never holds still, and its file is left as it is, with the change in memory.
+TEST_F(Settings, AStopWaitsABoundedTimeForAWriterToFinish) {
+  const std::vector<std::string> lines = {"PgenInputFile=in.txt", "PgenOutputFile=out.txt", "WorkDone=0",
+                                          "MyKey=1"};
+  for (std::int64_t stop_ms = 100; stop_ms <= 500; stop_ms += 100) {
+    SCOPED_TRACE(Format("a rewrite a line at a time, a stop at %lld ms", static_cast<long long>(stop_ms)));
+    Write(kFile, "PgenInputFile=in.txt\nPgenLine=2\n");
+    ForgetSettingsFiles();
+    world = {};
+    EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 2);
+    {
+      LineByLineWriter writer(lines, 200);
+      writer.WriteLine();
+      const auto write_lines = world.in_sleep;
+      world.in_sleep = [&] {
+        write_lines();
+        if (world.slept_ms == stop_ms) gStopRequested = true;
+      };
+      EXPECT_TRUE(SettingSetInt(kFile, "PgenLine", 3));
+      EXPECT_TRUE(writer.done());
+    }
+    EXPECT_EQ(world.slept_ms, 600 + 1000);
+    EXPECT_EQ(Read(kFile), "PgenInputFile=in.txt\nPgenOutputFile=out.txt\nWorkDone=0\nMyKey=1\nPgenLine=3\n");
+    gStopRequested = false;
+  }
+  for (std::int64_t stop_ms = 100; stop_ms <= 500; stop_ms += 200) {
+    SCOPED_TRACE(Format("a key updated every 0.2 s, a stop at %lld ms", static_cast<long long>(stop_ms)));
+    Write(kFile, "PgenInputFile=in.txt\nPgenLine=2\n");
+    ForgetSettingsFiles();
+    world = {};
+    EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 2);
+    std::string left;
+    world.in_sleep = [&] {
+      if (world.slept_ms % 200 == 0) {
+        left =
+            Format("PgenInputFile=in.txt\nPgenLine=2\nNote=%lld\n", static_cast<long long>(world.slept_ms));
+        Write(kFile, left);
+        DateNow(kFile);
+      }
+      if (world.slept_ms == stop_ms) gStopRequested = true;
+    };
+    Write(kFile, "PgenInputFile=in.txt\nPgenLine=2\nNote=0\n");
+    DateNow(kFile);
+    EXPECT_FALSE(SettingSetInt(kFile, "PgenLine", 3));
+    EXPECT_EQ(world.slept_ms, stop_ms + 3000);
+    EXPECT_EQ(Read(kFile), left);
+    EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 3);
+    EXPECT_EQ(UnwrittenSettingsChanges(kFile),
+              "a.ini was being written at the stop; PgenLine=3 was not written to it.\n");
+    gStopRequested = false;
   }
 }
 

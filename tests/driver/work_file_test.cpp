@@ -365,21 +365,24 @@ TEST_F(WorkFile, APrimeThatCannotBeWrittenStopsTheWorkOnItsLineAndKeepsItsSave) 
   EXPECT_EQ(Read("out.txt"), earlier + "3 408\n3 438\n");
 }
 
-// Another program is in the middle of a line of vok.ini as a prime's line ends, and the stop comes while the
-// program waits for that line to end.
-TEST_F(WorkFile, AnEditHalfWrittenAtAStopLeavesTheLineToTheNextStart) {
+// Another program is in the middle of a line of vok.ini as a prime's line ends, and goes on writing it a
+// letter at a time, for longer than the program waits for the file at a stop.
+TEST_F(WorkFile, AnEditStillBeingWrittenAtAStopLeavesTheLineToTheNextStart) {
   Begin(kHeader + "3 353\n3 400\n3 408\n");
-  const auto date_now = [] {
+  const auto append = [](const char* text) {
+    std::ofstream("vok.ini", std::ios::binary | std::ios::app) << text;
     const std::chrono::sys_time<std::chrono::milliseconds> now{std::chrono::milliseconds(world.calendar_ms)};
     std::filesystem::last_write_time("vok.ini", std::chrono::file_clock::from_sys(now));
   };
   world.in_squaring = [&, begun = false](std::uint32_t bit) mutable {
-    if (bit < 350 || std::exchange(begun, true)) return;
-    std::ofstream("vok.ini", std::ios::binary | std::ios::app) << "Note=";
-    date_now();
+    if (bit >= 350 && !std::exchange(begun, true)) append("Note=");
   };
-  world.in_sleep = [] { gStopRequested = true; };
+  world.in_sleep = [&] {
+    gStopRequested = true;
+    append("k");
+  };
   RunWorker();
+  world.in_sleep = nullptr;
   ReportUnwrittenSettings();
   EXPECT_THAT(world.screen,
               EndsWith("Line 1 of in.txt (3 353) is done, but its place cannot be kept, so the "
@@ -390,12 +393,14 @@ TEST_F(WorkFile, AnEditHalfWrittenAtAStopLeavesTheLineToTheNextStart) {
   EXPECT_EQ(Stored("PgenLine"), "unset");
   EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
 
-  std::ofstream("vok.ini", std::ios::binary | std::ios::app) << "kept\n";
+  append("\n");
+  const std::string note = Stored("Note");
+  EXPECT_THAT(note, StartsWith("kkk"));
   Restart();
   TestWorkFile();
   EXPECT_THAT(world.screen, StartsWith("Resuming probable prime test of 3*2^353+1 at bit 355 [100.00%]"));
   EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n3 408\n");
-  EXPECT_EQ(Stored("Note"), "kept");
+  EXPECT_EQ(Stored("Note"), note);
   EXPECT_EQ(Stored("PgenLine"), "4");
 }
 

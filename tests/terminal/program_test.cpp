@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <span>
@@ -210,10 +214,15 @@ TEST_F(LongProgram, KilledAgainAndAgainItEndsWithTheSameVerdictsAndPrimes) {
   EXPECT_THAT(SaveFiles(), IsEmpty());
 }
 
-/// What a second process of the instance says.
-std::string InUse(const std::string& instance = "VOK") {
-  return "The folder \"" + std::filesystem::current_path().string() + "\" is in use: " + instance +
-         " is already running there, and holds its lock on vok.lock.\n";
+/// What a second process on a settings file says.
+std::string InUse(const std::string& settings = "vok.ini",
+                  const std::string& folder = std::filesystem::current_path().string()) {
+  return "The folder \"" + folder + "\" is in use: VOK is already running there on " + settings +
+         ", and holds its lock on vok.lock.\n";
+}
+
+std::string CannotLock(const std::string& why) {
+  return "Cannot lock the folder \"" + std::filesystem::current_path().string() + "\": " + why + '\n';
 }
 
 TEST_F(Program, OneProcessRunsForEachFolderAndInstanceWhateverTheFoldersName) {
@@ -237,30 +246,159 @@ TEST_F(Program, OneProcessRunsForEachFolderAndInstanceWhateverTheFoldersName) {
   EXPECT_EQ(Process({"97"}).Wait(), 0);
 }
 
+// The settings file that a process works is reached by other names than its instance's: a WorkingDir
+// that leads to another folder, a prime.ini that names another instance's file, a link. Whichever route
+// the second process takes, it meets the first one's lock.
+TEST_F(Program, EveryRouteToOneSettingsFileMeetsItsLock) {
+  std::filesystem::create_directories("A");
+  std::filesystem::create_directories("C");
+  const std::string here = std::filesystem::current_path().string();
+  WriteSettled("A/vok.ini", "WorkingDir=" + here + "/C\n" + kCommonSettings);
+  Write("C/in.txt", kLongWork);
+  WriteSettled("C/vok.ini", "Priority=9\n" + kWorkSettings + kCommonSettings);
+  SetWork(kLongWork);
+  WriteSettled("vok0001.ini", "prime.ini=vok.ini\n" + kCommonSettings);
+  std::filesystem::create_symlink("vok.ini", "vok0002.ini");
+  const struct {
+    std::vector<std::string> first, second;
+    std::string folder;
+  } kRoutes[] = {
+      {{"-W", "C"}, {"-W", "A"}, here + "/C"},
+      {{"-W", "A"}, {"-W", "C"}, here + "/C"},
+      {{}, {"-A1"}, here},
+      {{"-A1"}, {}, here},
+      {{}, {"-A2"}, here},
+  };
+  for (const auto& route : kRoutes) {
+    SCOPED_TRACE(route.second.empty() ? "no switch" : route.second.back());
+    Process first(route.first);
+    ASSERT_TRUE(first.WaitForScreen("Using"));
+    Process second(route.second);
+    EXPECT_EQ(second.Wait(), 1);
+    EXPECT_EQ(second.screen(), InUse("vok.ini", route.folder));
+    first.End(SIGKILL);
+  }
+  // A settings file of its own runs beside the others.
+  Process plain;
+  ASSERT_TRUE(plain.WaitForScreen("Using"));
+  Write("vok0003.ini", Read("vok.ini"));
+  EXPECT_EQ(Process({"-A3", "97"}).Wait(), 0);
+}
+
 // As the Windows program under Wine, or a program on another machine through a file server, holds it: a
-// POSIX lock of its own process on the instance's byte of vok.lock.
-TEST_F(Program, AnotherProgramsLockOnTheInstancesByteKeepsItOut) {
+// POSIX lock of its own process on the byte of vok0003.ini, 2^40 plus the FNV-1a hash of the name modulo
+// 2^40, as every version of both programs reckons it.
+TEST_F(Program, AnotherProgramsLockOnTheSettingsFilesByteKeepsItOut) {
   const int file = open("vok.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   flock byte{};
   byte.l_type = F_WRLCK;
   byte.l_whence = SEEK_SET;
-  byte.l_start = std::int64_t{1} << 40 | 4;  // -A3
+  byte.l_start = 1'836'807'305'458;
   byte.l_len = 1;
   ASSERT_EQ(fcntl(file, F_SETLK, &byte), 0);
 
   Process held({"-A3", "97"});
   EXPECT_EQ(held.Wait(), 1);
-  EXPECT_EQ(held.screen(), InUse("VOK -A3"));
+  EXPECT_EQ(held.screen(), InUse("vok0003.ini"));
   for (const char* other : {"-A2", "-A4"}) EXPECT_EQ(Process({other, "97"}).Wait(), 0) << other;
   close(file);
   EXPECT_EQ(Process({"-A3", "97"}).Wait(), 0);
+}
 
-  std::filesystem::remove("vok.lock");
-  std::filesystem::create_directory("vok.lock");
-  Process refused({"97"});
-  EXPECT_EQ(refused.Wait(), 1);
-  EXPECT_EQ(refused.screen(), "Cannot lock the folder \"" + std::filesystem::current_path().string() +
-                                  "\": vok.lock cannot be created or opened for writing.\n");
+// Whatever stands at the name of the lock file is left as it is, and nothing is created where it leads.
+TEST_F(Program, OnlyAPlainFileIsTakenForTheLockFile) {
+  SetWork(kLongWork);
+  Write("target", "kept\n");
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* refusal;
+  } kCases[] = {
+      {"a link that leads nowhere", [] { std::filesystem::create_symlink("elsewhere/x", "vok.lock"); },
+       "vok.lock is a link: remove it."},
+      {"a link to a file", [] { std::filesystem::create_symlink("target", "vok.lock"); },
+       "vok.lock is a link: remove it."},
+      {"a link to a device", [] { std::filesystem::create_symlink("/dev/null", "vok.lock"); },
+       "vok.lock is a link: remove it."},
+      {"a folder", [] { std::filesystem::create_directory("vok.lock"); }, "vok.lock is a folder: remove it."},
+      {"a pipe", [] { ASSERT_EQ(mkfifo("vok.lock", 0666), 0); }, "vok.lock is a pipe: remove it."},
+  };
+  std::filesystem::create_directory("elsewhere");
+  for (const auto& c : kCases) {
+    c.make();
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"1000003"}, {}}) {
+      SCOPED_TRACE(Format("%s, %s", c.what, arguments.empty() ? "the work" : "one number"));
+      Process vok(arguments);
+      EXPECT_EQ(vok.Wait(), 1);
+      EXPECT_EQ(vok.output(), "");
+      EXPECT_EQ(vok.screen(), CannotLock(c.refusal));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty("elsewhere")) << c.what;
+    EXPECT_EQ(Read("target"), "kept\n") << c.what;
+    std::filesystem::remove("vok.lock");
+  }
+}
+
+/// Runs the program in a folder that it cannot write: as root, a read-only view of the folder; as anyone
+/// else, a folder without the right to write.
+void DenyWrites(const std::string& folder) {
+  if (geteuid() != 0) {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    return;
+  }
+  const std::string path = std::filesystem::absolute(folder).string();
+  if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+      mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    _exit(126);
+  }
+}
+
+// A test of one number leaves nothing behind where it saves nothing, and answers in a folder that it cannot
+// write at all. A work folder keeps its lock file.
+TEST_F(Program, ATestOfOneNumberAnswersAnywhereAndLeavesNoLockFileBehind) {
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "an empty folder" : "a folder that cannot be written");
+    std::filesystem::create_directory("empty");
+    Process vok({"-W", "empty", "1000003"}, [&] {
+      if (!writable) DenyWrites("empty");
+    });
+    EXPECT_EQ(vok.Wait(), 0) << vok.screen();
+    EXPECT_EQ(vok.output(), "1\n");
+    EXPECT_EQ(vok.screen(), "");
+    EXPECT_TRUE(std::filesystem::is_empty("empty"));
+    std::filesystem::permissions("empty", std::filesystem::perms::owner_all);
+    std::filesystem::remove_all("empty");
+  }
+  SetWork(kHeader + "3 408\n");
+  EXPECT_EQ(Process().Wait(), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file("vok.lock"));
+  EXPECT_EQ(Process({"1000003"}).Wait(), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file("vok.lock"));
+}
+
+// Tests of one number that create and remove the lock file again and again, while two processes start on
+// one settings file: one of the two is always kept out, whatever file each found at the name.
+TEST_F(Program, ALockFileRemovedByATestOfOneNumberLetsNoSecondProcessIn) {
+  SetWork(kLongWork);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove("vok.lock");
+    // Each of its own instance, so that they do not keep each other out.
+    std::vector<std::unique_ptr<Process>> numbers;
+    const auto test_number = [&] {
+      const std::string instance = "-A" + std::to_string(numbers.size());
+      numbers.push_back(std::make_unique<Process>(std::vector<std::string>{instance, "97"}));
+    };
+    for (int n = 0; n < 3; ++n) test_number();
+    Process one, other;
+    for (int n = 0; n < 3; ++n) test_number();
+    const bool one_works = one.WaitForScreen("Using"), other_works = other.WaitForScreen("Using");
+    EXPECT_NE(one_works, other_works) << one.screen() << other.screen();
+    EXPECT_EQ((one_works ? other : one).screen(), InUse());
+    for (const auto& number : numbers) EXPECT_EQ(number->Wait(), 0) << number->screen();
+  }
 }
 
 // As a script that empties the file and writes it a line at a time, with pauses of half a second, while the
@@ -342,21 +480,37 @@ std::string Place() {
   return "unset";
 }
 
+/// The lines of the results file that give a verdict.
+int Verdicts() {
+  const std::vector<std::string> lines = Results();
+  return static_cast<int>(std::ranges::count_if(lines, [](const std::string& line) {
+    return line.find(" is not prime.") != line.npos || line.find(" is a probable prime.") != line.npos;
+  }));
+}
+
 // Users edit vok.ini and stop the program at once, so that it starts again with the new settings. The program
 // keeps its place after every line here, some fifty times a second, and the edit makes it wait for the file
-// to hold still. Whenever the stop comes, the edit stays, and the place is kept or the last line done is
-// taken up again at the next start, with a message: no line is skipped and none recorded twice.
+// to hold still, also after the stop, for a few seconds. Whenever the stop comes, the edit stays, and the
+// place is kept or the last line done is taken up again at the next start, with a message: no line is
+// skipped and none recorded twice.
 TEST_F(Program, AnEditJustBeforeAStopIsKeptAndSoIsThePlace) {
   std::string input = kHeader;
   for (int k = 3; k < 2'000; k += 2) input += std::to_string(k) + " 8000\n";
-  const auto append = [] { std::ofstream("vok.ini", std::ios::app) << "Note=kept\n"; };
-  const auto rename_over = [] {
-    Write("vok.ini.edit", Read("vok.ini") + "Note=kept\n");
-    std::filesystem::rename("vok.ini.edit", "vok.ini");
+  const std::vector<std::string> rewritten = {"PgenInputFile=in.txt", "PgenOutputFile=out.txt", "WorkDone=0",
+                                              "Note=kept"};
+  const struct {
+    const char* what;
+    int last_stop_ms, stop_step_ms;
+  } kEdits[] = {
+      {"appended", 900, 100},
+      {"renamed over", 900, 100},
+      {"rewritten a line at a time, 0.2 s apart", 500, 100},
+      {"a key updated every 0.2 s", 500, 200},
   };
-  for (const std::string_view edit : {"appended", "renamed over", "a key updated every 0.2 s"}) {
-    for (int stop_ms = 100; stop_ms <= 900; stop_ms += 100) {
-      SCOPED_TRACE(Format("%s, a stop at %d ms", std::string(edit).c_str(), stop_ms));
+  for (const auto& edit : kEdits) {
+    const std::string_view what = edit.what;
+    for (int stop_ms = 100; stop_ms <= edit.last_stop_ms; stop_ms += edit.stop_step_ms) {
+      SCOPED_TRACE(Format("%s, a stop at %d ms", edit.what, stop_ms));
       for (const std::string& name : SaveFiles()) std::filesystem::remove(name);
       std::filesystem::remove("results.txt");
       SetWork(input);
@@ -367,17 +521,34 @@ TEST_F(Program, AnEditJustBeforeAStopIsKeptAndSoIsThePlace) {
       for (const std::string place = Place(); Place() == place;)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       std::optional<KeyUpdater> updater;
-      if (edit == "appended") append();
-      if (edit == "renamed over") rename_over();
-      if (edit.starts_with("a key")) updater.emplace();
+      std::jthread rewriter;
+      if (what == "appended") std::ofstream("vok.ini", std::ios::app) << "Note=kept\n";
+      if (what == "renamed over") {
+        Write("vok.ini.edit", Read("vok.ini") + "Note=kept\n");
+        std::filesystem::rename("vok.ini.edit", "vok.ini");
+      }
+      if (what.starts_with("rewritten")) {
+        rewriter = std::jthread([&] {
+          std::ofstream writer("vok.ini", std::ios::trunc);
+          for (const std::string& line : rewritten) {
+            if (&line != &rewritten.front()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            writer << line << '\n' << std::flush;
+          }
+        });
+      }
+      if (what.starts_with("a key")) updater.emplace();
       std::this_thread::sleep_for(std::chrono::milliseconds(stop_ms));
       vok.End(SIGTERM);
+      if (rewriter.joinable()) rewriter.join();
+      const std::vector<std::string> settings = Lines(Read("vok.ini"));
       if (updater) {
         EXPECT_EQ(updater->End(), 0) << vok.screen();
+      } else if (what.starts_with("rewritten")) {
+        for (const std::string& line : rewritten) EXPECT_THAT(settings, Contains(line)) << vok.screen();
       } else {
-        EXPECT_THAT(Lines(Read("vok.ini")), Contains("Note=kept")) << vok.screen();
+        EXPECT_THAT(settings, Contains("Note=kept")) << vok.screen();
       }
-      const int done = static_cast<int>(Results().size());
+      const int done = Verdicts();
       const bool place_kept = vok.screen().find("but its place cannot be kept") == std::string::npos;
       // Where the script put an older place back, the line is tested again; nothing is skipped.
       if (updater && updater->replaced_unread() && Place() == std::to_string(done)) continue;
