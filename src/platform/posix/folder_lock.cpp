@@ -98,7 +98,7 @@ FolderLock LockFolder(const std::string& folder, std::string_view name) {
     if (!locked && IsHeld()) {
       // Perhaps by a process that is removing the file.
       std::this_thread::sleep_for(kRemovalTime);
-      locked = IsAtName(opened.file, lock_name) && Lock(opened.file, byte, 1);
+      locked = Lock(opened.file, byte, 1);
     }
     const bool held = !locked && IsHeld();
     if (locked && IsAtName(opened.file, lock_name)) {
