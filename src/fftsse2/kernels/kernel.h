@@ -19,6 +19,9 @@ struct KernelShape {
   static constexpr unsigned next_line_rows = 0;
   /// Whether they also request the next lines of x.
   static constexpr bool scatters = false;
+  /// Whether some members ask it for the next line of every row as well; others, and every other kernel's
+  /// step, never do.
+  static constexpr bool may_request_next_lines = false;
 };
 
 }  // namespace vok::sse2

@@ -171,6 +171,8 @@ struct radix8_real_forward : KernelShape<2> {
 
 /// Writes two sets of the forward kernel.
 struct radix8_real_inverse : KernelShape<4> {
+  static constexpr bool may_request_next_lines = true;
+
   template <Form form>
   static void restore(Line& even, Line& odd, const Quad& z) {
     const Pair sqrt_half = xmm_constant_pairs.sqrt_half;

@@ -105,10 +105,11 @@ inline void run_line(const LineSet<K::rows>& x, const LineSet<K::rows>& y, const
   V::Hints::line_ends();
 }
 
-/// Only the radix-8 inverse is asked for next lines by some members, and not by others.
+/// The rows whose next lines the kernel requests, where the member asks for them or not. Only a kernel that
+/// may be asked ever requests them, whichever kernels share its group or its step's flag.
 template <class K>
 constexpr unsigned next_rows(bool next_lines) {
-  return next_lines ? (1u << K::rows) - 1 : K::next_line_rows;
+  return next_lines && K::may_request_next_lines ? (1u << K::rows) - 1 : K::next_line_rows;
 }
 
 /// Every set of a step, on every line.

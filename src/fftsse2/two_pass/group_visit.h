@@ -189,8 +189,8 @@ template <class V, bool next_lines, class... K>
 
 template <class V, bool next_lines, class... K>
 constexpr VisitsRun<V> visits_run(KernelList<K...>) {
-  // Only the radix-8 inverse may also request next lines.
-  constexpr bool asks = next_lines && (std::is_same_v<K, radix8_real_inverse> || ...);
+  // A group with no kernel that may request next lines needs no loop of its own for them.
+  constexpr bool asks = next_lines && (K::may_request_next_lines || ...);
   return &run_visits<V, asks, K...>;
 }
 

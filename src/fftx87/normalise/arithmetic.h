@@ -87,9 +87,7 @@ void copy_zero_low() {
 
 /// The arithmetic at the head of a table of normalisers, in its order: the sum normalised and plain, the
 /// difference normalised and plain, both at once normalised and plain, and the copy that clears the low
-/// words. For the one-pass layout these are `x87_onepass_add_norm`, `x87_onepass_add`,
-/// `x87_onepass_sub_norm`, `x87_onepass_sub`, `x87_onepass_addsub_norm`, `x87_onepass_addsub` and
-/// `x87_onepass_copy_zero_low`; for the two-pass layout the same with `x87_twopass_`.
+/// words; the same seven for either layout.
 template <class Layout>
 constexpr Routines<7> arithmetic_of() {
   using Plain = Arithmetic<Layout, PlainResult>;
