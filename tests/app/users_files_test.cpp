@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program.h"
@@ -114,14 +115,20 @@ TEST(UsersFiles, ASettingsFileWrittenALineAtATimeLosesNoKey) {
 }
 
 // Users edit vok.ini and exit at once, so that the next start takes the new settings. The program keeps its
-// place after every line here, and the edit makes it wait for the file to hold still.
+// place after every line here, and the edit makes it wait for the file to hold still, also after the Exit.
 TEST(UsersFiles, AnEditJustBeforeTheExitIsKeptAndSoIsThePlace) {
   std::string candidates = "1000:P:1:2\r\n";
   for (int k = 3; k < 2'000; k += 2) candidates += std::to_string(k) + " 8000\r\n";
-  for (const bool renamed : {false, true}) {
+  enum class Edit { kAppended, kRenamedOver, kRewrittenALineAtATime };
+  const std::vector<std::string> rewritten = {"PgenInputFile=in.txt", "PgenOutputFile=out.txt", "WorkDone=0",
+                                              "Note=kept"};
+  for (const Edit edit : {Edit::kAppended, Edit::kRenamedOver, Edit::kRewrittenALineAtATime}) {
     for (const DWORD exit_ms : {200, 600}) {
-      SCOPED_TRACE(std::string(renamed ? "renamed over" : "appended") + ", Exit at " +
-                   std::to_string(exit_ms));
+      const bool renamed = edit == Edit::kRenamedOver;
+      SCOPED_TRACE(std::string(edit == Edit::kAppended ? "appended"
+                               : renamed               ? "renamed over"
+                                                       : "rewritten a line at a time, 0.2 s apart") +
+                   ", Exit at " + std::to_string(exit_ms));
       const TestFolder folder;
       folder.Write("in.txt", candidates);
       folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
@@ -131,7 +138,21 @@ TEST(UsersFiles, AnEditJustBeforeTheExitIsKeptAndSoIsThePlace) {
       // last look and its rename, which nothing guards.
       const std::string place = folder.Setting("PgenLine");
       WaitUntil("a new place", [&] { return folder.Setting("PgenLine") != place; });
-      if (renamed) {
+      std::thread rewriter;
+      if (edit == Edit::kRewrittenALineAtATime) {
+        rewriter = std::thread([&] {
+          const HANDLE file = CreateFileA((folder / "vok.ini").c_str(), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+          for (const std::string& line : rewritten) {
+            if (&line != &rewritten.front()) Sleep(200);
+            const std::string text = line + "\r\n";
+            DWORD written = 0;
+            WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+          }
+          CloseHandle(file);
+        });
+      } else if (renamed) {
         folder.Write("edited.ini", folder.Read("vok.ini") + "Note=kept\r\n");
         ASSERT_TRUE(MoveFileExA((folder / "edited.ini").c_str(), (folder / "vok.ini").c_str(),
                                 MOVEFILE_REPLACE_EXISTING));
@@ -146,8 +167,12 @@ TEST(UsersFiles, AnEditJustBeforeTheExitIsKeptAndSoIsThePlace) {
       }
       Sleep(exit_ms);
       EXPECT_EQ(program.Exit(), 0u);
+      if (rewriter.joinable()) rewriter.join();
       const std::string settings = folder.Read("vok.ini"), results = folder.Read("results.txt");
       EXPECT_TRUE(Contains(settings, "Note=kept\r\n")) << settings;
+      if (edit == Edit::kRewrittenALineAtATime) {
+        for (const std::string& line : rewritten) EXPECT_TRUE(Contains(settings, line + "\r\n")) << settings;
+      }
       int done = 0;
       for (size_t at = 0; (at = results.find("*2^8000+1 is ", at)) != results.npos; ++at) ++done;
       const bool place_kept = !Contains(results, "but its place cannot be kept");
