@@ -73,6 +73,9 @@ void CTolvaneDoc::OnCloseDocument() {
   // A second request, such as the end of the session, may have completed the closing during the wait.
   if (!gMainWindow) return;
   if (!gSettingsFileName.empty()) {
+    // The exit is a stop for the settings too: a file that another program is writing is waited for only
+    // for the few seconds of a stop, and then left as it is.
+    gStopRequested = true;
     SavePlacement(gMainWindow);
     ForgetSavesOfPlacesKept();
     ReportUnwrittenSettings();

@@ -161,13 +161,15 @@ SettingsText ReadWholeSettingsText(const std::string& name, size_t limit, const 
   return text;
 }
 
-/// One reading, for a file that has kept changing: it is whole once it has held still for a second, or for
-/// two if its last line has no end, as the wait above would take it.
-SettingsText LookAtChangingSettings(const std::string& name, size_t limit, const FileState& known) {
+/// One reading, for a file that has kept changing through a whole wait: it is whole once it has held still
+/// for a second, or for two if its last line has no end, as the wait above would take it. If not, it stays
+/// unsettled for the same reason.
+SettingsText LookAtChangingSettings(const std::string& name, size_t limit, const FileState& known,
+                                    Unsettled why) {
   SettingsText text = ReadSettingsText(name, limit);
   const std::int64_t age = CalendarMilliseconds() - WriteTimeMilliseconds(text.state);
   const bool cut = EndsInsideLine(text, limit) && age >= 0 && age < kLineEndWaitMs;
-  if (IsBeingWritten(text, known) || !text.still || cut) text.unsettled = Unsettled::kKeptChanging;
+  if (IsBeingWritten(text, known) || !text.still || cut) text.unsettled = why;
   return text;
 }
 
@@ -318,10 +320,13 @@ class LockedStore {
   void Read(SettingsFileRecord& record) {
     // A longer file is none that this program wrote, and reading it could take all of the memory.
     constexpr size_t kLimit = kLongestSettingsFile + 1;
+    // A file that has kept changing through one wait is not waited for again: after the longest wait, until
+    // it holds still; after the shorter one of a stop, while the stop lasts.
+    const bool waited = record.unsettled == Unsettled::kKeptChanging ||
+                        (record.unsettled == Unsettled::kAtStop && CheckStopRequest());
     const auto [contents, state, still, unsettled] =
-        record.unsettled == Unsettled::kKeptChanging
-            ? LookAtChangingSettings(record.name, kLimit, record.known)
-            : ReadWholeSettingsText(record.name, kLimit, record.known);
+        waited ? LookAtChangingSettings(record.name, kLimit, record.known, record.unsettled)
+               : ReadWholeSettingsText(record.name, kLimit, record.known);
     record.unsettled = unsettled;
     if (unsettled != Unsettled::kNo) {
       // Not to be replaced, so the file is not taken for the program's own version either. The lines read

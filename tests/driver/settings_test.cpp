@@ -434,8 +434,11 @@ TEST_F(Settings, AStopWaitsABoundedTimeForAWriterToFinish) {
     EXPECT_EQ(world.slept_ms, stop_ms + 3000);
     EXPECT_EQ(Read(kFile), left);
     EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 3);
+    // The changes that follow at the same stop, as the Windows program keeps its window's place, look once.
+    EXPECT_FALSE(SettingSetInt(kFile, "Left", 1));
+    EXPECT_EQ(world.slept_ms, stop_ms + 3000);
     EXPECT_EQ(UnwrittenSettingsChanges(kFile),
-              "a.ini was being written at the stop; PgenLine=3 was not written to it.\n");
+              "a.ini was being written at the stop; PgenLine=3, Left=1 were not written to it.\n");
     gStopRequested = false;
   }
 }
