@@ -391,12 +391,16 @@ TEST_F(Settings, AStopDuringTheWaitLeavesTheNewestWholeFile) {
 TEST_F(Settings, AStopWaitsABoundedTimeForAWriterToFinish) {
   const std::vector<std::string> lines = {"PgenInputFile=in.txt", "PgenOutputFile=out.txt", "WorkDone=0",
                                           "MyKey=1"};
-  for (std::int64_t stop_ms = 100; stop_ms <= 500; stop_ms += 100) {
-    SCOPED_TRACE(Format("a rewrite a line at a time, a stop at %lld ms", static_cast<long long>(stop_ms)));
+  // A fresh start, whose settings have been read.
+  const auto start = [] {
     Write(kFile, "PgenInputFile=in.txt\nPgenLine=2\n");
     ForgetSettingsFiles();
     world = {};
     EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 2);
+  };
+  for (std::int64_t stop_ms = 100; stop_ms <= 500; stop_ms += 100) {
+    SCOPED_TRACE(Format("a rewrite a line at a time, a stop at %lld ms", static_cast<long long>(stop_ms)));
+    start();
     {
       LineByLineWriter writer(lines, 200);
       writer.WriteLine();
@@ -414,10 +418,7 @@ TEST_F(Settings, AStopWaitsABoundedTimeForAWriterToFinish) {
   }
   for (std::int64_t stop_ms = 100; stop_ms <= 500; stop_ms += 200) {
     SCOPED_TRACE(Format("a key updated every 0.2 s, a stop at %lld ms", static_cast<long long>(stop_ms)));
-    Write(kFile, "PgenInputFile=in.txt\nPgenLine=2\n");
-    ForgetSettingsFiles();
-    world = {};
-    EXPECT_EQ(SettingGetInt(kFile, "PgenLine", 1), 2);
+    start();
     std::string left;
     world.in_sleep = [&] {
       if (world.slept_ms % 200 == 0) {
