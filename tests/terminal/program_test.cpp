@@ -528,11 +528,13 @@ TEST_F(Program, AnEditJustBeforeAStopIsKeptAndSoIsThePlace) {
         std::filesystem::rename("vok.ini.edit", "vok.ini");
       }
       if (what.starts_with("rewritten")) {
-        rewriter = std::jthread([&] {
+        // With the place that it finds, as an edit keeps the lines that it does not change.
+        rewriter = std::jthread([&, place = Place()] {
           std::ofstream writer("vok.ini", std::ios::trunc);
+          writer << "PgenLine=" << place << '\n';
           for (const std::string& line : rewritten) {
-            if (&line != &rewritten.front()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
             writer << line << '\n' << std::flush;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
           }
         });
       }
