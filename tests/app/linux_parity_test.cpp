@@ -120,7 +120,8 @@ class LinuxProgram {
 TEST(LinuxParity, TheTwoProgramsNeverWorkOneFolderAtOnce) {
   const TestFolder folder;
   folder.WriteWork({kEndlessExponent});
-  const std::string in_use = " is in use: VOK is already running there, and holds its lock on vok.lock.";
+  const std::string in_use =
+      " is in use: VOK is already running there on vok.ini, and holds its lock on vok.lock.";
   {
     Program windows(folder);
     folder.WaitForText("results.txt", "Bit 1000 /");

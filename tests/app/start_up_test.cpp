@@ -16,18 +16,21 @@
 namespace vok::test {
 namespace {
 
-// Folders made one after another have neighbouring numbers.
-TEST(StartUp, NeighbouringFoldersAndInstancesHaveHashesOfTheirOwn) {
+// Folders made one after another have neighbouring numbers, and the instances' settings files neighbouring
+// names.
+TEST(StartUp, NeighbouringFoldersAndSettingsFilesHaveHashesOfTheirOwn) {
   std::map<std::int32_t, std::string> seen;
   for (const std::uint32_t volume : {0u, 1u, 0x5A000000u}) {
     for (std::uint64_t index = 0; index < 64; ++index) {
       for (int instance = kNoInstance; instance < 8; ++instance) {
-        const std::string folder = Format("volume %X, folder %llu, -A%d", volume, index, instance);
-        const auto [earlier, fresh] = seen.emplace(InstanceHash({volume, index}, instance), folder);
+        const std::string name = instance == kNoInstance ? "vok.ini" : Format("vok%04d.ini", instance);
+        const std::string folder = Format("volume %X, folder %llu, %s", volume, index, name.c_str());
+        const auto [earlier, fresh] = seen.emplace(InstanceHash({volume, index}, name), folder);
         EXPECT_TRUE(fresh) << folder << " has the hash of " << earlier->second;
       }
     }
   }
+  EXPECT_EQ(InstanceHash({1, 2}, "VOK.INI"), InstanceHash({1, 2}, "vok.ini"));
 }
 
 TEST(StartUp, TheProgramsPathMayBeOfAnyLength) {
@@ -66,7 +69,7 @@ TEST(StartUp, TheMutexIsGlobalAndOpenToEveryoneOrElseIsLocal) {
     return nullptr;
   });
   gInstanceHash = -5;
-  EXPECT_EQ(ClaimInstance(nullptr), Claim::kFailed);
+  EXPECT_FALSE(ClaimInstance(nullptr));
   EXPECT_EQ(granted, (decltype(granted){{"Global\\QUORL-5", 0x1F0003}, {"QUORL-5", 0}}));
 }
 
