@@ -33,6 +33,7 @@ constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 constexpr DWORD kAsItself = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
 
 HANDLE gLockFile = INVALID_HANDLE_VALUE;
+std::uint64_t gLockedByte = 0;
 bool gMade = false;
 std::string gLockName;
 
@@ -155,6 +156,13 @@ bool Lock(HANDLE file, std::uint64_t start, std::uint64_t length) {
                     static_cast<DWORD>(length >> 32), &at);
 }
 
+bool Unlock(HANDLE file, std::uint64_t start, std::uint64_t length) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(start);
+  at.OffsetHigh = static_cast<DWORD>(start >> 32);
+  return UnlockFileEx(file, 0, static_cast<DWORD>(length), static_cast<DWORD>(length >> 32), &at);
+}
+
 bool IsHeld() { return GetLastError() == ERROR_LOCK_VIOLATION; }
 
 /// Takes the file away from its name, to a name of this process's own, and has it removed once the last
@@ -198,6 +206,7 @@ FolderLock LockFolder(const std::string& folder, std::string_view name) {
     const bool held = !locked && IsHeld();
     if (locked && IsAtName(opened.file, lock_name)) {
       gLockFile = opened.file;
+      gLockedByte = byte;
       gMade = opened.made;
       gLockName = lock_name;
       return FolderLock::kTaken;
@@ -212,8 +221,10 @@ FolderLock LockFolder(const std::string& folder, std::string_view name) {
 
 void UnlockFolder(bool remove_if_made) {
   if (gLockFile == INVALID_HANDLE_VALUE) return;
-  if (remove_if_made && gMade && Lock(gLockFile, kFirstLockedByte, kLockedBytes) &&
-      IsAtName(gLockFile, gLockName)) {
+  // A lock of Windows never takes in another of the same handle, so the byte is let go first; a process that
+  // takes it meanwhile keeps the file.
+  if (remove_if_made && gMade && Unlock(gLockFile, gLockedByte, 1) &&
+      Lock(gLockFile, kFirstLockedByte, kLockedBytes) && IsAtName(gLockFile, gLockName)) {
     Remove(gLockFile, gLockName);
   }
   CloseHandle(std::exchange(gLockFile, INVALID_HANDLE_VALUE));
