@@ -1,4 +1,4 @@
-// The real program's command line, and the rule of one process for each folder and instance.
+// The real program's command line, and the rule of one process for each settings file.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -85,7 +85,36 @@ TEST(StartUp, ASecondProcessBringsUpTheFirstAndEnds) {
 
   Send(first.Window(), kHideAndReleaseMessage);
   EXPECT_FALSE(IsWindowVisible(first.Window()));
-  EXPECT_NE(Program(folder).Window(), first.Window());
+  folder.WriteWork({470}, "HideIcon=1\n");
+  Program next(folder);
+  EXPECT_NE(next.Window(), first.Window());
+  folder.WaitForText("results.txt", "3*2^470-1 is a probable prime.");
+}
+
+// WorkingDir moves a process from the folder that it was started in, and prime.ini gives an instance the
+// settings file of another.
+TEST(StartUp, EveryRouteToASettingsFileLeadsToTheProcessThatWorksIt) {
+  const TestFolder work, elsewhere(" elsewhere");
+  work.WriteWork({kEndlessExponent}, "HideIcon=1\n");
+  work.Write("vok0001.ini", "prime.ini=vok.ini\n");
+  elsewhere.Write("vok.ini", "WorkingDir=" + work.path() + '\n');
+  Program first(work);
+  work.WaitForText("results.txt", "Bit 1000 /");
+
+  const struct {
+    const TestFolder& start_in;
+    std::string arguments;
+  } routes[] = {{elsewhere, ""}, {work, "-A1"}, {elsewhere, "-W \"" + work.path() + "\" -A1"}};
+  for (const auto& [start_in, arguments] : routes) {
+    ASSERT_FALSE(IsWindowVisible(first.Window()));
+    DWORD exit_code = 0;
+    // A start that missed the first one would go on working.
+    ASSERT_NO_THROW(exit_code = Program(start_in, arguments).WaitForExitCode())
+        << start_in.path() << arguments;
+    EXPECT_EQ(exit_code, 0u) << start_in.path() << arguments;
+    EXPECT_TRUE(IsWindowVisible(first.Window())) << start_in.path() << arguments;
+    ShowWindow(first.Window(), SW_HIDE);
+  }
 }
 
 // The second start finds the first one's mutex, by whichever name it reaches the folder. Were it to miss it,
