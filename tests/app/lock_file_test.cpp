@@ -61,7 +61,10 @@ TEST(LockFile, WhatIsNoPlainFileIsRefusedAndLeftAsItWas) {
     folder.RunShell("rm -fd vok.lock && " + make);
     // Even a test of one number, which goes on where it cannot lock.
     Program program(folder, "1000003");
-    EXPECT_EQ(program.CloseMessageBox(),
+    std::string refusal;
+    // One that went through would answer, and show nothing.
+    ASSERT_NO_THROW(refusal = program.CloseMessageBox()) << make;
+    EXPECT_EQ(refusal,
               "Cannot lock the folder \"" + folder.path() + "\": vok.lock is " + kind + ": remove it.")
         << make;
     EXPECT_EQ(program.WaitForExitCode(), 1u) << make;
