@@ -78,10 +78,10 @@ bool IsSameName(const std::wstring& one, const std::wstring& other) {
 bool IsFolders(HANDLE file, const std::string& folder) {
   const HANDLE opened_folder =
       CreateFileA(folder.c_str(), 0, kSharing, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (opened_folder == INVALID_HANDLE_VALUE) return false;
+  // Where the system names nothing, the reparse points alone tell the links.
+  if (opened_folder == INVALID_HANDLE_VALUE) return true;
   const std::wstring folder_name = FinalName(opened_folder), file_name = FinalName(file);
   CloseHandle(opened_folder);
-  // A file system that names nothing leaves the reparse points to tell the links.
   if (folder_name.empty() || file_name.empty()) return true;
   const std::string_view lock_file = kFolderLockFile;
   return IsSameName(folder_name + L'\\' + std::wstring(lock_file.begin(), lock_file.end()), file_name);
@@ -148,18 +148,21 @@ Opened Open(const std::string& name, const std::string& folder) {
   return {.file = file};
 }
 
-bool Lock(HANDLE file, std::uint64_t start, std::uint64_t length) {
+OVERLAPPED At(std::uint64_t start) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(start);
   at.OffsetHigh = static_cast<DWORD>(start >> 32);
+  return at;
+}
+
+bool Lock(HANDLE file, std::uint64_t start, std::uint64_t length) {
+  OVERLAPPED at = At(start);
   return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, static_cast<DWORD>(length),
                     static_cast<DWORD>(length >> 32), &at);
 }
 
 bool Unlock(HANDLE file, std::uint64_t start, std::uint64_t length) {
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(start);
-  at.OffsetHigh = static_cast<DWORD>(start >> 32);
+  OVERLAPPED at = At(start);
   return UnlockFileEx(file, 0, static_cast<DWORD>(length), static_cast<DWORD>(length >> 32), &at);
 }
 
