@@ -72,30 +72,31 @@ void ShowRefusal(const std::string& text) {
   MessageBoxA(nullptr, text.c_str(), kProgramName, MB_OK | MB_ICONEXCLAMATION | where);
 }
 
-/// Claims the instance in the current folder. A second process of it on this machine brings up the first
-/// one's window; one of the other program, or of another machine, is only said to hold the folder. The exit
-/// code, if this process is not to work here.
-std::optional<int> ClaimWorkFolder(HWND window) {
-  const std::optional<FolderIdentity> folder = IdentifyFolder(CurrentFolder());
+/// Claims the settings file that the names lead to. A second process for it on this machine brings up the
+/// first one's window; one of the other program, or of another machine, is only said to hold the file. The
+/// exit code, if this process is not to work.
+std::optional<int> ClaimSettings(HWND window) {
+  const SettingsPlace place = PlaceOf(gSettingsFileName);
+  const std::optional<FolderIdentity> folder = IdentifyFolder(place.folder);
   if (!folder) {
-    ShowRefusal("Cannot lock the folder \"" + CurrentFolder() + "\": it cannot be opened.");
+    ShowRefusal(CannotLockFolder(place.folder, "it cannot be opened."));
     return kExitFailure;
   }
-  gInstanceHash = InstanceHash(*folder, gInstanceNumber);
-  switch (ClaimInstance(window)) {
-    case Claim::kInUse:
-      WriteToStandardError(FolderInUse(gInstanceNumber, "its window is brought up") + '\n');
-      [[fallthrough]];
-    case Claim::kFailed:
-      // A script that waits for an answer must not take silence for success.
-      return gCommandLineNumber ? kExitFailure : kExitDone;
-    case Claim::kTaken:
-      break;
+  gInstanceHash = InstanceHash(*folder, place.name);
+  const bool one_number = gCommandLineNumber.has_value();
+  const FolderLock lock = LockSettingsFile(gSettingsFileName, one_number);
+  if (lock == FolderLock::kInUse && ShowFirstProcess()) {
+    WriteToStandardError(SettingsFileInUse(gSettingsFileName, "its window is brought up") + '\n');
+    // A script that waits for an answer must not take silence for success.
+    return one_number ? kExitFailure : kExitDone;
   }
-  if (const std::optional<std::string> refusal = ClaimFolder(gInstanceNumber)) {
-    ReleaseInstance();
+  if (const std::optional<std::string> refusal = ClaimRefusal(lock, gSettingsFileName, one_number)) {
     ShowRefusal(*refusal);
     return kExitFailure;
+  }
+  if (!ClaimInstance(window)) {
+    ReleaseInstance();
+    return one_number ? kExitFailure : kExitDone;
   }
   return std::nullopt;
 }
@@ -134,12 +135,12 @@ bool CTolvaneApp::StartUp() {
   EnterFolder(ProgramFolder());
   for (const std::string& folder : switches.folders) EnterFolder(folder);
 
-  if (const std::optional<int> refused = ClaimWorkFolder(window)) {
+  // The claim is on the settings file that WorkingDir and prime.ini lead to, in the folder where it lies.
+  SetupFileNames(gInstanceNumber);
+  if (const std::optional<int> refused = ClaimSettings(window)) {
     exit_code_ = *refused;
     return false;
   }
-
-  SetupFileNames(gInstanceNumber);
   LoadSettings();
   SetWindowTextA(window, kProgramName);
   PlaceWindow(window);

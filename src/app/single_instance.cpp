@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "driver/folder_claim.h"
 #include "platform/folder_lock.h"
 
 namespace vok {
@@ -17,7 +18,6 @@ namespace {
 // CreateMutex opens an existing mutex only if it may have every right to it.
 constexpr DWORD kMutexRights = 0x1F0003;
 
-// The first process may itself be starting, and not have marked its window yet.
 constexpr DWORD kFirstProcessGraceMs = 750;
 
 struct NamedMutex {
@@ -60,13 +60,13 @@ BOOL CALLBACK FindInstanceWindow(HWND window, LPARAM found) {
   return FALSE;
 }
 
-void ShowFirstProcess() {
-  Sleep(kFirstProcessGraceMs);
-  HWND window = nullptr;
-  EnumWindows(&FindInstanceWindow, reinterpret_cast<LPARAM>(&window));
-  if (!window) return;
-  // Restoring from the minimised state brings a window to the front, also one that was hidden.
-  for (const int command : {SW_HIDE, SW_SHOWMINIMIZED, SW_SHOWNORMAL}) ShowWindow(window, command);
+std::string MutexName() { return "QUORL" + std::to_string(gInstanceHash); }
+
+bool MutexExists() {
+  for (const std::string& name : {"Global\\" + MutexName(), MutexName()}) {
+    if (const HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, name.c_str())) return CloseHandle(mutex);
+  }
+  return false;
 }
 
 }  // namespace
@@ -84,39 +84,46 @@ std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {
                         std::uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
 }
 
-std::int32_t InstanceHash(FolderIdentity folder, int instance) {
-  // Folders made one after another have neighbouring numbers, and instances are counted from 0, so a sum
-  // would give many pairs one hash. Each step spreads every bit of what it is given over all 64.
+std::int32_t InstanceHash(FolderIdentity folder, std::string_view settings_name) {
+  // Folders made one after another have neighbouring numbers, so a sum would give many pairs one hash. Each
+  // step spreads every bit of what it is given over all 64.
   const auto mix = [](std::uint64_t bits) {
     bits = (bits ^ bits >> 33) * 0xFF51AFD7ED558CCD;
     bits = (bits ^ bits >> 33) * 0xC4CEB9FE1A85EC53;
     return bits ^ bits >> 33;
   };
   const std::uint64_t hash =
-      mix(mix(mix(folder.volume) ^ folder.index) ^ static_cast<std::uint32_t>(instance));
+      mix(mix(mix(folder.volume) ^ folder.index) ^ static_cast<std::uint64_t>(LockedByte(settings_name)));
   return static_cast<std::int32_t>(hash ^ hash >> 32);
 }
 
-Claim ClaimInstance(HWND main_window) {
-  const std::string name = "QUORL" + std::to_string(gInstanceHash);
-  NamedMutex mutex = OpenOrCreateForEveryone("Global\\" + name);
+bool ClaimInstance(HWND main_window) {
+  NamedMutex mutex = OpenOrCreateForEveryone("Global\\" + MutexName());
   // Early versions of Windows have no global name space.
-  if (!mutex.handle) mutex = OpenOrCreate(nullptr, name);
-  if (!mutex.handle) return Claim::kFailed;
+  if (!mutex.handle) mutex = OpenOrCreate(nullptr, MutexName());
+  if (!mutex.handle) return false;
 
   gInstanceMutex = mutex.handle;
-  if (mutex.existed) {
-    ShowFirstProcess();
-    ReleaseInstance();
-    return Claim::kInUse;
-  }
-  SetWindowLongPtrA(main_window, GWLP_USERDATA, gInstanceHash);
-  return Claim::kTaken;
+  // The window that a second start would bring up is the one of the folder that had the mutex first.
+  if (!mutex.existed) SetWindowLongPtrA(main_window, GWLP_USERDATA, gInstanceHash);
+  return true;
+}
+
+bool ShowFirstProcess() {
+  // The first process may have locked the file, and not yet made its mutex or marked its window.
+  Sleep(kFirstProcessGraceMs);
+  if (!MutexExists()) return false;
+  HWND window = nullptr;
+  EnumWindows(&FindInstanceWindow, reinterpret_cast<LPARAM>(&window));
+  if (!window) return false;
+  // Restoring from the minimised state brings a window to the front, also one that was hidden.
+  for (const int command : {SW_HIDE, SW_SHOWMINIMIZED, SW_SHOWNORMAL}) ShowWindow(window, command);
+  return true;
 }
 
 void ReleaseInstance() {
   if (gInstanceMutex) CloseHandle(std::exchange(gInstanceMutex, nullptr));
-  UnlockFolder();
+  ReleaseSettingsFile();
 }
 
 }  // namespace vok

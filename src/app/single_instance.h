@@ -1,7 +1,8 @@
-// One process for each working folder and instance number, across all users and sessions. A mutex named
-// after the folder and the instance marks the main window, so that a second process can bring the first
-// one up. The lock on the folder's lock file (driver/folder_claim.h) keeps out the processes that the mutex
-// cannot reach: the Linux program's, and those of other machines.
+// One process for each settings file, across all users and sessions. The lock on the folder's lock file
+// (driver/folder_claim.h) keeps every other process out, the Linux program's and those of other machines
+// too. A mutex named after the settings file's folder and name marks the main window, so that a second
+// process that finds the file locked can bring the first one up. Two folders may share a name for the
+// mutex, as all those of one volume under Wine may share an identity, so the mutex alone refuses nobody.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vok {
 
@@ -27,15 +29,18 @@ struct FolderIdentity {
 /// Nothing if the folder cannot be opened.
 std::optional<FolderIdentity> IdentifyFolder(const std::string& folder);
 
-std::int32_t InstanceHash(FolderIdentity folder, int instance);
+/// Of the settings file of that last name in the folder.
+std::int32_t InstanceHash(FolderIdentity folder, std::string_view settings_name);
 
-enum class Claim { kTaken, kInUse, kFailed };
+/// Takes the mutex of `gInstanceHash` for this process, which holds the settings file, and marks its window
+/// with the hash, unless the mutex is another folder's: false if there is no mutex at all.
+bool ClaimInstance(HWND main_window);
 
-/// Claims `gInstanceHash` for this process and marks its window. If another process has it, that one's
-/// window is brought up.
-Claim ClaimInstance(HWND main_window);
+/// Brings up the window of the process that holds the settings file, if it is one of this program's on this
+/// desktop: whether there was one.
+bool ShowFirstProcess();
 
-/// Lets another process have the instance and the folder.
+/// Lets another process have the settings file.
 void ReleaseInstance();
 
 }  // namespace vok

@@ -27,31 +27,39 @@ SettingsPlace PlaceOf(const std::string& settings_file) {
   return {target.parent_path().string(), target.filename().string()};
 }
 
-std::optional<std::string> ClaimSettingsFile(const std::string& settings_file, bool one_number) {
+FolderLock LockSettingsFile(const std::string& settings_file, bool one_number) {
   gOneNumber = one_number;
   const SettingsPlace place = PlaceOf(settings_file);
-  const std::string lock_file(kFolderLockFile);
-  switch (LockFolder(place.folder, place.name)) {
+  return LockFolder(place.folder, place.name);
+}
+
+std::optional<std::string> ClaimRefusal(FolderLock lock, const std::string& settings_file, bool one_number) {
+  const std::string folder = PlaceOf(settings_file).folder, lock_file(kFolderLockFile);
+  switch (lock) {
     case FolderLock::kTaken:
       return std::nullopt;
     case FolderLock::kInUse:
       return SettingsFileInUse(settings_file, "holds its lock on " + lock_file);
     case FolderLock::kCannotOpen:
       if (one_number) return std::nullopt;
-      return CannotLockFolder(place.folder, lock_file + " cannot be created or opened for writing.");
+      return CannotLockFolder(folder, lock_file + " cannot be created or opened for writing.");
     case FolderLock::kCannotLock:
       if (one_number) return std::nullopt;
-      return CannotLockFolder(place.folder, "its file system locks no files.");
+      return CannotLockFolder(folder, "its file system locks no files.");
     case FolderLock::kLink:
-      return CannotLockFolder(place.folder, Removable("a link"));
+      return CannotLockFolder(folder, Removable("a link"));
     case FolderLock::kFolder:
-      return CannotLockFolder(place.folder, Removable("a folder"));
+      return CannotLockFolder(folder, Removable("a folder"));
     case FolderLock::kPipe:
-      return CannotLockFolder(place.folder, Removable("a pipe"));
+      return CannotLockFolder(folder, Removable("a pipe"));
     case FolderLock::kDevice:
       break;
   }
-  return CannotLockFolder(place.folder, Removable("a device"));
+  return CannotLockFolder(folder, Removable("a device"));
+}
+
+std::optional<std::string> ClaimSettingsFile(const std::string& settings_file, bool one_number) {
+  return ClaimRefusal(LockSettingsFile(settings_file, one_number), settings_file, one_number);
 }
 
 void ReleaseSettingsFile() { UnlockFolder(/*remove_if_made=*/gOneNumber); }

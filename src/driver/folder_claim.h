@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/folder_lock.h"
+
 namespace vok {
 
 /// Where a settings file lies, once the links at the end of its name are followed: its folder's full name,
@@ -20,6 +22,11 @@ SettingsPlace PlaceOf(const std::string& settings_file);
 /// that cannot lock, as in a folder that it cannot write, goes on without the lock, for it can save nothing
 /// there; another process that holds the file still keeps it out.
 std::optional<std::string> ClaimSettingsFile(const std::string& settings_file, bool one_number);
+
+/// The two halves of `ClaimSettingsFile`, for a caller that answers another process's lock in a way of its
+/// own: the lock, and what it means.
+FolderLock LockSettingsFile(const std::string& settings_file, bool one_number);
+std::optional<std::string> ClaimRefusal(FolderLock lock, const std::string& settings_file, bool one_number);
 
 /// Lets the claim go. A lock file that a test of one number created goes too, so that such a test leaves
 /// no file behind where it saved nothing.

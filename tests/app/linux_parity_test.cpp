@@ -9,13 +9,15 @@ namespace vok::test {
 namespace {
 
 /// Starts the Linux program in the folder. It runs to its end, or until the shell's condition holds.
-void StartOnLinux(const TestFolder& folder, const std::string& stop_when = "") {
+void StartOnLinux(const TestFolder& folder, const std::string& stop_when = "",
+                  const std::string& arguments = "") {
   ASSERT_TRUE(std::getenv("VOK_LINUX_PROGRAM")) << "run this through CTest";
-  std::string script = "\"$VOK_LINUX_PROGRAM\" 2>screen.txt &\n";
+  std::string script = "\"$VOK_LINUX_PROGRAM\" " + arguments + " 2>screen.txt &\n";
   if (!stop_when.empty()) script += "while kill -0 $! && ! " + stop_when + "; do sleep 0.02; done; kill $!\n";
   // Wine can start a Linux process, but not wait for it.
   folder.Write("run.sh", script + "wait $!; echo \"$?.\" >exit-code.txt\n");
   folder.Write("exit-code.txt", "");
+  folder.Write("screen.txt", "");
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -98,9 +100,9 @@ TEST(LinuxParity, OneTestIsHandedBackAndForthThroughItsSaveFile) {
 /// The Linux program, in the folder until it is stopped or the test ends, however that ends.
 class LinuxProgram {
  public:
-  explicit LinuxProgram(const TestFolder& folder) : folder_(folder) {
+  explicit LinuxProgram(const TestFolder& folder, const std::string& arguments = "") : folder_(folder) {
     DeleteFileA((folder / "stop.txt").c_str());
-    StartOnLinux(folder, "[ -e stop.txt ]");
+    StartOnLinux(folder, "[ -e stop.txt ]", arguments);
   }
   LinuxProgram(const LinuxProgram&) = delete;
   ~LinuxProgram() { folder_.Write("stop.txt", ""); }
@@ -120,7 +122,8 @@ class LinuxProgram {
 TEST(LinuxParity, TheTwoProgramsNeverWorkOneFolderAtOnce) {
   const TestFolder folder;
   folder.WriteWork({kEndlessExponent});
-  const std::string in_use = " is in use: VOK is already running there, and holds its lock on vok.lock.";
+  const std::string in_use =
+      " is in use: VOK is already running there on vok.ini, and holds its lock on vok.lock.";
   {
     Program windows(folder);
     folder.WaitForText("results.txt", "Bit 1000 /");
@@ -136,6 +139,31 @@ TEST(LinuxParity, TheTwoProgramsNeverWorkOneFolderAtOnce) {
   EXPECT_EQ(windows.CloseMessageBox(), "The folder \"" + folder.path() + '"' + in_use);
   EXPECT_EQ(windows.WaitForExitCode(), 1u);
   EXPECT_EQ(first.Stop(), "0.\n");
+}
+
+// The Linux program reaches the settings file by prime.ini, the Windows program by WorkingDir.
+TEST(LinuxParity, TheTwoProgramsNeverWorkOneSettingsFileAtOnceByAnyRoute) {
+  const TestFolder folder, elsewhere(" elsewhere");
+  folder.WriteWork({kEndlessExponent});
+  folder.Write("vok0001.ini", "prime.ini=vok.ini\n");
+  elsewhere.Write("vok.ini", "WorkingDir=" + folder.path() + '\n');
+  const std::string in_use =
+      " is in use: VOK is already running there on vok.ini, and holds its lock on vok.lock.";
+  {
+    LinuxProgram first(folder, "-A1");
+    folder.WaitForText("resu0001.txt", "Bit 1000 /");
+    Program windows(elsewhere);
+    EXPECT_EQ(windows.CloseMessageBox(), "The folder \"" + folder.path() + '"' + in_use);
+    EXPECT_EQ(windows.WaitForExitCode(), 1u);
+    EXPECT_EQ(first.Stop(), "0.\n");
+  }
+  Program windows(elsewhere);
+  folder.WaitForText("results.txt", "Bit ");
+  LinuxProgram second(folder, "-A1");
+  folder.WaitForText("screen.txt", "\n");
+  EXPECT_EQ(second.Stop(), "1.\n");
+  EXPECT_PRED2(Contains, folder.Read("screen.txt"), in_use);
+  EXPECT_EQ(windows.Exit(), 0u);
 }
 
 }  // namespace

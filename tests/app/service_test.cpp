@@ -173,7 +173,7 @@ TEST(Service, WorksAsTheInstanceInItsNameAndSavesAndEndsWhenStopped) {
   ASSERT_TRUE(ControlService(service, SERVICE_CONTROL_INTERROGATE, &status));
   EXPECT_EQ(status.dwCurrentState, DWORD{SERVICE_RUNNING});
   const HWND window = FindTopWindow([&](HWND w) {
-    return GetWindowLongPtrA(w, GWLP_USERDATA) == InstanceHash(*IdentifyFolder(folder.path()), 5);
+    return GetWindowLongPtrA(w, GWLP_USERDATA) == InstanceHash(*IdentifyFolder(folder.path()), "vok0005.ini");
   });
   ASSERT_TRUE(window);
 

@@ -1,4 +1,4 @@
-// The real program's command line, and the rule of one process for each folder and instance.
+// The real program's command line, and the rule of one process for each settings file.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,18 +16,21 @@
 namespace vok::test {
 namespace {
 
-// Folders made one after another have neighbouring numbers.
-TEST(StartUp, NeighbouringFoldersAndInstancesHaveHashesOfTheirOwn) {
+// Folders made one after another have neighbouring numbers, and the instances' settings files neighbouring
+// names.
+TEST(StartUp, NeighbouringFoldersAndSettingsFilesHaveHashesOfTheirOwn) {
   std::map<std::int32_t, std::string> seen;
   for (const std::uint32_t volume : {0u, 1u, 0x5A000000u}) {
     for (std::uint64_t index = 0; index < 64; ++index) {
       for (int instance = kNoInstance; instance < 8; ++instance) {
-        const std::string folder = Format("volume %X, folder %llu, -A%d", volume, index, instance);
-        const auto [earlier, fresh] = seen.emplace(InstanceHash({volume, index}, instance), folder);
+        const std::string name = instance == kNoInstance ? "vok.ini" : Format("vok%04d.ini", instance);
+        const std::string folder = Format("volume %X, folder %llu, %s", volume, index, name.c_str());
+        const auto [earlier, fresh] = seen.emplace(InstanceHash({volume, index}, name), folder);
         EXPECT_TRUE(fresh) << folder << " has the hash of " << earlier->second;
       }
     }
   }
+  EXPECT_EQ(InstanceHash({1, 2}, "VOK.INI"), InstanceHash({1, 2}, "vok.ini"));
 }
 
 TEST(StartUp, TheProgramsPathMayBeOfAnyLength) {
@@ -66,7 +69,7 @@ TEST(StartUp, TheMutexIsGlobalAndOpenToEveryoneOrElseIsLocal) {
     return nullptr;
   });
   gInstanceHash = -5;
-  EXPECT_EQ(ClaimInstance(nullptr), Claim::kFailed);
+  EXPECT_FALSE(ClaimInstance(nullptr));
   EXPECT_EQ(granted, (decltype(granted){{"Global\\QUORL-5", 0x1F0003}, {"QUORL-5", 0}}));
 }
 
@@ -82,7 +85,36 @@ TEST(StartUp, ASecondProcessBringsUpTheFirstAndEnds) {
 
   Send(first.Window(), kHideAndReleaseMessage);
   EXPECT_FALSE(IsWindowVisible(first.Window()));
-  EXPECT_NE(Program(folder).Window(), first.Window());
+  folder.WriteWork({470}, "HideIcon=1\n");
+  Program next(folder);
+  EXPECT_NE(next.Window(), first.Window());
+  folder.WaitForText("results.txt", "3*2^470-1 is a probable prime.");
+}
+
+// WorkingDir moves a process from the folder that it was started in, and prime.ini gives an instance the
+// settings file of another.
+TEST(StartUp, EveryRouteToASettingsFileLeadsToTheProcessThatWorksIt) {
+  const TestFolder work, elsewhere(" elsewhere");
+  work.WriteWork({kEndlessExponent}, "HideIcon=1\n");
+  work.Write("vok0001.ini", "prime.ini=vok.ini\n");
+  elsewhere.Write("vok.ini", "WorkingDir=" + work.path() + '\n');
+  Program first(work);
+  work.WaitForText("results.txt", "Bit 1000 /");
+
+  const struct {
+    const TestFolder& start_in;
+    std::string arguments;
+  } routes[] = {{elsewhere, ""}, {work, "-A1"}, {elsewhere, "-W \"" + work.path() + "\" -A1"}};
+  for (const auto& [start_in, arguments] : routes) {
+    ASSERT_FALSE(IsWindowVisible(first.Window()));
+    DWORD exit_code = 0;
+    // A start that missed the first one would go on working.
+    ASSERT_NO_THROW(exit_code = Program(start_in, arguments).WaitForExitCode())
+        << start_in.path() << arguments;
+    EXPECT_EQ(exit_code, 0u) << start_in.path() << arguments;
+    EXPECT_TRUE(IsWindowVisible(first.Window())) << start_in.path() << arguments;
+    ShowWindow(first.Window(), SW_HIDE);
+  }
 }
 
 // The second start finds the first one's mutex, by whichever name it reaches the folder. Were it to miss it,

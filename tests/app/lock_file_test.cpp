@@ -1,0 +1,134 @@
+// The lock file, as the real program finds it: what it refuses to lock, what it leaves behind, and what it
+// keeps out where nothing but the lock can.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "app/program.h"
+
+namespace vok::test {
+namespace {
+
+std::set<std::string> NamesIn(const TestFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+/// Runs the shell's commands, in the folder and in a mount namespace of their own, where `wine` starts the
+/// programs under another Wine: another prefix and another server, so that no mutex or window joins them
+/// with this one's, while the locks on files are the system's, which both see. The script can find "vok.exe"
+/// in the folder.
+void RunBesideWine(const TestFolder& folder, const std::string& commands) {
+  Install(folder);
+  folder.Write("beside.sh", commands + '\n');
+  folder.RunShell(
+      "export WINEPREFIX=\"$(cd ../.. && pwd)/second wine\"\n"
+      "[ -d \"$WINEPREFIX\" ] || wine wineboot >/dev/null 2>&1\n"
+      // A server outside the namespace, as that of the prefix's making or of an earlier run, is to end first.
+      "wineserver -k; wineserver -w\n"
+      "unshare -m sh -e beside.sh\nstatus=$?\nwineserver -k; wineserver -w\ntest $status = 0");
+}
+
+TEST(LockFile, WhatIsNoPlainFileIsRefusedAndLeftAsItWas) {
+  const TestFolder folder, elsewhere(" elsewhere");
+  folder.WriteSettings("");
+  elsewhere.Write("kept.txt", "kept");
+  const std::string there = "'../" + elsewhere.path().substr(elsewhere.path().rfind('\\') + 1) + '/';
+  const struct {
+    std::string make;
+    const char* kind;
+  } cases[] = {
+      {"ln -s " + there + "made.txt' vok.lock", "a link"},
+      {"ln -s " + there + "kept.txt' vok.lock", "a link"},
+      {"mkdir vok.lock", "a folder"},
+      {"mkfifo vok.lock", "a pipe"},
+      {"mknod vok.lock c 1 3", "a device"},
+  };
+  // A device would stop the emptying of the folder at the next run.
+  const struct Removal {
+    const TestFolder& folder;
+    ~Removal() {
+      try {
+        folder.RunShell("rm -fd vok.lock");
+      } catch (const std::runtime_error&) {
+      }
+    }
+  } removal{folder};
+  for (const auto& [make, kind] : cases) {
+    folder.RunShell("rm -fd vok.lock && " + make);
+    // Even a test of one number, which goes on where it cannot lock.
+    Program program(folder, "1000003");
+    std::string refusal;
+    // One that went through would answer, and show nothing.
+    ASSERT_NO_THROW(refusal = program.CloseMessageBox()) << make;
+    EXPECT_EQ(refusal,
+              "Cannot lock the folder \"" + folder.path() + "\": vok.lock is " + kind + ": remove it.")
+        << make;
+    EXPECT_EQ(program.WaitForExitCode(), 1u) << make;
+    EXPECT_EQ(NamesIn(elsewhere), std::set<std::string>{"kept.txt"}) << make;
+    EXPECT_EQ(elsewhere.Read("kept.txt"), "kept") << make;
+  }
+}
+
+TEST(LockFile, ATestOfOneNumberLeavesNoLockFileBehind) {
+  const TestFolder folder;
+  Program program(folder, "1000003", Program::kFromScript);
+  EXPECT_EQ(program.WaitForExitCode(), 0u);
+  EXPECT_EQ(folder.Read("stdout.txt"), "1\r\n");
+  // The settings file keeps the window's place, as it did before the lock.
+  EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"readme.txt", "stdout.txt", "vok.exe", "vok.ini"}));
+}
+
+// As root, only a file system mounted to be read can deny the writing.
+TEST(LockFile, ATestOfOneNumberAnswersInAFolderThatItCannotWrite) {
+  const TestFolder folder;
+  RunBesideWine(folder,
+                "mkdir locked\ncp vok.exe locked/\nmount --bind locked locked\n"
+                "mount -o remount,bind,ro locked\ncd locked\ntouch written 2>/dev/null && exit 1\n"
+                "wine vok.exe 1000003 >../answer.txt 2>../refusal.txt || echo $? >../exit-code.txt");
+  EXPECT_EQ(folder.Read("refusal.txt"), "");
+  EXPECT_EQ(folder.Read("exit-code.txt"), "");
+  EXPECT_EQ(folder.Read("answer.txt"), "1\r\n");
+}
+
+// The mutex of this Wine cannot turn away a process of the other, so only the lock keeps it out.
+TEST(LockFile, TheLockKeepsOutAProcessThatTheMutexCannotReach) {
+  const TestFolder folder;
+  folder.WriteWork({kEndlessExponent}, "HideIcon=1\n");
+  Program first(folder);
+  folder.WaitForText("results.txt", "Bit 1000 /");
+  RunBesideWine(folder, "timeout 60 wine vok.exe 2>refusal.txt || echo $? >exit-code.txt");
+  EXPECT_EQ(folder.Read("exit-code.txt"), "1\n");
+  EXPECT_EQ(folder.Read("refusal.txt"),
+            "The folder \"" + folder.path() +
+                "\" is in use: VOK is already running there on vok.ini, and holds "
+                "its lock on vok.lock.\n");
+  EXPECT_EQ(first.Exit(), 0u);
+}
+
+// Each mount's first folder has the number 2, and under Wine every folder of Z: has one volume serial
+// number: the two folders look alike to the mutex, but each has a lock file of its own.
+TEST(LockFile, AFolderWhoseLockIsFreeIsWorkedWhateverItsLikeness) {
+  const TestFolder folder;
+  folder.WriteWork({kEndlessExponent});
+  RunBesideWine(folder,
+                "for mount in 1 2; do mkdir m$mount; mount -t tmpfs none m$mount; mkdir m$mount/work; done\n"
+                "cp vok.ini in.txt m1/work/\n"
+                "wine vok.exe -W '" +
+                    folder / "m1\\work" +
+                    "' &\n"
+                    "until grep -qs 'Bit 1000 /' m1/work/results.txt; do sleep 0.05; done\n"
+                    "wine vok.exe -W '" +
+                    folder / "m2\\work" +
+                    "' 1000003 >answer.txt 2>refusal.txt "
+                    "|| echo $? >exit-code.txt");
+  EXPECT_EQ(folder.Read("refusal.txt"), "");
+  EXPECT_EQ(folder.Read("exit-code.txt"), "");
+  EXPECT_EQ(folder.Read("answer.txt"), "1\r\n");
+}
+
+}  // namespace
+}  // namespace vok::test
