@@ -84,13 +84,13 @@ std::optional<int> ClaimSettings(HWND window) {
   }
   gInstanceHash = InstanceHash(*folder, place.name);
   const bool one_number = gCommandLineNumber.has_value();
-  const FolderLock lock = LockSettingsFile(gSettingsFileName, one_number);
-  if (lock == FolderLock::kInUse && ShowFirstProcess()) {
-    WriteToStandardError(SettingsFileInUse(gSettingsFileName, "its window is brought up") + '\n');
+  const SettingsLock lock = LockSettingsFile(gSettingsFileName, one_number);
+  if (lock.lock == FolderLock::kInUse && ShowFirstProcess()) {
+    WriteToStandardError(SettingsFileInUse(place, "its window is brought up") + '\n');
     // A script that waits for an answer must not take silence for success.
     return one_number ? kExitFailure : kExitDone;
   }
-  if (const std::optional<std::string> refusal = ClaimRefusal(lock, gSettingsFileName, one_number)) {
+  if (const std::optional<std::string> refusal = ClaimRefusal(lock)) {
     ShowRefusal(*refusal);
     return kExitFailure;
   }

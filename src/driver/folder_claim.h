@@ -11,31 +11,40 @@
 
 namespace vok {
 
-/// Where a settings file lies, once the links at the end of its name are followed: its folder's full name,
-/// and its last name there.
+/// Where a settings file lies, once the links at the end of its name are followed: the name by which the
+/// system opens its folder, through whatever links and `..` it holds; that folder's full name, empty if it
+/// is the current folder and has been removed; and the file's last name there.
 struct SettingsPlace {
-  std::string folder, name;
+  std::string route, folder, name;
 };
 SettingsPlace PlaceOf(const std::string& settings_file);
 
-/// Locks the settings file for this process: nothing, or why the work cannot go on. A test of one number
-/// that cannot lock, as in a folder that it cannot write, goes on without the lock, for it can save nothing
-/// there; another process that holds the file still keeps it out.
+/// The lock on a settings file, and for whom it was asked.
+struct SettingsLock {
+  FolderLock lock;
+  SettingsPlace place;
+  bool one_number;
+};
+
+/// Locks the settings file for this process. A test of one number takes away the lock file that it made,
+/// once it lets the lock go.
+SettingsLock LockSettingsFile(const std::string& settings_file, bool one_number);
+
+/// Nothing, or why the work cannot go on under the lock. A test of one number that cannot lock, as in a
+/// folder that it cannot write, goes on without the lock, for it can save nothing there; another process
+/// that holds the file still keeps it out.
+std::optional<std::string> ClaimRefusal(const SettingsLock& lock);
+
+/// Both of the above at once.
 std::optional<std::string> ClaimSettingsFile(const std::string& settings_file, bool one_number);
 
-/// The two halves of `ClaimSettingsFile`, for a caller that answers another process's lock in a way of its
-/// own: the lock, and what it means.
-FolderLock LockSettingsFile(const std::string& settings_file, bool one_number);
-std::optional<std::string> ClaimRefusal(FolderLock lock, const std::string& settings_file, bool one_number);
-
-/// Lets the claim go. A lock file that a test of one number created goes too, so that such a test leaves
-/// no file behind where it saved nothing.
+/// Lets the claim go.
 void ReleaseSettingsFile();
 
 /// That another process already works the settings file, and `how` that shows.
-std::string SettingsFileInUse(const std::string& settings_file, std::string_view how);
+std::string SettingsFileInUse(const SettingsPlace& place, std::string_view how);
 
-/// Why the folder cannot be locked.
+/// Why the folder, named by its full name or empty if removed, cannot be locked.
 std::string CannotLockFolder(const std::string& folder, std::string_view why);
 
 }  // namespace vok

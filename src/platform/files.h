@@ -95,6 +95,11 @@ std::string FollowLinks(const std::string& name);
 /// end that the system drops, and for a file that is there the name that its links lead to.
 std::string WhereLinksLead(const std::string& name);
 
+/// The full name of the folder that the system opens by this name, through every link and `..` on the way;
+/// for a name too long to resolve, or a folder that is not there, the name made full. Empty if the current
+/// folder has been removed.
+std::string FullFolderName(const std::string& folder);
+
 /// Changes the current directory.
 bool EnterFolder(const std::string& folder);
 

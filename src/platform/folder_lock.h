@@ -35,22 +35,29 @@ constexpr std::int64_t LockedByte(std::string_view name) {
 
 enum class FolderLock {
   kTaken,
-  kInUse,       ///< another process holds the byte
-  kCannotOpen,  ///< the lock file cannot be opened for writing, or created
-  kCannotLock,  ///< the file system locks no files
-  kLink,        ///< something other than a plain file stands at the lock file's name, and is left alone
+  kInUse,        ///< another process holds the byte
+  kCannotOpen,   ///< the lock file cannot be opened for writing, or created
+  kCannotLock,   ///< the file system locks no files
+  kNameTooLong,  ///< the folder's name is longer than the system takes
+  kLink,         ///< something other than a plain file stands at the lock file's name, and is left alone
   kFolder,
   kPipe,
   kDevice,
 };
 
-/// Locks the byte of `name` in the lock file of `folder`, created if missing, until the process ends, however
-/// it ends, or until `UnlockFolder`. No link is followed to the lock file, and no file is created anywhere
-/// but at its name. A lock file that another process removes while this one opens it is opened anew.
-FolderLock LockFolder(const std::string& folder, std::string_view name);
+/// What becomes of a lock file that the lock created, once the lock is let go.
+enum class MadeLockFile { kKept, kRemoved };
 
-/// Lets the lock go. With `remove_if_made`, a lock file that this process created goes too, unless another
-/// process holds a byte of it; one that opens it meanwhile finds it gone, and creates it anew.
-void UnlockFolder(bool remove_if_made = false);
+/// Locks the byte of `name` in the lock file of `folder`, created if missing, until the process ends, however
+/// it ends, or until `UnlockFolder`. The folder is the one that the system opens by its name, through every
+/// link and `..`. No link is followed to the lock file, and no file is created anywhere but at its name. A
+/// lock file that another process removes while this one opens it is opened anew. Where the lock file
+/// cannot be opened for writing, it is still asked whether another process holds the byte: kInUse if so.
+FolderLock LockFolder(const std::string& folder, std::string_view name,
+                      MadeLockFile made = MadeLockFile::kKept);
+
+/// Lets the lock go. A lock file that the lock created, to be removed, goes too, unless another process holds
+/// a byte of it; one that opens it meanwhile finds it gone, and creates it anew.
+void UnlockFolder();
 
 }  // namespace vok

@@ -94,20 +94,20 @@ TEST(FolderLock, IsTakenOnANewFileWhenTheOneOpenedIsHeldByItsRemover) {
 
 TEST(FolderLock, ALockFileGoesOnlyWithTheProcessThatMadeItAndOnlyWhenNoOtherHoldsIt) {
   const WorkFolder folder;
-  ASSERT_EQ(LockFolder("", kName), FolderLock::kTaken);
-  UnlockFolder(/*remove_if_made=*/true);
+  ASSERT_EQ(LockFolder("", kName, MadeLockFile::kRemoved), FolderLock::kTaken);
+  UnlockFolder();
   EXPECT_FALSE(std::filesystem::exists("vok.lock"));
 
-  ASSERT_EQ(LockFolder("", kName), FolderLock::kTaken);
+  ASSERT_EQ(LockFolder("", kName, MadeLockFile::kRemoved), FolderLock::kTaken);
   {
     OtherProcess other;
     ASSERT_TRUE(other.Lock(LockedByte("vok0001.ini"), 1));
-    UnlockFolder(true);
+    UnlockFolder();
   }
   EXPECT_TRUE(std::filesystem::exists("vok.lock"));
 
-  ASSERT_EQ(LockFolder("", kName), FolderLock::kTaken);
-  UnlockFolder(true);
+  ASSERT_EQ(LockFolder("", kName, MadeLockFile::kRemoved), FolderLock::kTaken);
+  UnlockFolder();
   EXPECT_TRUE(std::filesystem::exists("vok.lock")) << "made by another";
 }
 

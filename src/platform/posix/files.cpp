@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 namespace vok {
@@ -131,6 +132,17 @@ std::string FollowLinks(const std::string& name) {
 }
 
 std::string WhereLinksLead(const std::string& name) { return FollowLinksToAnyFile(name).string(); }
+
+std::string FullFolderName(const std::string& folder) {
+  if (char* const resolved = realpath(folder.c_str(), nullptr)) {
+    std::string full = resolved;
+    std::free(resolved);
+    return full;
+  }
+  std::error_code failure;
+  const std::filesystem::path full = std::filesystem::absolute(folder, failure);
+  return failure ? std::string() : full.string();
+}
 
 bool EnterFolder(const std::string& folder) { return chdir(folder.c_str()) == 0; }
 

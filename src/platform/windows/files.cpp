@@ -231,6 +231,8 @@ std::string WhereLinksLead(const std::string& name) {
   return std::string(found.starts_with(prefix) ? found.substr(prefix.size()) : found);
 }
 
+std::string FullFolderName(const std::string& folder) { return FullName(folder); }
+
 bool EnterFolder(const std::string& folder) { return SetCurrentDirectoryA(folder.c_str()); }
 
 std::string CurrentFolder() {
