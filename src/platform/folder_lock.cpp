@@ -1,4 +1,4 @@
-// The rules of the folder lock, the same for both programs, over the few calls of each system.
+// How the folder lock is taken and let go, alike for both programs, over the few calls of each system.
 //
 // A lock is worth something only on the file that stands at the name: one taken on a file that another
 // process removed in the meantime keeps nobody out. So every lock is followed by a look at the name, and a
