@@ -231,7 +231,8 @@ std::string WhereLinksLead(const std::string& name) {
   return std::string(found.starts_with(prefix) ? found.substr(prefix.size()) : found);
 }
 
-std::string FullFolderName(const std::string& folder) { return FullName(folder); }
+// A folder is opened as a file is, and its final name too follows every link on the way.
+std::string FullFolderName(const std::string& folder) { return WhereLinksLead(folder); }
 
 bool EnterFolder(const std::string& folder) { return SetCurrentDirectoryA(folder.c_str()); }
 
