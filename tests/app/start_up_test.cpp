@@ -1,8 +1,12 @@
 // The real program's command line, and the rule of one process for each settings file.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <new>
+#include <thread>
+#include <utility>
 
 #include "app/application.h"
 #include "app/main_frame.h"
@@ -89,6 +93,29 @@ TEST(StartUp, ASecondProcessBringsUpTheFirstAndEnds) {
   Program next(folder);
   EXPECT_NE(next.Window(), first.Window());
   folder.WaitForText("results.txt", "3*2^470-1 is a probable prime.");
+}
+
+// The first process locks the settings file before it marks its window, and a second start may come between.
+TEST(StartUp, ASecondStartThatComesBeforeTheFirstHasMarkedItsWindowStillBringsItUp) {
+  const HWND first = CreateWindowA("STATIC", "first", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                   nullptr, nullptr);
+  gInstanceHash = -7;
+  std::atomic<bool> answered = false;
+  bool brought_up = false;
+  // The second start runs on a thread of its own, so that this one can serve the window's messages.
+  std::thread second([&] {
+    brought_up = ShowFirstProcess();
+    answered = true;
+  });
+  const auto marked = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  WaitUntil("the first process marks its window", [&] { return std::chrono::steady_clock::now() >= marked; });
+  EXPECT_TRUE(ClaimInstance(first));
+  WaitUntil("the second start's answer", [&] { return answered.load(); });
+  second.join();
+  EXPECT_TRUE(brought_up);
+  EXPECT_TRUE(IsWindowVisible(first));
+  CloseHandle(std::exchange(gInstanceMutex, nullptr));
+  DestroyWindow(first);
 }
 
 // WorkingDir moves a process from the folder that it was started in, and prime.ini gives an instance the
