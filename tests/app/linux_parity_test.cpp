@@ -157,13 +157,60 @@ TEST(LinuxParity, TheTwoProgramsNeverWorkOneSettingsFileAtOnceByAnyRoute) {
     EXPECT_EQ(windows.WaitForExitCode(), 1u);
     EXPECT_EQ(first.Stop(), "0.\n");
   }
-  Program windows(elsewhere);
-  folder.WaitForText("results.txt", "Bit ");
-  LinuxProgram second(folder, "-A1");
-  folder.WaitForText("screen.txt", "\n");
-  EXPECT_EQ(second.Stop(), "1.\n");
-  EXPECT_PRED2(Contains, folder.Read("screen.txt"), in_use);
-  EXPECT_EQ(windows.Exit(), 0u);
+  {
+    Program windows(elsewhere);
+    folder.WaitForText("results.txt", "Bit ");
+    LinuxProgram second(folder, "-A1");
+    folder.WaitForText("screen.txt", "\n");
+    EXPECT_EQ(second.Stop(), "1.\n");
+    EXPECT_PRED2(Contains, folder.Read("screen.txt"), in_use);
+    EXPECT_EQ(windows.Exit(), 0u);
+  }
+
+  // Through a linked folder and `..`, which the system takes after the link: X/L leads to the folder's sub,
+  // and X's vok.ini and in.txt lead to the folder's own.
+  const TestFolder linked(" linked");
+  const std::string folder_name = folder.path().substr(folder.path().rfind('\\') + 1),
+                    linked_name = linked.path().substr(linked.path().rfind('\\') + 1);
+  const struct {
+    const char* in_linked;
+    const char* in_sub;
+  } routes[] = {
+      {"ln -s L/../vok.ini vok.ini", ""},
+      {"ln -s L/vok.ini vok.ini", "ln -s ../vok.ini sub/vok.ini"},
+  };
+  const std::string linux_in_linked = "-W '../" + linked_name + "'";
+  for (const auto& [in_linked, in_sub] : routes) {
+    SCOPED_TRACE(in_linked + std::string(" ") + in_sub);
+    const auto link = [&] {
+      folder.RunShell(std::string("rm -rf sub && mkdir sub && ") + (*in_sub ? in_sub : "true"));
+      linked.RunShell("rm -f L vok.ini in.txt && ln -s '../" + folder_name +
+                      "/sub' L && ln -s L/../in.txt in.txt && " + in_linked);
+    };
+    // Whichever starts first, on either side of the link.
+    for (const bool windows_in_linked : {false, true}) {
+      const TestFolder& windows_folder = windows_in_linked ? linked : folder;
+      const std::string linux_arguments = windows_in_linked ? "" : linux_in_linked;
+      SCOPED_TRACE(windows_in_linked ? "Windows through the link" : "Linux through the link");
+      link();
+      {
+        LinuxProgram first(folder, linux_arguments);
+        folder.WaitForText("screen.txt", "probable prime test of");
+        Program windows(windows_folder);
+        EXPECT_EQ(windows.CloseMessageBox(), "The folder \"" + folder.path() + '"' + in_use);
+        EXPECT_EQ(windows.WaitForExitCode(), 1u);
+        EXPECT_EQ(first.Stop(), "0.\n");
+      }
+      link();
+      Program windows(windows_folder);
+      windows.Window();
+      LinuxProgram second(folder, linux_arguments);
+      folder.WaitForText("screen.txt", "\n");
+      EXPECT_EQ(second.Stop(), "1.\n");
+      EXPECT_PRED2(Contains, folder.Read("screen.txt"), in_use);
+      EXPECT_EQ(windows.Exit(), 0u);
+    }
+  }
 }
 
 }  // namespace

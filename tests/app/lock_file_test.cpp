@@ -94,6 +94,26 @@ TEST(LockFile, ATestOfOneNumberAnswersInAFolderThatItCannotWrite) {
   EXPECT_EQ(folder.Read("answer.txt"), "1\r\n");
 }
 
+// A lock file that cannot be opened for writing is still asked whether another process holds the byte.
+TEST(LockFile, ATestOfOneNumberInAFolderThatItCannotWriteMeetsTheProcessThatWorksIt) {
+  const TestFolder folder;
+  std::filesystem::create_directory(folder / "work");
+  const TestFolder work = folder.In("work");
+  work.WriteWork({kEndlessExponent}, "HideIcon=1\n");
+  Program first(work);
+  work.WaitForText("results.txt", "Bit 1000 /");
+  RunBesideWine(folder,
+                "mount --bind work work\nmount -o remount,bind,ro work\ncd work\n"
+                "touch written 2>/dev/null && exit 1\n"
+                "wine vok.exe 97 >../answer.txt 2>../refusal.txt || echo $? >../exit-code.txt");
+  EXPECT_EQ(folder.Read("exit-code.txt"), "1\n");
+  EXPECT_EQ(folder.Read("refusal.txt"), "The folder \"" + work.path() +
+                                            "\" is in use: VOK is already running there on vok.ini, and "
+                                            "holds its lock on vok.lock.\n");
+  EXPECT_EQ(folder.Read("answer.txt"), "");
+  EXPECT_EQ(first.Exit(), 0u);
+}
+
 // The mutex of this Wine cannot turn away a process of the other, so only the lock keeps it out.
 TEST(LockFile, TheLockKeepsOutAProcessThatTheMutexCannotReach) {
   const TestFolder folder;
