@@ -1,6 +1,6 @@
 // The few calls of each system from which the folder lock is built: open the lock file, lock a range of it,
-// look at its name, take its name away. How the lock is taken and let go, which both programs must do alike, is
-// written once over these, in folder_lock.cpp.
+// look at its name, take its name away. How the lock is taken and let go, which both programs must do alike,
+// is written once over these, in folder_lock.cpp.
 #pragma once
 
 #include <chrono>
