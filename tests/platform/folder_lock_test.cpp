@@ -27,8 +27,8 @@ namespace {
 std::deque<std::function<void()>> before_locks;
 /// Runs once, just before the code opens a lock file that is there, or creates one.
 std::function<void()> before_opening, before_creating;
-/// Runs once, just before the code closes the file of this identity.
-std::function<void()> before_closing;
+/// Runs once, just after the code has closed the file of this identity.
+std::function<void()> after_closing;
 struct stat closing {};
 /// Whether the code has held a descriptor of anything but a plain file or a folder.
 bool opened_other = false;
@@ -84,10 +84,11 @@ extern "C" int openat(int folder, const char* name, int flags, ...) {
 extern "C" int close(int file) {
   static const auto real = Real<int (*)(int)>("close");
   struct stat status {};
-  if (before_closing && !in_step && fstat(file, &status) == 0 && status.st_dev == closing.st_dev &&
-      status.st_ino == closing.st_ino)
-    Step(before_closing);
-  return real(file);
+  const bool closing_it = after_closing && !in_step && fstat(file, &status) == 0 &&
+                          status.st_dev == closing.st_dev && status.st_ino == closing.st_ino;
+  const int result = real(file);
+  if (closing_it) Step(after_closing);
+  return result;
 }
 
 namespace vok::test {
@@ -218,12 +219,12 @@ TEST(FolderLock, TheRemovalOfALockFileLeavesEveryOtherProcessItsLock) {
     ASSERT_EQ(LockFolder("", kName, MadeLockFile::kRemoved), FolderLock::kTaken);
     ASSERT_EQ(lstat("vok.lock", &closing), 0);
     std::optional<OtherProcess> opener;
-    before_closing = [&] {
+    after_closing = [&] {
       opener.emplace();
       ASSERT_TRUE(opener->Lock(others_byte, 1));
     };
     UnlockFolder();
-    before_closing = nullptr;
+    after_closing = nullptr;
     ASSERT_TRUE(opener.has_value());
     EXPECT_TRUE(opener->IsAtName());
   }
