@@ -48,21 +48,6 @@ enum class Unsettled {
   kOvertaken,     ///< another program wrote it between each reading and the write that was to follow
 };
 
-struct SettingsFileRecord {
-  std::string name;
-  std::vector<SettingsLine> lines;
-  bool writeThrough = true;
-  bool pending = false;     ///< holds changes that the file lacks, which reading it again would lose
-  bool never_read = false;  ///< the file exists but could not be read, so writing would lose its lines
-  bool read_once = false;   ///< read at least once, so what is in memory is the settings of this run
-  FileState known;          ///< the file as this store last read or wrote it
-  /// The changes that the file lacks, made again on every fresh reading until a write keeps them.
-  std::vector<SettingsChange> unwritten;
-  Unsettled unsettled = Unsettled::kNo;
-  bool told_changing = false;        ///< the message for a file that kept changing has been given
-  std::uint64_t free_temporary = 0;  ///< where the search for a free temporary name begins
-};
-
 /// The file's first `limit` bytes, or all of them; its state as it was opened, and whether it held still
 /// while they were read.
 struct SettingsText {
@@ -128,6 +113,49 @@ bool IsBeingWritten(const SettingsText& text, const FileState& known) {
   return text.state.size >= 0 && !IsSameVersion(text.state, known) && age >= 0 && age < kSettledMs;
 }
 
+/// What the readings of a file that may be being written have seen since a wait for it began: whether another
+/// program was writing it, and since when it has been found unchanged. A file is whole once it has held still
+/// for a second, if another program was writing it, and once its last line has had two seconds to get its
+/// end.
+///
+/// Both are measured by the program's own readings, on its clock, not by the file's date. A date may be
+/// ahead of the clock, or kept from another file, and then says nothing of the last change, while the
+/// readings do; and a single look after a wait goes on with that wait's readings, so that it judges the file
+/// as the wait would have gone on to. The date only tells that another program is at work.
+class SettlingWatch {
+ public:
+  SettlingWatch() = default;
+  /// Begins a wait with its first reading.
+  SettlingWatch(const SettingsText& first, const FileState& known)
+      : began_ms_(CalendarMilliseconds()),
+        unchanged_since_ms_(began_ms_),
+        last_(first.state),
+        written_(IsBeingWritten(first, known)) {}
+
+  /// Notes a later reading, of the wait or of a look after it.
+  void See(const SettingsText& text, const FileState& known) {
+    const std::int64_t now = CalendarMilliseconds();
+    // A clock set back begins the count anew.
+    if (now < unchanged_since_ms_) began_ms_ = now;
+    if (!text.still || text.state != last_ || now < unchanged_since_ms_) unchanged_since_ms_ = now;
+    last_ = text.state;
+    written_ = written_ || IsBeingWritten(text, known);
+  }
+
+  /// Whether the last reading noted is whole.
+  bool IsWhole(const SettingsText& text, size_t limit) const {
+    const std::int64_t now = CalendarMilliseconds();
+    const bool moving = written_ && now - unchanged_since_ms_ < kSettledMs;
+    const bool cut = EndsInsideLine(text, limit) && now - began_ms_ < kLineEndWaitMs;
+    return !moving && !cut;
+  }
+
+ private:
+  std::int64_t began_ms_ = 0, unchanged_since_ms_ = 0;
+  FileState last_;
+  bool written_ = false;  ///< another program was seen writing the file
+};
+
 /// Reads the file, and again every tenth of a second while another program may be writing it: while its last
 /// line has no end, for up to two seconds, and from a write of less than a second ago until it has held still
 /// for a second, as a script that writes it a line at a time leaves it only when it is done. Taken too early,
@@ -135,15 +163,13 @@ bool IsBeingWritten(const SettingsText& text, const FileState& known) {
 /// changing after twenty seconds is taken for the lookups, but marked not to be replaced. A stop shortens
 /// the wait to three seconds from then, by the same rule: a file that holds still in that time is taken as
 /// it is then, and one that does not is marked not to be replaced.
-SettingsText ReadWholeSettingsText(const std::string& name, size_t limit, const FileState& known) {
+SettingsText ReadWholeSettingsText(const std::string& name, size_t limit, const FileState& known,
+                                   SettlingWatch& watch) {
   SettingsText text = ReadSettingsText(name, limit);
-  bool settling = IsBeingWritten(text, known);
-  std::uint32_t still_ms = 0, most_ms = kMostWaitMs;
+  watch = SettlingWatch(text, known);
+  std::uint32_t most_ms = kMostWaitMs;
   bool stopped = false;
-  for (std::uint32_t waited = 0;; waited += kStepMs) {
-    const bool cut = EndsInsideLine(text, limit) && waited < kLineEndWaitMs;
-    const bool moving = settling && still_ms < kSettledMs;
-    if (!cut && !moving) break;
+  for (std::uint32_t waited = 0; !watch.IsWhole(text, limit); waited += kStepMs) {
     if (!stopped && CheckStopRequest()) {
       stopped = true;
       most_ms = std::min(most_ms, waited + kMostWaitAtStopMs);
@@ -153,25 +179,38 @@ SettingsText ReadWholeSettingsText(const std::string& name, size_t limit, const 
       break;
     }
     SleepMilliseconds(kStepMs);
-    SettingsText again = ReadSettingsText(name, limit);
-    still_ms = again.still && again.state == text.state ? still_ms + kStepMs : 0;
-    text = std::move(again);
-    settling = settling || IsBeingWritten(text, known);
+    text = ReadSettingsText(name, limit);
+    watch.See(text, known);
   }
   return text;
 }
 
-/// One reading, for a file that has kept changing through a whole wait: it is whole once it has held still
-/// for a second, or for two if its last line has no end, as the wait above would take it. If not, it stays
-/// unsettled for the same reason.
+/// One reading, for a file that has kept changing through a whole wait, judged by that wait's watch. If it
+/// is not whole, it stays unsettled for the same reason.
 SettingsText LookAtChangingSettings(const std::string& name, size_t limit, const FileState& known,
-                                    Unsettled why) {
+                                    Unsettled why, SettlingWatch& watch) {
   SettingsText text = ReadSettingsText(name, limit);
-  const std::int64_t age = CalendarMilliseconds() - WriteTimeMilliseconds(text.state);
-  const bool cut = EndsInsideLine(text, limit) && age >= 0 && age < kLineEndWaitMs;
-  if (IsBeingWritten(text, known) || !text.still || cut) text.unsettled = why;
+  watch.See(text, known);
+  if (!watch.IsWhole(text, limit)) text.unsettled = why;
   return text;
 }
+
+struct SettingsFileRecord {
+  std::string name;
+  std::vector<SettingsLine> lines;
+  bool writeThrough = true;
+  bool pending = false;     ///< holds changes that the file lacks, which reading it again would lose
+  bool never_read = false;  ///< the file exists but could not be read, so writing would lose its lines
+  bool read_once = false;   ///< read at least once, so what is in memory is the settings of this run
+  FileState known;          ///< the file as this store last read or wrote it
+  /// The changes that the file lacks, made again on every fresh reading until a write keeps them.
+  std::vector<SettingsChange> unwritten;
+  Unsettled unsettled = Unsettled::kNo;
+  bool told_changing = false;  ///< the message for a file that kept changing has been given
+  /// What the last wait has seen of the file, which each look after it goes on with.
+  SettlingWatch watch;
+  std::uint64_t free_temporary = 0;  ///< where the search for a free temporary name begins
+};
 
 /// The series of names through which the file is replaced: "vok.ini.tmp", "vok.ini.1234.tmp" with the number
 /// of the process, then "vok.ini.1234.2.tmp" and on. A process number comes again, as every start under Wine
@@ -325,8 +364,8 @@ class LockedStore {
     const bool waited = record.unsettled == Unsettled::kKeptChanging ||
                         (record.unsettled == Unsettled::kAtStop && CheckStopRequest());
     const auto [contents, state, still, unsettled] =
-        waited ? LookAtChangingSettings(record.name, kLimit, record.known, record.unsettled)
-               : ReadWholeSettingsText(record.name, kLimit, record.known);
+        waited ? LookAtChangingSettings(record.name, kLimit, record.known, record.unsettled, record.watch)
+               : ReadWholeSettingsText(record.name, kLimit, record.known, record.watch);
     record.unsettled = unsettled;
     if (unsettled != Unsettled::kNo) {
       // Not to be replaced, so the file is not taken for the program's own version either. The lines read

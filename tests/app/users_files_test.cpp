@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,6 +180,40 @@ TEST(UsersFiles, AnEditJustBeforeTheExitIsKeptAndSoIsThePlace) {
       EXPECT_EQ(folder.Setting("PgenLine"), std::to_string(place_kept ? done + 1 : done)) << results;
     }
   }
+}
+
+// The Exit is a stop for the settings also when no work is running: a script that goes on rewriting vok.ini
+// a line at a time, 0.2 s apart, holds it up only for the few seconds of a stop, and keeps its file.
+TEST(UsersFiles, AnExitWhileIdleWaitsOnlyTheStopsFewSecondsForAScriptThatKeepsWriting) {
+  const TestFolder folder;
+  folder.WriteSettings("");
+  Program program(folder);
+  program.WaitUntilIdle();
+  std::atomic<bool> exited = false;
+  std::thread rewriter([&] {
+    const HANDLE file = CreateFileA((folder / "vok.ini").c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Longer than the longest wait, unless the program is gone before.
+    for (int line = 0; line < 150 && !exited; ++line) {
+      const std::string text = "Note" + std::to_string(line) + "=kept\r\n";
+      DWORD written = 0;
+      WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+      Sleep(200);
+    }
+    CloseHandle(file);
+  });
+  Sleep(500);
+  const ULONGLONG exit_at = GetTickCount64();
+  EXPECT_EQ(program.Exit(), 0u);
+  const ULONGLONG waited_ms = GetTickCount64() - exit_at;
+  exited = true;
+  rewriter.join();
+  EXPECT_LT(waited_ms, 8'000u);
+  const std::string settings = folder.Read("vok.ini"), results = folder.Read("results.txt");
+  EXPECT_TRUE(Contains(settings, "Note0=kept\r\nNote1=kept\r\n")) << settings;
+  EXPECT_FALSE(Contains(settings, "Left=")) << settings;
+  EXPECT_TRUE(Contains(results, "vok.ini was being written at the stop; Left=")) << results;
 }
 
 }  // namespace

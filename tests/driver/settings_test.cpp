@@ -265,12 +265,13 @@ void DateNow(const std::string& name) {
 }
 
 /// A script that empties the file, holds it open and writes it a line at a time, half a second apart by the
-/// test's clock, which dates each write.
+/// test's clock, which dates each write. One that begins later empties the file with its first line.
 class LineByLineWriter {
  public:
-  explicit LineByLineWriter(std::vector<std::string> lines, std::int64_t apart_ms = 500)
-      : lines_(std::move(lines)), apart_ms_(apart_ms) {
-    DateNow(kFile);
+  explicit LineByLineWriter(std::vector<std::string> lines, std::int64_t apart_ms = 500,
+                            std::int64_t begin_after_ms = 0)
+      : lines_(std::move(lines)), apart_ms_(apart_ms), next_ms_(world.calendar_ms + begin_after_ms) {
+    if (begin_after_ms == 0) Begin();
     world.in_sleep = [this] {
       if (world.calendar_ms >= next_ms_) WriteLine();
     };
@@ -279,6 +280,7 @@ class LineByLineWriter {
 
   void WriteLine() {
     if (done()) return;
+    if (!file_.is_open()) Begin();
     file_ << lines_[written_++] << '\n' << std::flush;
     DateNow(kFile);
     next_ms_ = world.calendar_ms + apart_ms_;
@@ -286,11 +288,16 @@ class LineByLineWriter {
   bool done() const { return written_ == lines_.size(); }
 
  private:
-  std::ofstream file_{kFile, std::ios::binary | std::ios::trunc};
+  void Begin() {
+    file_.open(kFile, std::ios::binary | std::ios::trunc);
+    DateNow(kFile);
+  }
+
+  std::ofstream file_;
   const std::vector<std::string> lines_;
   const std::int64_t apart_ms_;
   size_t written_ = 0;
-  std::int64_t next_ms_ = 0;
+  std::int64_t next_ms_;
 };
 
 TEST_F(Settings, AFileWrittenALineAtATimeIsReadOnceItHasHeldStillForASecond) {
@@ -328,6 +335,34 @@ TEST_F(Settings, AFileWrittenALineAtATimeIsReadOnceItHasHeldStillForASecond) {
                    : "a.ini kept changing for twenty seconds; B=1 was not written to it.\n");
   }
   gStopRequested = false;
+}
+
+// A file that was left with its last line unended: while the program waits for the end, another program
+// begins to write the file anew a line at a time. The end comes with its first line, but more lines follow,
+// and the program that took the file then would replace it under the writer, which goes on with a file that
+// is gone.
+TEST_F(Settings, AWriterThatBeginsDuringTheWaitForALineEndIsWaitedForToo) {
+  const std::chrono::sys_time<std::chrono::milliseconds> long_ago{
+      std::chrono::milliseconds(world.calendar_ms - 60'000)};
+  const std::vector<std::string> lines = {"PgenInputFile=in.txt", "PgenOutputFile=out.txt", "WorkDone=0",
+                                          "Note=kept"};
+  for (const std::int64_t begin_ms : {100, 1000, 1900}) {
+    SCOPED_TRACE(Format("a writer that begins at %lld ms", static_cast<long long>(begin_ms)));
+    Write(kFile, "PgenInputFile=in.txt\nNote=");
+    std::filesystem::last_write_time(kFile, std::chrono::file_clock::from_sys(long_ago));
+    ForgetSettingsFiles();
+    world = {};
+    {
+      LineByLineWriter writer(lines, 500, begin_ms);
+      EXPECT_TRUE(SettingSetInt(kFile, "PgenLine", 3));
+      EXPECT_TRUE(writer.done());
+    }
+    // A second from its last line.
+    EXPECT_EQ(world.slept_ms, begin_ms + 1500 + 1000);
+    EXPECT_EQ(Read(kFile),
+              "PgenInputFile=in.txt\nPgenOutputFile=out.txt\nWorkDone=0\nNote=kept\nPgenLine=3\n");
+    EXPECT_EQ(world.screen, "");
+  }
 }
 
 // Users edit the file and stop the program at once, so that it starts again with the new settings. The edit

@@ -1,12 +1,14 @@
 // The Linux program from end to end.
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -285,6 +287,78 @@ TEST_F(Program, EveryRouteToOneSettingsFileMeetsItsLock) {
   EXPECT_EQ(Process({"-A3", "97"}).Wait(), 0);
 }
 
+// The settings file lies in another folder than the current one, and a name may lead there through a linked
+// folder and `..`: X/L is a link to W/sub, so that X/L/.. is W, and a relative link inside W/sub leads to
+// W too. Whichever route each of two processes takes, they meet in the lock file of W, and none is made
+// where the names pass.
+TEST_F(Program, EveryRouteThroughOtherFoldersMeetsTheLockOfTheFolderThatTheSystemOpens) {
+  const std::string here = std::filesystem::current_path().string();
+  std::filesystem::create_directories("W/sub");
+  for (const char* folder : {"X", "Y"}) {
+    std::filesystem::create_directory(folder);
+    Write(std::string(folder) + "/in.txt", kLongWork);
+  }
+  Write("W/in.txt", kLongWork);
+  WriteSettled("W/vok.ini", "Priority=9\n" + kWorkSettings + kCommonSettings);
+  std::filesystem::create_directory_symlink(here + "/W/sub", "X/L");
+  std::filesystem::create_symlink("L/../vok.ini", "X/vok0001.ini");
+  std::filesystem::create_symlink("../vok.ini", "W/sub/vok.ini");
+  std::filesystem::create_symlink("L/vok.ini", "X/vok0002.ini");
+  WriteSettled("X/vok0003.ini", "prime.ini=L/../vok.ini\n" + kCommonSettings);
+  WriteSettled("Y/vok.ini", "prime.ini=../W/vok.ini\n" + kCommonSettings);
+  const std::vector<std::string> in_w = {"-W", "W"};
+  const struct {
+    std::vector<std::string> first, second;
+  } kRoutes[] = {
+      {in_w, {"-W", "X", "-A1"}}, {{"-W", "X", "-A1"}, in_w}, {in_w, {"-W", "X", "-A2"}},
+      {in_w, {"-W", "X", "-A3"}}, {{"-W", "X", "-A3"}, in_w}, {in_w, {"-W", "Y"}},
+      {{"-W", "Y"}, in_w},
+  };
+  for (const auto& route : kRoutes) {
+    const auto& other = route.first == in_w ? route.second : route.first;
+    SCOPED_TRACE(Format("%s %s, %s", other[1].c_str(), other.back().c_str(),
+                        route.first == in_w ? "W first" : "W second"));
+    Process first(route.first);
+    ASSERT_TRUE(first.WaitForScreen("Using")) << first.screen();
+    Process second(route.second);
+    EXPECT_EQ(second.Wait(), 1);
+    EXPECT_EQ(second.screen(), InUse("vok.ini", here + "/W"));
+    first.End(SIGKILL);
+  }
+  EXPECT_FALSE(std::filesystem::exists("X/vok.lock"));
+  EXPECT_FALSE(std::filesystem::exists("Y/vok.lock"));
+}
+
+// A user who may read the folder but not write in it, not even the lock file: a test of one number is kept
+// out while another process works the settings file, and answered once none does.
+TEST_F(Program, ATestOfOneNumberThatCannotWriteTheLockFileIsStillKeptOutByItsHolder) {
+  SetWork(kLongWork);
+  Process worker;
+  ASSERT_TRUE(worker.WaitForScreen("Using"));
+  // Where that user can run it.
+  std::filesystem::copy_file(VOK_PROGRAM, "vok");
+  const auto perms = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                     std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                     std::filesystem::perms::others_exec;
+  std::filesystem::permissions(".", perms);
+  std::filesystem::permissions("vok.lock", std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+  const auto as_reader = [] {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(126);
+  };
+  Process held({"97"}, as_reader, "./vok");
+  EXPECT_EQ(held.Wait(), 1);
+  EXPECT_EQ(held.output(), "");
+  EXPECT_EQ(held.screen(), InUse());
+  worker.End(SIGKILL);
+  Process free({"97"}, as_reader, "./vok");
+  EXPECT_EQ(free.Wait(), 0) << free.screen();
+  EXPECT_EQ(free.output(), "1\n");
+}
+
 // As the Windows program under Wine, or a program on another machine through a file server, holds it: a
 // POSIX lock of its own process on the byte of vok0003.ini, 2^40 plus the FNV-1a hash of the name modulo
 // 2^40, as every version of both programs reckons it.
@@ -322,10 +396,14 @@ TEST_F(Program, OnlyAPlainFileIsTakenForTheLockFile) {
        "vok.lock is a link: remove it."},
       {"a folder", [] { std::filesystem::create_directory("vok.lock"); }, "vok.lock is a folder: remove it."},
       {"a pipe", [] { ASSERT_EQ(mkfifo("vok.lock", 0666), 0); }, "vok.lock is a pipe: remove it."},
+      // Only root may make one.
+      {"a device", [] { mknod("vok.lock", S_IFCHR | 0666, makedev(1, 3)); },
+       "vok.lock is a device: remove it."},
   };
   std::filesystem::create_directory("elsewhere");
   for (const auto& c : kCases) {
     c.make();
+    if (!std::filesystem::exists(std::filesystem::symlink_status("vok.lock"))) continue;
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"1000003"}, {}}) {
       SCOPED_TRACE(Format("%s, %s", c.what, arguments.empty() ? "the work" : "one number"));
       Process vok(arguments);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace vok {
 
@@ -134,11 +135,8 @@ std::string FollowLinks(const std::string& name) {
 std::string WhereLinksLead(const std::string& name) { return FollowLinksToAnyFile(name).string(); }
 
 std::string FullFolderName(const std::string& folder) {
-  if (char* const resolved = realpath(folder.c_str(), nullptr)) {
-    std::string full = resolved;
-    std::free(resolved);
-    return full;
-  }
+  const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(folder.c_str(), nullptr), &std::free);
+  if (resolved) return resolved.get();
   std::error_code failure;
   const std::filesystem::path full = std::filesystem::absolute(folder, failure);
   return failure ? std::string() : full.string();

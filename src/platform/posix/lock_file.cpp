@@ -29,8 +29,10 @@ FolderLock Refusal(mode_t mode) {
   return S_ISREG(mode) ? FolderLock::kTaken : FolderLock::kDevice;
 }
 
+/// A removed file's number may come again at once, for whatever is made next at the name; its kind tells.
 bool IsSame(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino &&
+         (one.st_mode & S_IFMT) == (other.st_mode & S_IFMT);
 }
 
 }  // namespace
