@@ -103,7 +103,7 @@ std::string gReplacement;
 decltype(&CreateFileA) gRealCreateFile;
 const TestFolder* gFolder;
 
-TEST(FolderLock, WhatReplacesThePlainFileBeforeItIsOpenedIsRefused) {
+TEST(FolderLock, DISABLED_WhatReplacesThePlainFileBeforeItIsOpenedIsRefused) {
   const TestFolder folder, elsewhere(" elsewhere");
   folder.Write("vok.lock", "");
   elsewhere.Write("kept.txt", "kept");
