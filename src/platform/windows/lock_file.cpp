@@ -29,15 +29,18 @@ Handle Ours(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
 
 std::string LockName(const Folder& folder) { return folder.name + '\\' + std::string(kFolderLockFile); }
 
+/// Which file a handle leads to. A removed file's index may come again at once, for whatever is made next at
+/// its name, so its kind is part of it.
 struct Identity {
-  DWORD volume, high, low;
+  DWORD volume, high, low, type;
   bool operator==(const Identity&) const = default;
 };
 
 std::optional<Identity> IdentityOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
-  return Identity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+  return Identity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow,
+                  GetFileType(handle)};
 }
 
 /// Whatever stands at the name, opened as itself with no right but to ask about it.
