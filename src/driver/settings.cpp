@@ -114,44 +114,43 @@ bool IsBeingWritten(const SettingsText& text, const FileState& known) {
 }
 
 /// What the readings of a file that may be being written have seen since a wait for it began: whether another
-/// program was writing it, and since when it has been found unchanged. A file is whole once it has held still
-/// for a second, if another program was writing it, and once its last line has had two seconds to get its
-/// end.
+/// program was writing it, how long the wait has lasted, and for how long the file has been found unchanged.
+/// A file is whole once it has held still for a second, if another program was writing it, and once its last
+/// line has had two seconds to get its end.
 ///
-/// Both are measured by the program's own readings, on its clock, not by the file's date. A date may be
-/// ahead of the clock, or kept from another file, and then says nothing of the last change, while the
-/// readings do; and a single look after a wait goes on with that wait's readings, so that it judges the file
-/// as the wait would have gone on to. The date only tells that another program is at work.
+/// Both are measured by the program's own readings, not by the file's date: a date may be ahead of the clock,
+/// or kept from another file, and then says nothing of the last change, while the readings do. The time
+/// between two readings is the pause that the wait made for it, or, for a look that comes later, what the
+/// clock has moved on since; and a single look after a wait goes on with that wait's readings, so that it
+/// judges the file as the wait would have gone on to. The date only tells that another program is at work.
 class SettlingWatch {
  public:
   SettlingWatch() = default;
   /// Begins a wait with its first reading.
   SettlingWatch(const SettingsText& first, const FileState& known)
-      : began_ms_(CalendarMilliseconds()),
-        unchanged_since_ms_(began_ms_),
-        last_(first.state),
-        written_(IsBeingWritten(first, known)) {}
+      : read_at_ms_(CalendarMilliseconds()), last_(first.state), written_(IsBeingWritten(first, known)) {}
 
-  /// Notes a later reading, of the wait or of a look after it.
-  void See(const SettingsText& text, const FileState& known) {
+  /// Notes a later reading: one of the wait, `paused_ms` after the one before, or of a look after it.
+  void See(const SettingsText& text, const FileState& known, std::optional<std::int64_t> paused_ms = {}) {
     const std::int64_t now = CalendarMilliseconds();
-    // A clock set back begins the count anew.
-    if (now < unchanged_since_ms_) began_ms_ = now;
-    if (!text.still || text.state != last_ || now < unchanged_since_ms_) unchanged_since_ms_ = now;
+    // A clock set back tells nothing of the time between.
+    const std::int64_t apart = paused_ms ? *paused_ms : std::max<std::int64_t>(now - read_at_ms_, 0);
+    read_at_ms_ = now;
+    waited_ms_ += apart;
+    still_ms_ = text.still && text.state == last_ ? still_ms_ + apart : 0;
     last_ = text.state;
     written_ = written_ || IsBeingWritten(text, known);
   }
 
   /// Whether the last reading noted is whole.
   bool IsWhole(const SettingsText& text, size_t limit) const {
-    const std::int64_t now = CalendarMilliseconds();
-    const bool moving = written_ && now - unchanged_since_ms_ < kSettledMs;
-    const bool cut = EndsInsideLine(text, limit) && now - began_ms_ < kLineEndWaitMs;
+    const bool moving = written_ && still_ms_ < kSettledMs;
+    const bool cut = EndsInsideLine(text, limit) && waited_ms_ < kLineEndWaitMs;
     return !moving && !cut;
   }
 
  private:
-  std::int64_t began_ms_ = 0, unchanged_since_ms_ = 0;
+  std::int64_t read_at_ms_ = 0, waited_ms_ = 0, still_ms_ = 0;
   FileState last_;
   bool written_ = false;  ///< another program was seen writing the file
 };
@@ -180,7 +179,7 @@ SettingsText ReadWholeSettingsText(const std::string& name, size_t limit, const 
     }
     SleepMilliseconds(kStepMs);
     text = ReadSettingsText(name, limit);
-    watch.See(text, known);
+    watch.See(text, known, kStepMs);
   }
   return text;
 }

@@ -50,6 +50,14 @@ TEST(FolderLock, AProcessThatOpenedTheLockFileFindsItGoneFromTheNameOnceItsMaker
   EXPECT_EQ(NamesIn(folder), std::set<std::string>{});
 }
 
+// The system takes no longer name for the lock file, however the folder is named.
+TEST(FolderLock, AFolderWhoseLockFileNameIsTooLongIsRefusedAsSuch) {
+  const TestFolder folder;
+  const std::string deep = folder.path() + '\\' + std::string(MAX_PATH, 'a');
+  EXPECT_EQ(LockFolder(deep, kName), FolderLock::kNameTooLong);
+  EXPECT_EQ(NamesIn(folder), std::set<std::string>{});
+}
+
 /// A process that removes the lock file: it holds all of its bytes until the opener has paused for
 /// `kRemovalMs` in all, and then takes the file away.
 struct Remover {

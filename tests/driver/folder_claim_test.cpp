@@ -71,7 +71,8 @@ TEST(FolderClaim, TheLockIsTakenInTheFolderThatTheSystemOpens) {
 }
 
 // A folder whose full name is longer than the system takes is locked from the folder itself, as the program
-// opens its other files; one that has been removed is named as such.
+// opens its other files, and refused with a message where it is named whole; one that has been removed is
+// named as such.
 TEST(FolderClaim, AFolderOfAnyNameIsLockedAndARemovedOneIsNamedSo) {
   const WorkFolder folder;
   const std::string top = Here();
@@ -84,6 +85,9 @@ TEST(FolderClaim, AFolderOfAnyNameIsLockedAndARemovedOneIsNamedSo) {
   EXPECT_EQ(ClaimSettingsFile("vok.ini", false), std::nullopt);
   ReleaseSettingsFile();
   EXPECT_TRUE(std::filesystem::is_regular_file("vok.lock"));
+  // Given whole, as a prime.ini may, the name is too long for the system to open.
+  EXPECT_EQ(ClaimSettingsFile(Here() + "/vok.ini", false),
+            "Cannot lock the folder \"" + Here() + "\": its name is longer than the system takes.");
   std::filesystem::current_path(top);
 
   std::filesystem::create_directory("gone");

@@ -121,7 +121,8 @@ FolderLock OpenFolder(const std::string& name, Folder& folder) {
   // The system takes no longer full name for the lock file.
   char full[MAX_PATH];
   const DWORD length = GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
-  if (length == 0) return FolderLock::kCannotOpen;
+  if (length == 0)
+    return GetLastError() == ERROR_FILENAME_EXCED_RANGE ? FolderLock::kNameTooLong : FolderLock::kCannotOpen;
   if (length + 1 + kFolderLockFile.size() >= MAX_PATH) return FolderLock::kNameTooLong;
   folder = {kNoHandle, name};
   return FolderLock::kTaken;
