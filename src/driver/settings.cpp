@@ -207,7 +207,7 @@ struct SettingsFileRecord {
   Unsettled unsettled = Unsettled::kNo;
   bool told_changing = false;  ///< the message for a file that kept changing has been given
   /// What the last wait has seen of the file, which each look after it goes on with.
-  SettlingWatch watch;
+  SettlingWatch watch{};
   std::uint64_t free_temporary = 0;  ///< where the search for a free temporary name begins
 };
 

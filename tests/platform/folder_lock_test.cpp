@@ -270,7 +270,9 @@ TEST(FolderLock, WhatTakesTheNameBetweenTheLookAndTheOpeningIsRefused) {
     };
     EXPECT_EQ(LockFolder("", kName), c.refusal);
     before_opening = nullptr;
-    if (c.refusal == FolderLock::kLink) EXPECT_FALSE(opened_other) << "the link was followed";
+    if (c.refusal == FolderLock::kLink) {
+      EXPECT_FALSE(opened_other) << "the link was followed";
+    }
     UnlockFolder();
   }
 }
