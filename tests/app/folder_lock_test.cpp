@@ -113,16 +113,7 @@ const TestFolder* gFolder;
 
 TEST(FolderLock, WhatReplacesThePlainFileBeforeItIsOpenedIsRefused) {
   const TestFolder folder, elsewhere(" elsewhere");
-  // A pipe left in the folder would stop its emptying at the next run.
-  const struct Removal {
-    const TestFolder& folder;
-    ~Removal() {
-      try {
-        folder.RunShell("rm -f vok.lock");
-      } catch (const std::runtime_error&) {
-      }
-    }
-  } removal{folder};
+  const ShellAtEnd removal(folder, "rm -f vok.lock");
   folder.Write("vok.lock", "");
   elsewhere.Write("kept.txt", "kept");
   const std::string there = "'../" + elsewhere.path().substr(elsewhere.path().rfind('\\') + 1) + "/kept.txt'";

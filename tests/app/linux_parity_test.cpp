@@ -170,18 +170,8 @@ TEST(LinuxParity, TheTwoProgramsNeverWorkOneSettingsFileAtOnceByAnyRoute) {
   // Through a linked folder and `..`, which the system takes after the link: X/L leads to the folder's sub,
   // and X's vok.ini and in.txt lead to the folder's own.
   const TestFolder linked(" linked");
-  // Wine cannot remove a link that leads nowhere, as sub's would once the folder's vok.ini is gone, and the
-  // next run could not empty the folders.
-  const struct Unlink {
-    const TestFolder &folder, &linked;
-    ~Unlink() {
-      try {
-        folder.RunShell("rm -rf sub");
-        linked.RunShell("rm -f L vok.ini in.txt");
-      } catch (const std::runtime_error&) {
-      }
-    }
-  } unlink{folder, linked};
+  // Once the folder's vok.ini is gone, sub's link leads nowhere.
+  const ShellAtEnd unlink_sub(folder, "rm -rf sub"), unlink(linked, "rm -f L vok.ini in.txt");
   const std::string folder_name = folder.path().substr(folder.path().rfind('\\') + 1),
                     linked_name = linked.path().substr(linked.path().rfind('\\') + 1);
   const struct {

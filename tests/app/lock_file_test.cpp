@@ -47,16 +47,7 @@ TEST(LockFile, WhatIsNoPlainFileIsRefusedAndLeftAsItWas) {
       {"mkfifo vok.lock", "a pipe"},
       {"mknod vok.lock c 1 3", "a device"},
   };
-  // A device would stop the emptying of the folder at the next run.
-  const struct Removal {
-    const TestFolder& folder;
-    ~Removal() {
-      try {
-        folder.RunShell("rm -fd vok.lock");
-      } catch (const std::runtime_error&) {
-      }
-    }
-  } removal{folder};
+  const ShellAtEnd removal(folder, "rm -fd vok.lock");
   for (const auto& [make, kind] : cases) {
     folder.RunShell("rm -fd vok.lock && " + make);
     // Even a test of one number, which goes on where it cannot lock.

@@ -63,6 +63,13 @@ void TestFolder::RunShell(const std::string& commands) const {
   if (Read("shell-end.txt") != "0.\n") throw std::runtime_error("the shell failed at: " + commands);
 }
 
+ShellAtEnd::~ShellAtEnd() {
+  try {
+    folder_.RunShell(commands_);
+  } catch (const std::runtime_error&) {
+  }
+}
+
 void TestFolder::WriteSettings(const std::string& lines, const std::string& name) const {
   Write(name, lines + "BootDelay=0\nTrayIcon=0\nPriority=9\nResultsFileIterations=1000\n");
   // As a file saved a while before the start: one written less than a second ago is waited for.

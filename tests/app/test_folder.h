@@ -53,6 +53,22 @@ class TestFolder {
   std::string path_;
 };
 
+/// Runs the shell's commands in the folder once the test ends, however it ends: for what Wine cannot remove,
+/// such as a pipe, a device or a link that leads nowhere, which would stop the next run's emptying of the
+/// folder.
+class ShellAtEnd {
+ public:
+  ShellAtEnd(const TestFolder& folder, std::string commands)
+      : folder_(folder), commands_(std::move(commands)) {}
+  ShellAtEnd(const ShellAtEnd&) = delete;
+  ShellAtEnd& operator=(const ShellAtEnd&) = delete;
+  ~ShellAtEnd();
+
+ private:
+  const TestFolder& folder_;
+  std::string commands_;
+};
+
 /// A test of this many bits outlasts the time limit.
 inline constexpr int kEndlessExponent = 1'000'000;
 
