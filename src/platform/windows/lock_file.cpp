@@ -29,6 +29,20 @@ Handle Ours(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
 
 std::string LockName(const Folder& folder) { return folder.name + '\\' + std::string(kFolderLockFile); }
 
+/// The lock file's full name, which the system takes only shorter than MAX_PATH: the one place that decides
+/// how long a name may be. Empty where there is none, with the reason in GetLastError.
+std::string FullLockName(const Folder& folder) {
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(LockName(folder).c_str(), MAX_PATH, full, nullptr);
+  if (length == 0) return "";
+  // A name too long for the room comes back as the room that it needs.
+  if (length >= MAX_PATH) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return "";
+  }
+  return std::string(full, length);
+}
+
 /// Which file a handle leads to. A removed file's index may come again at once, for whatever is made next at
 /// its name, so its kind is part of it.
 struct Identity {
@@ -51,12 +65,10 @@ HANDLE OpenToAsk(const std::string& name) {
 
 /// What the system calls the file that the handle leads to, the same by every name; empty if it does not say.
 std::wstring FinalName(HANDLE handle) {
-  std::wstring name(MAX_PATH, L'\0');
-  DWORD length = GetFinalPathNameByHandleW(handle, name.data(), MAX_PATH, FILE_NAME_NORMALIZED);
-  if (length >= MAX_PATH) {
-    name.resize(length);
-    length = GetFinalPathNameByHandleW(handle, name.data(), length, FILE_NAME_NORMALIZED);
-  }
+  // Asked with no room, the system gives the room that the name needs, its end included.
+  std::wstring name(GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED), L'\0');
+  const DWORD length =
+      GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
   name.resize(length < name.size() ? length : 0);
   return name;
 }
@@ -118,13 +130,10 @@ OVERLAPPED At(std::int64_t start) {
 }  // namespace
 
 FolderLock OpenFolder(const std::string& name, Folder& folder) {
-  // The system takes no longer full name for the lock file.
-  char full[MAX_PATH];
-  const DWORD length = GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
-  if (length == 0)
+  const Folder named{kNoHandle, name};
+  if (FullLockName(named).empty())
     return GetLastError() == ERROR_FILENAME_EXCED_RANGE ? FolderLock::kNameTooLong : FolderLock::kCannotOpen;
-  if (length + 1 + kFolderLockFile.size() >= MAX_PATH) return FolderLock::kNameTooLong;
-  folder = {kNoHandle, name};
+  folder = named;
   return FolderLock::kTaken;
 }
 
@@ -179,11 +188,10 @@ bool IsAtName(Handle file, const Folder& folder) {
 }
 
 void TakeName(Handle file, const Folder& folder) {
-  char full[MAX_PATH];
-  const DWORD length = GetFullPathNameA(LockName(folder).c_str(), MAX_PATH, full, nullptr);
-  if (length == 0 || length >= MAX_PATH) return;
+  const std::string full = FullLockName(folder);
+  if (full.empty()) return;
   // To a name of this process's own, in the system's own form of a full name, which Wine too takes.
-  const std::string away = "\\??\\" + std::string(full, length) + '.' + std::to_string(GetCurrentProcessId());
+  const std::string away = "\\??\\" + full + '.' + std::to_string(GetCurrentProcessId());
   std::wstring wide_away(away.size(), L'\0');
   wide_away.resize(MultiByteToWideChar(CP_ACP, 0, away.data(), static_cast<int>(away.size()),
                                        wide_away.data(), static_cast<int>(wide_away.size())));
