@@ -77,15 +77,18 @@ void ShowRefusal(const std::string& text) {
 /// exit code, if this process is not to work.
 std::optional<int> ClaimSettings(HWND window) {
   const SettingsPlace place = PlaceOf(gSettingsFileName);
+  const bool one_number = gCommandLineNumber.has_value();
+  // The window and its mutex are named after the folder's identity. A test of one number saves nothing, so
+  // it goes on without them where the folder cannot be opened, as it does without the lock; the lock still
+  // keeps it out where another process holds it.
   const std::optional<FolderIdentity> folder = IdentifyFolder(place.folder);
-  if (!folder) {
+  if (!folder && !one_number) {
     ShowRefusal(CannotLockFolder(place.folder, "it cannot be opened."));
     return kExitFailure;
   }
-  gInstanceHash = InstanceHash(*folder, place.name);
-  const bool one_number = gCommandLineNumber.has_value();
+  if (folder) gInstanceHash = InstanceHash(*folder, place.name);
   const SettingsLock lock = LockSettingsFile(gSettingsFileName, one_number);
-  if (lock.lock == FolderLock::kInUse && ShowFirstProcess()) {
+  if (lock.lock == FolderLock::kInUse && folder && ShowFirstProcess()) {
     WriteToStandardError(SettingsFileInUse(place, "its window is brought up") + '\n');
     // A script that waits for an answer must not take silence for success.
     return one_number ? kExitFailure : kExitDone;
@@ -94,7 +97,7 @@ std::optional<int> ClaimSettings(HWND window) {
     ShowRefusal(*refusal);
     return kExitFailure;
   }
-  if (!ClaimInstance(window)) {
+  if (folder && !ClaimInstance(window)) {
     ReleaseInstance();
     return one_number ? kExitFailure : kExitDone;
   }

@@ -85,6 +85,23 @@ TEST(LockFile, ATestOfOneNumberAnswersInAFolderThatItCannotWrite) {
   EXPECT_EQ(folder.Read("answer.txt"), "1\r\n");
 }
 
+// The folder that prime.ini names is not there, or its name is longer than the system takes: neither its
+// lock nor its identity, which names the window, can be had.
+TEST(LockFile, ATestOfOneNumberAnswersWhereTheSettingsFilesFolderCannotBeOpened) {
+  const TestFolder folder;
+  const std::string part(150, 'a');
+  folder.RunShell("mkdir -p " + part + '/' + part);
+  const ShellAtEnd removal(folder, "rm -r " + part);
+  for (const std::string& there : {std::string("missing"), part + '\\' + part}) {
+    folder.WriteSettings("prime.ini=" + there + "\\vok.ini\n");
+    folder.Write("exit-code.txt", "");
+    RunBesideWine(folder, "wine vok.exe 1000003 >answer.txt 2>refusal.txt || echo $? >exit-code.txt");
+    EXPECT_EQ(folder.Read("refusal.txt"), "") << there;
+    EXPECT_EQ(folder.Read("exit-code.txt"), "") << there;
+    EXPECT_EQ(folder.Read("answer.txt"), "1\r\n") << there;
+  }
+}
+
 // A lock file that cannot be opened for writing is still asked whether another process holds the byte.
 TEST(LockFile, ATestOfOneNumberInAFolderThatItCannotWriteMeetsTheProcessThatWorksIt) {
   const TestFolder folder;
