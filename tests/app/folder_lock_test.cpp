@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 #include <set>
+#include <utility>
 
 #include "app/substitute.h"
 #include "app/test_folder.h"
@@ -36,6 +37,37 @@ std::set<std::string> NamesIn(const TestFolder& folder) {
 HANDLE OpenLockFile(const TestFolder& folder) {
   return CreateFileA((folder / "vok.lock").c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kSharing, nullptr,
                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+OVERLAPPED AtTheByte() {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(LockedByte(kName));
+  at.OffsetHigh = static_cast<DWORD>(LockedByte(kName) >> 32);
+  return at;
+}
+
+/// Locks the byte of kName through the handle, unless another handle holds it. Windows refuses a byte that
+/// another handle holds, also one of the same process.
+bool LockTheByte(HANDLE file) {
+  OVERLAPPED at = AtTheByte();
+  return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+}
+
+/// Whether the handle can lock the byte of kName, which it then lets go at once.
+bool CanLock(HANDLE file) {
+  if (!LockTheByte(file)) return false;
+  OVERLAPPED at = AtTheByte();
+  UnlockFileEx(file, 0, 1, 0, &at);
+  return true;
+}
+
+/// Whether a process that opens the file at the lock file's name now finds the byte of kName held.
+bool IsHeldAtName(const TestFolder& folder) {
+  const HANDLE at_name = OpenLockFile(folder);
+  if (at_name == INVALID_HANDLE_VALUE) return false;
+  const bool held = !CanLock(at_name);
+  CloseHandle(at_name);
+  return held;
 }
 
 TEST(FolderLock, AProcessThatOpenedTheLockFileFindsItGoneFromTheNameOnceItsMakerTakesItAway) {
@@ -103,7 +135,47 @@ TEST(FolderLock, AStartThatMeetsARemoverWaitsForTheRemovalAndLocksTheNewFile) {
   EXPECT_EQ(LockFolder(folder.path(), kName), FolderLock::kTaken)
       << "after pauses of " << Remover::paused_ms << " ms";
   if (Remover::file != INVALID_HANDLE_VALUE) Remover::Finish();
+  // A lock on the removed file would keep nobody out.
+  EXPECT_TRUE(IsHeldAtName(folder));
   UnlockFolder();
+}
+
+/// A process that creates the lock file between another's look at the name and its creation, and holds the
+/// byte of kName if `holds`.
+struct Winner {
+  inline static decltype(&CreateFileA) real_create;
+  inline static HANDLE file = INVALID_HANDLE_VALUE;
+  inline static bool holds;
+};
+
+TEST(FolderLock, AStartThatLosesTheRaceToCreateTheLockFileLocksTheWinnersFileOrMeetsItsLock) {
+  const TestFolder folder;
+  Winner::real_create = &CreateFileA;
+  const Substitute create(
+      &CreateFileA, [](const char* name, DWORD access, DWORD sharing, SECURITY_ATTRIBUTES* security,
+                       DWORD disposition, DWORD flags, HANDLE model) {
+        if (disposition != OPEN_EXISTING && Winner::file == INVALID_HANDLE_VALUE) {
+          Winner::file = Winner::real_create(name, GENERIC_READ | GENERIC_WRITE, kSharing, nullptr,
+                                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+          if (Winner::holds && !LockTheByte(Winner::file)) ADD_FAILURE() << "the winner cannot lock its file";
+        }
+        return Winner::real_create(name, access, sharing, security, disposition, flags, model);
+      });
+  for (const bool holds : {false, true}) {
+    SCOPED_TRACE(holds ? "the winner holds the byte" : "the winner holds nothing yet");
+    Winner::holds = holds;
+    const FolderLock lock = LockFolder(folder.path(), kName, MadeLockFile::kRemoved);
+    ASSERT_NE(Winner::file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(lock, holds ? FolderLock::kInUse : FolderLock::kTaken);
+    // The byte is the loser's, in the file that the winner made, and that file stays once the loser goes.
+    if (!holds) {
+      EXPECT_FALSE(CanLock(Winner::file));
+    }
+    UnlockFolder();
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"vok.lock"});
+    CloseHandle(std::exchange(Winner::file, INVALID_HANDLE_VALUE));
+    DeleteFileA((folder / "vok.lock").c_str());
+  }
 }
 
 /// What the test puts at the lock file's name once the lock has looked at it, and before it opens it.
