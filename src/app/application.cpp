@@ -76,7 +76,9 @@ void ShowRefusal(const std::string& text) {
 /// first one's window; one of the other program, or of another machine, is only said to hold the file. The
 /// exit code, if this process is not to work.
 std::optional<int> ClaimSettings(HWND window) {
-  const SettingsPlace place = PlaceOf(gSettingsFileName);
+  // The file that the settings are read from and written to until the end.
+  const std::string settings_file = SettingsFileOf(gSettingsFileName);
+  const SettingsPlace place = PlaceOf(settings_file);
   const std::optional<FolderIdentity> folder = IdentifyFolder(place.folder);
   if (!folder) {
     ShowRefusal(CannotLockFolder(place.folder, "it cannot be opened."));
@@ -84,7 +86,7 @@ std::optional<int> ClaimSettings(HWND window) {
   }
   gInstanceHash = InstanceHash(*folder, place.name);
   const bool one_number = gCommandLineNumber.has_value();
-  const SettingsLock lock = LockSettingsFile(gSettingsFileName, one_number);
+  const SettingsLock lock = LockSettingsFile(settings_file, one_number);
   if (lock.lock == FolderLock::kInUse && ShowFirstProcess()) {
     WriteToStandardError(SettingsFileInUse(place, "its window is brought up") + '\n');
     // A script that waits for an answer must not take silence for success.
