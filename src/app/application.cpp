@@ -76,7 +76,9 @@ void ShowRefusal(const std::string& text) {
 /// first one's window; one of the other program, or of another machine, is only said to hold the file. The
 /// exit code, if this process is not to work.
 std::optional<int> ClaimSettings(HWND window) {
-  const SettingsPlace place = PlaceOf(gSettingsFileName);
+  // The file that the settings are read from and written to until the end.
+  const std::string settings_file = SettingsFileOf(gSettingsFileName);
+  const SettingsPlace place = PlaceOf(settings_file);
   const bool one_number = gCommandLineNumber.has_value();
   // The window and its mutex are named after the folder's identity. A test of one number saves nothing, so
   // it goes on without them where the folder cannot be opened, as it does without the lock; the lock still
@@ -87,7 +89,7 @@ std::optional<int> ClaimSettings(HWND window) {
     return kExitFailure;
   }
   if (folder) gInstanceHash = InstanceHash(*folder, place.name);
-  const SettingsLock lock = LockSettingsFile(gSettingsFileName, one_number);
+  const SettingsLock lock = LockSettingsFile(settings_file, one_number);
   if (lock.lock == FolderLock::kInUse && folder && ShowFirstProcess()) {
     WriteToStandardError(SettingsFileInUse(place, "its window is brought up") + '\n');
     // A script that waits for an answer must not take silence for success.

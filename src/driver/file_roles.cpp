@@ -32,8 +32,8 @@ std::vector<Role> RolesOfEveryRun() {
 std::vector<Role> RolesOfTheWork(const std::string& input_name, const std::string& output_name) {
   std::vector<Role> roles = {{"output file", output_name}, {"input file", input_name}};
   std::ranges::copy(RolesOfEveryRun(), std::back_inserter(roles));
-  // The settings file is replaced through a temporary file beside the one that its name leads to.
-  roles.push_back({"temporary settings file", FollowLinks(gSettingsFileName) + ".tmp"});
+  // The settings file is replaced through a temporary file beside the one that its name led to.
+  roles.push_back({"temporary settings file", SettingsFileOf(gSettingsFileName) + ".tmp"});
   return roles;
 }
 

@@ -195,7 +195,10 @@ SettingsText LookAtChangingSettings(const std::string& name, size_t limit, const
 }
 
 struct SettingsFileRecord {
-  std::string name;
+  std::string name;  ///< as the program was given it, for its messages
+  /// The file that the name led to at the first reading, which every later reading and writing keeps to, so
+  /// that a link changed or removed meanwhile moves none of them elsewhere.
+  std::string file;
   std::vector<SettingsLine> lines;
   bool writeThrough = true;
   bool pending = false;     ///< holds changes that the file lacks, which reading it again would lose
@@ -259,7 +262,14 @@ class LockedStore {
   SettingsFileRecord& LoadSettingsFile(const std::string& name, bool force) {
     const auto [slot, is_new] = gSettingsCache.try_emplace(name);
     SettingsFileRecord& record = slot->second;
-    if (is_new) record = {.name = name, .lines = {}, .never_read = true, .known = {}, .unwritten = {}};
+    if (is_new) {
+      record = {.name = name,
+                .file = ResolvedName(name),
+                .lines = {},
+                .never_read = true,
+                .known = {},
+                .unwritten = {}};
+    }
     if (is_new || (force && (record.writeThrough || !record.pending))) Read(record);
     return record;
   }
@@ -303,7 +313,7 @@ class LockedStore {
       return false;
     }
     // Renaming onto a symbolic link would replace the link and leave its file as it was.
-    const std::string target = FollowLinks(record.name);
+    const std::string& target = record.file;
     Replacement replaced = Replacement::kNameTaken;
     FileState written;
     // A file at a temporary name may be one that the user keeps there, or what a kill left of a write: it is
@@ -363,8 +373,8 @@ class LockedStore {
     const bool waited = record.unsettled == Unsettled::kKeptChanging ||
                         (record.unsettled == Unsettled::kAtStop && CheckStopRequest());
     const auto [contents, state, still, unsettled] =
-        waited ? LookAtChangingSettings(record.name, kLimit, record.known, record.unsettled, record.watch)
-               : ReadWholeSettingsText(record.name, kLimit, record.known, record.watch);
+        waited ? LookAtChangingSettings(record.file, kLimit, record.known, record.unsettled, record.watch)
+               : ReadWholeSettingsText(record.file, kLimit, record.known, record.watch);
     record.unsettled = unsettled;
     if (unsettled != Unsettled::kNo) {
       // Not to be replaced, so the file is not taken for the program's own version either. The lines read
@@ -430,7 +440,7 @@ class LockedStore {
   /// Whether the file at the name is no longer the one that was read: another, or written since.
   static bool MovedSinceRead(const SettingsFileRecord& record) {
     if (record.never_read) return false;
-    return !IsSameVersion(LookAt(record.name), record.known);
+    return !IsSameVersion(LookAt(record.file), record.known);
   }
 
   void Fail(const std::string& message) {
@@ -471,6 +481,11 @@ void SettingDeleteLine(const std::string& file, size_t line_number) {
   if (line_number == 0 || line_number > record.lines.size()) return;
   record.lines.erase(record.lines.begin() + (line_number - 1));
   store.WriteSettingsFile(record);
+}
+
+std::string SettingsFileOf(const std::string& file) {
+  LockedStore store;
+  return store.LoadSettingsFile(file, false).file;
 }
 
 bool SettingsFileWasRead(const std::string& file) {

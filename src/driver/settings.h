@@ -3,7 +3,8 @@
 // Keywords ignore letter case. The order of the lines and unknown keywords are kept. A lookup never reads
 // the file again, but a change does so first, so edits by hand survive. A reading that finds the file gone,
 // empty, or changing while it is read keeps what is in memory, for that is what an editor or a sync tool
-// leaves for a moment while it saves. Any thread may call.
+// leaves for a moment while it saves. Each file is the one that its name led to at the first reading,
+// whatever becomes of the links on the way. Any thread may call.
 #pragma once
 
 #include <optional>
@@ -25,6 +26,11 @@ bool SettingSetInt(const std::string& file, std::string_view key, long long valu
 
 /// Removes a line, counted from 1, if there is one of that number.
 void SettingDeleteLine(const std::string& file, size_t line_number);
+
+/// The name of the file that the settings of this name are read from and written to: the one that the name
+/// led to when they were first read, through every link. A link at the name that is changed or removed later
+/// changes nothing of it; a file that replaces the one at that name, as an editor saves, is read as before.
+std::string SettingsFileOf(const std::string& file);
 
 /// False if the file is there but was refused, as one that cannot be read, is longer than any that the
 /// program writes, or is not a regular file: then every lookup gives its default, which says nothing of the

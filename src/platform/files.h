@@ -88,8 +88,12 @@ bool IsSameFile(const std::string& one, const std::string& other);
 /// from a folder that is there is gone; one on a drive or in a folder that is not there may yet appear.
 bool HasFolder(const std::string& name);
 
-/// The file that a symbolic link leads to, or else `name` itself. Links are followed on Linux only.
-std::string FollowLinks(const std::string& name);
+/// The name by which the file that `name` leads to now is still reached later, whatever becomes of the links
+/// on the way: the name as it is where it is a file of the current folder that no link leads elsewhere, for
+/// the process holds that folder open; else the full name of the folder that the system opens, through every
+/// link and `..`, and the last name there once the links at its end are followed. Where the folder has no
+/// full name that the system takes, as when it is too long, the name that the links at its end lead to.
+std::string ResolvedName(const std::string& name);
 /// The name of the file that the system opens for `name`: where the symbolic links at its end lead, even to
 /// a file or a folder that is not there. On Windows it is the full name, without the dots and blanks at its
 /// end that the system drops, and for a file that is there the name that its links lead to.

@@ -17,6 +17,7 @@
 #include "driver/one_number.h"
 #include "driver/run_settings.h"
 #include "driver/screen.h"
+#include "driver/settings.h"
 #include "driver/switches.h"
 #include "driver/text.h"
 #include "driver/worker.h"
@@ -89,10 +90,11 @@ int Run(const Switches& switches) {
   for (const std::string& folder : switches.folders) {
     if (!EnterFolder(folder)) return Fail("Cannot enter the folder \"" + folder + "\".");
   }
-  // The lock is taken where the work is done, on the settings file that the names lead to.
+  // The lock is taken where the work is done, on the settings file that the names lead to, which is the file
+  // that the settings are read from and written to until the end.
   SetupFileNames(switches.instance);
   if (const std::optional<std::string> refusal =
-          ClaimSettingsFile(gSettingsFileName, switches.number.has_value()))
+          ClaimSettingsFile(SettingsFileOf(gSettingsFileName), switches.number.has_value()))
     return Fail(*refusal);
   const struct Claimed {
     ~Claimed() { ReleaseSettingsFile(); }

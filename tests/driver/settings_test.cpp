@@ -565,6 +565,48 @@ TEST_F(Settings, AChangeReachesTheFileBehindALink) {
   EXPECT_EQ(Read("shared.ini"), "A=2\n");
 }
 
+// The settings keep to the file that their name led to at the first reading. A link at the name, or at a
+// folder on the way, that is moved to another folder's file or removed meanwhile leads no later reading or
+// writing there, and no file is made where the link stood.
+TEST_F(Settings, EveryChangeGoesToTheFileThatTheNameLedToAtTheFirstReading) {
+  const auto link = [](const std::string& target, const std::string& name) {
+    std::filesystem::remove(name);
+    if (!target.empty()) std::filesystem::create_symlink(target, name);
+  };
+  const struct {
+    const char* what;
+    std::string name;
+    std::function<void(const std::string& folder)> lead;
+  } kCases[] = {
+      {"a link at the name", kFile,
+       [&](const std::string& folder) { link(folder.empty() ? "" : folder + "/" + kFile, kFile); }},
+      {"a linked folder on the way", "L/" + kFile, [&](const std::string& folder) { link(folder, "L"); }},
+  };
+  const std::string first = (std::filesystem::current_path() / "W" / kFile).string();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const char* folder : {"W", "W2"}) std::filesystem::create_directories(folder);
+    Write("W/" + kFile, "A=1\n");
+    Write("W2/" + kFile, "B=1\n");
+    ForgetSettingsFiles();
+    c.lead("W");
+    EXPECT_EQ(SettingGetString(c.name, "A"), "1");
+    EXPECT_EQ(SettingsFileOf(c.name), first);
+
+    c.lead("W2");
+    Write("W/" + kFile, "A=1\nC=1\n");  // an edit by hand, which the next change keeps
+    EXPECT_TRUE(SettingSetInt(c.name, "A", 2));
+    EXPECT_EQ(Read("W/" + kFile), "A=2\nC=1\n");
+    c.lead("");
+    EXPECT_TRUE(SettingSetInt(c.name, "A", 3));
+    EXPECT_EQ(Read("W/" + kFile), "A=3\nC=1\n");
+    EXPECT_EQ(Read("W2/" + kFile), "B=1\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(c.name)));
+    EXPECT_EQ(SettingsFileOf(c.name), first);
+    EXPECT_EQ(world.screen, "");
+  }
+}
+
 TEST_F(Settings, TwoThreadsLoseNoChange) {
   constexpr size_t kChanges = 40;
   const auto change = [](char prefix) {

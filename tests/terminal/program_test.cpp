@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -329,34 +330,86 @@ TEST_F(Program, EveryRouteThroughOtherFoldersMeetsTheLockOfTheFolderThatTheSyste
   EXPECT_FALSE(std::filesystem::exists("Y/vok.lock"));
 }
 
+// The settings file is the one that its name led to when the work began. X/vok.ini leads to W's; moved to
+// W2's while the work goes on, and then removed, the link leads no write to W2 and gets no file at its name,
+// and the place goes to W's file, whose lock the process holds.
+TEST_F(Program, ALinkAtTheSettingsFileChangedOrRemovedWhileItWorksMovesNoWrite) {
+  for (const char* folder : {"W", "W2", "X"}) std::filesystem::create_directory(folder);
+  // Each of the first two takes a second or so, time enough to move the link while it is tested.
+  Write("X/in.txt", kHeader + "3 60000\n3 60001\n" + kLongWork.substr(kHeader.size()));
+  WriteSettled("W/vok.ini", "Priority=9\n" + kWorkSettings + kCommonSettings);
+  const std::string other = "Priority=9\n" + kWorkSettings + "PgenLine=1\n" + kCommonSettings;
+  WriteSettled("W2/vok.ini", other);
+  std::filesystem::create_symlink("../W/vok.ini", "X/vok.ini");
+  Process vok({"-W", "X"});
+  ASSERT_TRUE(vok.WaitForScreen("of 3*2^60000+1")) << vok.screen();
+  // As `ln -sfn` does, in one step.
+  std::filesystem::create_symlink("../W2/vok.ini", "X/new");
+  std::filesystem::rename("X/new", "X/vok.ini");
+  ASSERT_TRUE(vok.WaitForScreen("of 3*2^60001+1")) << vok.screen();
+  std::filesystem::remove("X/vok.ini");
+  ASSERT_TRUE(vok.WaitForScreen("of 3*2^70000+1")) << vok.screen();
+  EXPECT_EQ(vok.End(SIGINT), 0);
+
+  EXPECT_EQ(Read("W2/vok.ini"), other);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("X/vok.ini")));
+  EXPECT_THAT(Read("W/vok.ini"), HasSubstr("PgenLine=3\n"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("W2"), {}), 1) << "nothing but vok.ini in W2";
+}
+
+constexpr uid_t kNobody = 65534;
+
+/// Where the tests run as root, gives the program the rights of a user who owns nothing here.
+void BecomeNobody() {
+  if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+    _exit(126);
+}
+
+/// Copies the program into the current folder, which that user may then enter, and run it from there.
+void CopyProgramHereForNobody() {
+  std::filesystem::copy_file(VOK_PROGRAM, "vok");
+  const auto perms = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                     std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                     std::filesystem::perms::others_exec;
+  std::filesystem::permissions(".", perms);
+}
+
 // A user who may read the folder but not write in it, not even the lock file: a test of one number is kept
 // out while another process works the settings file, and answered once none does.
 TEST_F(Program, ATestOfOneNumberThatCannotWriteTheLockFileIsStillKeptOutByItsHolder) {
   SetWork(kLongWork);
   Process worker;
   ASSERT_TRUE(worker.WaitForScreen("Using"));
-  // Where that user can run it.
-  std::filesystem::copy_file(VOK_PROGRAM, "vok");
-  const auto perms = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                     std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                     std::filesystem::perms::others_exec;
-  std::filesystem::permissions(".", perms);
+  CopyProgramHereForNobody();
   std::filesystem::permissions("vok.lock", std::filesystem::perms::owner_read |
                                                std::filesystem::perms::group_read |
                                                std::filesystem::perms::others_read);
-  const auto as_reader = [] {
-    constexpr uid_t kNobody = 65534;
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-      _exit(126);
-  };
-  Process held({"97"}, as_reader, "./vok");
+  Process held({"97"}, BecomeNobody, "./vok");
   EXPECT_EQ(held.Wait(), 1);
   EXPECT_EQ(held.output(), "");
   EXPECT_EQ(held.screen(), InUse());
   worker.End(SIGKILL);
-  Process free({"97"}, as_reader, "./vok");
+  Process free({"97"}, BecomeNobody, "./vok");
   EXPECT_EQ(free.Wait(), 0) << free.screen();
   EXPECT_EQ(free.output(), "1\n");
+}
+
+// A folder that its user may write and enter but not list, as a drop box is: the lock needs no more, and the
+// work is done there.
+TEST_F(Program, AFolderThatMayBeWrittenButNotListedIsWorked) {
+  CopyProgramHereForNobody();
+  std::filesystem::create_directory("N");
+  Write("N/in.txt", kHeader + "3 2208\n3 2220\n");
+  WriteSettled("N/vok.ini", kWorkSettings + kCommonSettings);
+  if (geteuid() == 0) {
+    for (const char* name : {"N", "N/in.txt", "N/vok.ini"}) ASSERT_EQ(chown(name, kNobody, kNobody), 0);
+  }
+  std::filesystem::permissions("N", std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec);
+  Process vok({"-W", "N"}, BecomeNobody, "./vok");
+  EXPECT_EQ(vok.Wait(), 0) << vok.screen();
+  std::filesystem::permissions("N", std::filesystem::perms::owner_all);
+  EXPECT_EQ(Read("N/out.txt"), kHeader + "3 2208\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file("N/vok.lock"));
 }
 
 // As the Windows program under Wine, or a program on another machine through a file server, holds it: a

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -125,11 +126,16 @@ bool HasFolder(const std::string& name) {
   return std::filesystem::is_directory(FolderOf(FollowLinksToAnyFile(name)), failure);
 }
 
-std::string FollowLinks(const std::string& name) {
+std::string ResolvedName(const std::string& name) {
   std::error_code failure;
-  if (!std::filesystem::is_symlink(name, failure)) return name;
-  const std::filesystem::path target = std::filesystem::canonical(name, failure);
-  return failure ? name : target.string();
+  const std::filesystem::path given = name;
+  if (!given.has_parent_path() && !std::filesystem::is_symlink(given, failure)) return name;
+  const std::filesystem::path target = FollowLinksToAnyFile(name);
+  const std::unique_ptr<char, decltype(&std::free)> folder(realpath(FolderOf(target).c_str(), nullptr),
+                                                           &std::free);
+  if (!folder) return target.string();
+  const std::string full = (std::filesystem::path(folder.get()) / target.filename()).string();
+  return full.size() < PATH_MAX ? full : target.string();
 }
 
 std::string WhereLinksLead(const std::string& name) { return FollowLinksToAnyFile(name).string(); }

@@ -216,8 +216,6 @@ bool HasFolder(const std::string& name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string FollowLinks(const std::string& name) { return name; }
-
 std::string WhereLinksLead(const std::string& name) {
   const std::string full = FullName(name);
   const HANDLE handle = OpenToAsk(full);
@@ -229,6 +227,17 @@ std::string WhereLinksLead(const std::string& name) {
   // The name is given in the form "\\?\C:\folder\file".
   const std::string_view found(final_name, length), prefix = "\\\\?\\";
   return std::string(found.starts_with(prefix) ? found.substr(prefix.size()) : found);
+}
+
+std::string ResolvedName(const std::string& name) {
+  const std::string target = WhereLinksLead(name);
+  // Under Wine a link shows as the file that it leads to, so a file of the current folder is told by where
+  // its name leads, not by how the name looks.
+  const auto [folder, last_name] = FolderAndLastName(target);
+  const std::optional<FileIdentity> identity = IdentityOf(folder);
+  const bool here = name.find_first_of("\\/:") == std::string::npos && IsSameName(last_name, name) &&
+                    identity && identity == IdentityOf(".");
+  return here ? name : target;
 }
 
 // A folder is opened as a file is, and its final name too follows every link on the way.
