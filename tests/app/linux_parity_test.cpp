@@ -215,5 +215,49 @@ TEST(LinuxParity, TheTwoProgramsNeverWorkOneSettingsFileAtOnceByAnyRoute) {
   }
 }
 
+// The link stays a link: the file that it leads to gets the place and the window's position, so the lock
+// there keeps out a second start by the link.
+TEST(LinuxParity, TheWindowsProgramWritesThroughALinkedSettingsFileAndLeavesTheLink) {
+  const TestFolder work, linked(" linked");
+  const std::string work_name = work.path().substr(work.path().rfind('\\') + 1),
+                    linked_name = linked.path().substr(linked.path().rfind('\\') + 1);
+  const ShellAtEnd unlink(linked, "rm -f vok.ini in.txt");
+  // Made anew for each start, so that each is judged on a link of its own.
+  const auto link = [&] {
+    linked.RunShell("rm -f vok.ini in.txt && ln -s '../" + work_name + "/vok.ini' vok.ini && ln -s '../" +
+                    work_name + "/in.txt' in.txt");
+  };
+  const auto is_link = [&] {
+    linked.RunShell("if [ -L vok.ini ]; then echo link; else echo plain; fi >kind.txt");
+    return linked.Read("kind.txt") == "link\n";
+  };
+  const std::string by_the_link = "-W \"" + linked.path() + '"';
+
+  work.WriteSettings("");
+  link();
+  Program one_number(work, by_the_link + " 97", Program::kFromScript);
+  EXPECT_EQ(one_number.WaitForExitCode(), 0u);
+  EXPECT_EQ(work.Read("stdout.txt"), "1\r\n");
+  EXPECT_TRUE(is_link());
+  EXPECT_NE(work.Setting("Left"), "none");
+
+  work.WriteWork({470, kEndlessExponent});
+  link();
+  Program windows(work, by_the_link);
+  // The first candidate is done, and its place written, before the second one's first mark.
+  linked.WaitForText("results.txt", "Bit 1000 /");
+  EXPECT_TRUE(is_link());
+  EXPECT_EQ(work.Setting("PgenLine"), "2");
+  LinuxProgram second(work, "-W '../" + linked_name + "'");
+  work.WaitForText("screen.txt", "\n");
+  EXPECT_EQ(second.Stop(), "1.\n");
+  EXPECT_PRED2(Contains, work.Read("screen.txt"),
+               " is in use: VOK is already running there on vok.ini, and holds its lock on vok.lock.");
+  EXPECT_EQ(work.Setting("Left"), "none");
+  EXPECT_EQ(windows.Exit(), 0u);
+  EXPECT_TRUE(is_link());
+  EXPECT_NE(work.Setting("Left"), "none");
+}
+
 }  // namespace
 }  // namespace vok::test
