@@ -19,21 +19,26 @@ namespace {
 
 struct Role {
   const char* what;
-  std::string name;
+  std::string name;   ///< by which the program opens it
+  std::string shown;  ///< by which its messages name it
 };
 
-/// The files that every run writes to.
+/// The files that every run writes to. The settings file is the one that the store keeps to, which the
+/// name may no longer lead to.
 std::vector<Role> RolesOfEveryRun() {
-  return {
-      {"results file", gResultsFileName}, {"log file", gLogFileName}, {"settings file", gSettingsFileName}};
+  return {{"results file", gResultsFileName, gResultsFileName},
+          {"log file", gLogFileName, gLogFileName},
+          {"settings file", SettingsFileOf(gSettingsFileName), gSettingsFileName}};
 }
 
 /// Each file, under the name by which the program opens it. Where two are one, the first is named first.
 std::vector<Role> RolesOfTheWork(const std::string& input_name, const std::string& output_name) {
-  std::vector<Role> roles = {{"output file", output_name}, {"input file", input_name}};
+  std::vector<Role> roles = {{"output file", output_name, output_name},
+                             {"input file", input_name, input_name}};
   std::ranges::copy(RolesOfEveryRun(), std::back_inserter(roles));
   // The settings file is replaced through a temporary file beside the one that its name led to.
-  roles.push_back({"temporary settings file", SettingsFileOf(gSettingsFileName) + ".tmp"});
+  roles.push_back({"temporary settings file", SettingsFileOf(gSettingsFileName) + ".tmp",
+                   ResolvedName(gSettingsFileName) + ".tmp"});
   return roles;
 }
 
@@ -52,11 +57,11 @@ std::string WhyFilesMeet(const std::string& input_name, const std::string& outpu
   std::erase_if(roles, [](const Role& role) { return role.name.empty(); });
   for (auto one = roles.begin(); one != roles.end(); ++one) {
     if (IsSaveFile(one->name))
-      return Format("its %s %s is named as a save file", one->what, one->name.c_str());
+      return Format("its %s %s is named as a save file", one->what, one->shown.c_str());
     for (auto other = one + 1; other != roles.end(); ++other) {
       if (IsSameFile(one->name, other->name)) {
-        return Format("its %s %s is the %s %s", one->what, one->name.c_str(), other->what,
-                      other->name.c_str());
+        return Format("its %s %s is the %s %s", one->what, one->shown.c_str(), other->what,
+                      other->shown.c_str());
       }
     }
   }
@@ -66,7 +71,7 @@ std::string WhyFilesMeet(const std::string& input_name, const std::string& outpu
 std::string WhyNumberFileMeets(const std::string& number_file) {
   for (const Role& role : RolesOfEveryRun()) {
     if (!role.name.empty() && IsSameFile(number_file, role.name))
-      return Format("it is the %s %s", role.what, role.name.c_str());
+      return Format("it is the %s %s", role.what, role.shown.c_str());
   }
   return {};
 }
@@ -80,7 +85,7 @@ bool IsFileOfTheWork(const std::string& name) {
   std::vector<Role> roles = RolesOfTheWork(SettingGetString(gSettingsFileName, "PgenInputFile"),
                                            SettingGetString(gSettingsFileName, "PgenOutputFile"));
   if (const std::optional<std::string> number_file = NumberFileOfTheCommandLine())
-    roles.push_back({"number file", *number_file});
+    roles.push_back({"number file", *number_file, *number_file});
   // Only files that are there can be lost; two that are not are one by their names alone.
   const auto there = [](const std::string& file) {
     std::error_code failure;

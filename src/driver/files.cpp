@@ -105,18 +105,23 @@ Replacement ReplaceThroughFreeName(const std::string& name, const std::string& t
                                    const std::function<bool()>& still_due) {
   File file(CreateFileAtFreeName(temporary, content == Content::kText));
   if (!file) return errno == EEXIST ? Replacement::kNameTaken : Replacement::kFailed;
-  if (!FillNewFile(std::move(file), temporary, bytes)) return Replacement::kFailed;
+  // However this ends, memory that runs out included, a file left at the temporary name would only be passed
+  // by at every later write.
+  struct Removal {
+    const std::string& temporary;
+    bool done = false;
+    ~Removal() {
+      if (!done) std::remove(temporary.c_str());
+    }
+  } removal{temporary};
+  if (!WriteAndClose(std::move(file), bytes, Durability::kCommitted)) return Replacement::kFailed;
   // No one but this program writes the file under this name.
   const std::chrono::sys_time<std::chrono::milliseconds> written{std::chrono::milliseconds(written_ms)};
   std::error_code ignored;
   std::filesystem::last_write_time(temporary, std::chrono::file_clock::from_sys(written), ignored);
-  if (!still_due()) {
-    std::remove(temporary.c_str());
-    return Replacement::kNotDue;
-  }
-  if (RenameOver(temporary, name)) return Replacement::kDone;
-  std::remove(temporary.c_str());
-  return Replacement::kFailed;
+  if (!still_due()) return Replacement::kNotDue;
+  removal.done = RenameOver(temporary, name);
+  return removal.done ? Replacement::kDone : Replacement::kFailed;
 }
 
 AppendFile::AppendFile(std::string name) : name_(std::move(name)), file_(OpenFile(name_, Access::kAppend)) {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -196,15 +197,18 @@ SettingsText LookAtChangingSettings(const std::string& name, size_t limit, const
 
 struct SettingsFileRecord {
   std::string name;  ///< as the program was given it, for its messages
-  /// The file that the name led to at the first reading, which every later reading and writing keeps to, so
-  /// that a link changed or removed meanwhile moves none of them elsewhere.
-  std::string file;
+  /// The file that the name led to at the first reading, in the folder that it lay in then, which every later
+  /// reading and writing keeps to, so that a link changed or removed, or a folder moved, meanwhile moves none
+  /// of them elsewhere.
+  HeldFile held;
   std::vector<SettingsLine> lines;
   bool writeThrough = true;
   bool pending = false;     ///< holds changes that the file lacks, which reading it again would lose
   bool never_read = false;  ///< the file exists but could not be read, so writing would lose its lines
   bool read_once = false;   ///< read at least once, so what is in memory is the settings of this run
-  FileState known;          ///< the file as this store last read or wrote it
+  /// The name has led elsewhere since, so the file is written no more.
+  bool parted = false;
+  FileState known;  ///< the file as this store last read or wrote it
   /// The changes that the file lacks, made again on every fresh reading until a write keeps them.
   std::vector<SettingsChange> unwritten;
   Unsettled unsettled = Unsettled::kNo;
@@ -260,18 +264,37 @@ class LockedStore {
   /// The record of a file, which is read if it is new, or if `force` is set and the file is written through
   /// or holds every change.
   SettingsFileRecord& LoadSettingsFile(const std::string& name, bool force) {
-    const auto [slot, is_new] = gSettingsCache.try_emplace(name);
-    SettingsFileRecord& record = slot->second;
-    if (is_new) {
-      record = {.name = name,
-                .file = ResolvedName(name),
-                .lines = {},
-                .never_read = true,
-                .known = {},
-                .unwritten = {}};
+    if (const auto found = gSettingsCache.find(name); found != gSettingsCache.end()) {
+      SettingsFileRecord& record = found->second;
+      if (force && (record.writeThrough || !record.pending)) Read(record);
+      return record;
     }
-    if (is_new || (force && (record.writeThrough || !record.pending))) Read(record);
-    return record;
+    // Whole before it goes in: memory that runs out on the way leaves no record that names no file.
+    SettingsFileRecord record = {
+        .name = name, .held = HeldFile(name), .lines = {}, .never_read = true, .known = {}, .unwritten = {}};
+    Read(record);
+    return gSettingsCache.emplace(name, std::move(record)).first->second;
+  }
+
+  /// Whether the name still leads to the file that the settings are kept in. The first time that it does
+  /// not, that is said, and from then on neither file is written: the work whose place the file keeps
+  /// stops, and the next start takes the file that the name leads to by then. Readings go on through the
+  /// folder, as they never went by the name.
+  bool IsAtItsName(SettingsFileRecord& record) {
+    if (record.parted) return false;
+    if (record.held.IsReachedBy(record.name)) return true;
+    record.parted = true;
+    // The held file's own name may be a link by now, which is not followed.
+    const auto full_name = [](const std::filesystem::path& file) {
+      const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+      return (std::filesystem::path(FullFolderName(folder)) / file.filename()).string();
+    };
+    const std::string now = full_name(WhereLinksLead(record.name));
+    Fail(
+        Format("The settings file %s leads to %s now, not to %s, which this run works: the work stops, and "
+               "the next start takes %s.",
+               record.name.c_str(), now.c_str(), full_name(record.held.name()).c_str(), now.c_str()));
+    return false;
   }
 
   /// Changes the lines and writes them. A file that another program has written since it was read is read
@@ -297,6 +320,7 @@ class LockedStore {
     record.pending = true;
     if (!record.writeThrough) return true;
     if (record.unsettled != Unsettled::kNo) return KeepUnwritten(record, record.unsettled);
+    if (!IsAtItsName(record)) return false;
 
     std::string text;
     for (const SettingsLine& line : record.lines) text += line.keyword + '=' + line.value + '\n';
@@ -313,7 +337,7 @@ class LockedStore {
       return false;
     }
     // Renaming onto a symbolic link would replace the link and leave its file as it was.
-    const std::string& target = record.file;
+    const std::string& target = record.held.name();
     Replacement replaced = Replacement::kNameTaken;
     FileState written;
     // A file at a temporary name may be one that the user keeps there, or what a kill left of a write: it is
@@ -323,13 +347,14 @@ class LockedStore {
       // Dated a second back, so that no reading, in this process or the next, takes the program's own write
       // for another program's that may not be done. The last look comes once the new file is on the disk,
       // just before the rename; looked at after it, the file might already be another program's next version.
-      replaced = ReplaceThroughFreeName(target, temporary, text, Content::kText,
-                                        CalendarMilliseconds() - kSettledMs, [&] {
-                                          written = LookAt(temporary);
-                                          return !overtaken || !MovedSinceRead(record);
-                                        });
+      replaced = ReplaceThroughFreeName(
+          target, temporary, text, Content::kText, CalendarMilliseconds() - kSettledMs, [&] {
+            written = LookAt(temporary);
+            return IsAtItsName(record) && (!overtaken || !MovedSinceRead(record));
+          });
       record.free_temporary = index;
     }
+    if (record.parted) return false;
     if (replaced == Replacement::kNotDue) {
       *overtaken = true;
       return false;
@@ -373,8 +398,9 @@ class LockedStore {
     const bool waited = record.unsettled == Unsettled::kKeptChanging ||
                         (record.unsettled == Unsettled::kAtStop && CheckStopRequest());
     const auto [contents, state, still, unsettled] =
-        waited ? LookAtChangingSettings(record.file, kLimit, record.known, record.unsettled, record.watch)
-               : ReadWholeSettingsText(record.file, kLimit, record.known, record.watch);
+        waited
+            ? LookAtChangingSettings(record.held.name(), kLimit, record.known, record.unsettled, record.watch)
+            : ReadWholeSettingsText(record.held.name(), kLimit, record.known, record.watch);
     record.unsettled = unsettled;
     if (unsettled != Unsettled::kNo) {
       // Not to be replaced, so the file is not taken for the program's own version either. The lines read
@@ -440,7 +466,7 @@ class LockedStore {
   /// Whether the file at the name is no longer the one that was read: another, or written since.
   static bool MovedSinceRead(const SettingsFileRecord& record) {
     if (record.never_read) return false;
-    return !IsSameVersion(LookAt(record.file), record.known);
+    return !IsSameVersion(LookAt(record.held.name()), record.known);
   }
 
   void Fail(const std::string& message) {
@@ -485,7 +511,12 @@ void SettingDeleteLine(const std::string& file, size_t line_number) {
 
 std::string SettingsFileOf(const std::string& file) {
   LockedStore store;
-  return store.LoadSettingsFile(file, false).file;
+  return store.LoadSettingsFile(file, false).held.name();
+}
+
+bool SettingsNameLeadsToItsFile(const std::string& file) {
+  LockedStore store;
+  return store.IsAtItsName(store.LoadSettingsFile(file, false));
 }
 
 bool SettingsFileWasRead(const std::string& file) {

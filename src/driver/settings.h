@@ -3,8 +3,8 @@
 // Keywords ignore letter case. The order of the lines and unknown keywords are kept. A lookup never reads
 // the file again, but a change does so first, so edits by hand survive. A reading that finds the file gone,
 // empty, or changing while it is read keeps what is in memory, for that is what an editor or a sync tool
-// leaves for a moment while it saves. Each file is the one that its name led to at the first reading,
-// whatever becomes of the links on the way. Any thread may call.
+// leaves for a moment while it saves. Each file is the one that its name led to at the first reading, in the
+// folder that held it then; a name that leads elsewhere later stops every write. Any thread may call.
 #pragma once
 
 #include <optional>
@@ -27,10 +27,16 @@ bool SettingSetInt(const std::string& file, std::string_view key, long long valu
 /// Removes a line, counted from 1, if there is one of that number.
 void SettingDeleteLine(const std::string& file, size_t line_number);
 
-/// The name of the file that the settings of this name are read from and written to: the one that the name
-/// led to when they were first read, through every link. A link at the name that is changed or removed later
-/// changes nothing of it; a file that replaces the one at that name, as an editor saves, is read as before.
+/// The name by which the settings of this name are read and written: that of the file that the name led to
+/// when they were first read, through every link, reached through the folder that held it then wherever
+/// that folder is moved. A file that replaces the one at that name, as an editor saves, is read as before.
 std::string SettingsFileOf(const std::string& file);
+
+/// Whether the name, with the links at its end followed, still leads to that file. Once it leads elsewhere,
+/// as a link made, moved or removed, or a folder on the way replaced, leads it, that is said, and the
+/// settings are kept in memory only: the file holds the place of the last change that was written, and
+/// neither it nor what the name leads to now is written again. Every write looks first.
+bool SettingsNameLeadsToItsFile(const std::string& file);
 
 /// False if the file is there but was refused, as one that cannot be read, is longer than any that the
 /// program writes, or is not a regular file: then every lookup gives its default, which says nothing of the

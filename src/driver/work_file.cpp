@@ -121,6 +121,8 @@ class CandidateLines {
         const auto record = [&](bool is_prime, const std::function<void()>& forget_save) {
           verdict.succeeded = any_will_do ? verdict.succeeded || is_prime : verdict.succeeded && is_prime;
           verdict.known = last || (!is_prime && !any_will_do);
+          // A verdict goes only with the settings file whose place it moves; the save of the line stays.
+          if (verdict.known && !SettingsNameLeadsToItsFile(gSettingsFileName)) return false;
           if (verdict.known && verdict.succeeded && !RecordPrime(line)) return false;
           forget_save();
           verdict.done = verdict.known && MovePast();
@@ -149,7 +151,10 @@ class CandidateLines {
       DeleteSavesOfDoneLines();
       return true;
     }
-    RecordFailure(Format("%s is done, but its place cannot be kept, so the work stops.\n", Place().c_str()));
+    // A settings name that leads elsewhere now has been told already.
+    if (SettingsNameLeadsToItsFile(gSettingsFileName))
+      RecordFailure(
+          Format("%s is done, but its place cannot be kept, so the work stops.\n", Place().c_str()));
     return false;
   }
 

@@ -94,6 +94,34 @@ bool HasFolder(const std::string& name);
 /// link and `..`, and the last name there once the links at its end are followed. Where the folder has no
 /// full name that the system takes, as when it is too long, the name that the links at its end lead to.
 std::string ResolvedName(const std::string& name);
+/// A file held by the folder that its name led to when it was taken. Where the system reaches a file through
+/// an open folder, the folder is held open and the file reached through it: then the folder renamed or moved
+/// meanwhile is followed, and one made anew at its old name gets nothing. Elsewhere the file is reached by
+/// the name that `ResolvedName` gives.
+class HeldFile {
+ public:
+  /// Follows the links at the end of the name, and holds the folder that they lead into.
+  explicit HeldFile(const std::string& name);
+  HeldFile(HeldFile&& other) noexcept;
+  HeldFile& operator=(HeldFile&& other) noexcept;
+  ~HeldFile();
+
+  /// The name by which the file is read, created and replaced, and a temporary name beside it is made.
+  const std::string& name() const { return name_; }
+
+  /// Whether `name`, with the links at its end followed, leads to this file: to the same last name in the
+  /// held folder, whatever that folder is called by now, and whether or not the file is there.
+  bool IsReachedBy(const std::string& name) const;
+
+ private:
+  HeldFile() = default;
+
+  std::intptr_t folder_ = -1;  ///< the open folder, where the system reaches files through one
+  std::uint64_t volume_ = 0, index_ = 0;
+  bool identified_ = false;  ///< the folder was there to be told by its identity
+  std::string last_name_, name_;
+};
+
 /// The name of the file that the system opens for `name`: where the symbolic links at its end lead, even to
 /// a file or a folder that is not there. On Windows it is the full name, without the dots and blanks at its
 /// end that the system drops, and for a file that is there the name that its links lead to.

@@ -14,6 +14,7 @@
 #include "driver/harness.h"
 #include "driver/messages.h"
 #include "platform/clock.h"
+#include "support/failing_allocation.h"
 #include "support/failing_open.h"
 
 namespace vok::test {
@@ -176,7 +177,7 @@ TEST_F(Settings, AFileThatIsGoneForAMomentKeepsEverySetting) {
   EXPECT_EQ(SettingGetInt(kFile, "WorkDone", 1), 0);
   for (const int error : {ENOENT, EIO}) {
     {
-      const FailingOpen gone(kFile, 0, error);
+      const FailingOpen gone(SettingsFileOf(kFile), 0, error);
       EXPECT_TRUE(SettingSetInt(kFile, "PgenLine", 3)) << error;
     }
     EXPECT_EQ(Read(kFile), "PgenInputFile=in.txt\nWorkDone=0\nPgenLine=3\n") << error;
@@ -565,9 +566,11 @@ TEST_F(Settings, AChangeReachesTheFileBehindALink) {
   EXPECT_EQ(Read("shared.ini"), "A=2\n");
 }
 
-// The settings keep to the file that their name led to at the first reading. A link at the name, or at a
-// folder on the way, that is moved to another folder's file or removed meanwhile leads no later reading or
-// writing there, and no file is made where the link stood.
+// The settings keep to the file that their name led to at the first reading, in the folder that held it. A
+// link at the name, or at a folder on the way, that leads to that folder under its new name after a rename
+// leads the changes there. One that leads to a folder made anew at the old name, to another folder's file, or
+// nowhere, stops every write: the first file keeps the last change written, no other file is written or
+// made where the link stood, and that is said once.
 TEST_F(Settings, EveryChangeGoesToTheFileThatTheNameLedToAtTheFirstReading) {
   const auto link = [](const std::string& target, const std::string& name) {
     std::filesystem::remove(name);
@@ -582,29 +585,94 @@ TEST_F(Settings, EveryChangeGoesToTheFileThatTheNameLedToAtTheFirstReading) {
        [&](const std::string& folder) { link(folder.empty() ? "" : folder + "/" + kFile, kFile); }},
       {"a linked folder on the way", "L/" + kFile, [&](const std::string& folder) { link(folder, "L"); }},
   };
-  const std::string first = (std::filesystem::current_path() / "W" / kFile).string();
+  const std::string here = std::filesystem::current_path().string();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
+    for (const char* folder : {"W", "W2", "W3"}) std::filesystem::remove_all(folder);
     for (const char* folder : {"W", "W2"}) std::filesystem::create_directories(folder);
     Write("W/" + kFile, "A=1\n");
     Write("W2/" + kFile, "B=1\n");
     ForgetSettingsFiles();
+    world.screen.clear();
     c.lead("W");
     EXPECT_EQ(SettingGetString(c.name, "A"), "1");
-    EXPECT_EQ(SettingsFileOf(c.name), first);
+    EXPECT_TRUE(std::filesystem::equivalent(SettingsFileOf(c.name), "W/" + kFile));
 
-    c.lead("W2");
-    Write("W/" + kFile, "A=1\nC=1\n");  // an edit by hand, which the next change keeps
+    std::filesystem::rename("W", "W3");
+    c.lead("W3");
+    Write("W3/" + kFile, "A=1\nC=1\n");  // an edit by hand, which the next change keeps
     EXPECT_TRUE(SettingSetInt(c.name, "A", 2));
-    EXPECT_EQ(Read("W/" + kFile), "A=2\nC=1\n");
-    c.lead("");
-    EXPECT_TRUE(SettingSetInt(c.name, "A", 3));
-    EXPECT_EQ(Read("W/" + kFile), "A=3\nC=1\n");
+    EXPECT_EQ(Read("W3/" + kFile), "A=2\nC=1\n");
+
+    std::filesystem::create_directory("W");
+    Write("W/" + kFile, "A=1\nC=1\n");
+    for (const char* folder : {"W", "W2", ""}) {
+      c.lead(folder);
+      EXPECT_FALSE(SettingSetInt(c.name, "A", 3)) << folder;
+    }
+    EXPECT_EQ(Read("W3/" + kFile), "A=2\nC=1\n");
+    EXPECT_EQ(Read("W/" + kFile), "A=1\nC=1\n");
     EXPECT_EQ(Read("W2/" + kFile), "B=1\n");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(c.name)));
-    EXPECT_EQ(SettingsFileOf(c.name), first);
-    EXPECT_EQ(world.screen, "");
+    EXPECT_TRUE(std::filesystem::equivalent(SettingsFileOf(c.name), "W3/" + kFile));
+    const std::string now = here + "/W/" + kFile;
+    EXPECT_EQ(world.screen, "The settings file " + c.name + " leads to " + now + " now, not to " + here +
+                                "/W3/" + kFile + ", which this run works: the work stops, and the next " +
+                                "start takes " + now + ".\n");
+    EXPECT_TRUE(gFailureReported);
   }
+}
+
+// A linked file that kept changing through a whole wait is looked at once more at each change. Its link moved
+// to another folder's file after the wait leads none of these looks there: the file that was waited for is
+// taken once it holds still, and nothing is written to either.
+TEST_F(Settings, AFileThatKeptChangingIsLookedAtAgainInItsOwnFolder) {
+  for (const char* folder : {"W", "W2"}) std::filesystem::create_directory(folder);
+  Write("W/" + kFile, "PgenLine=2\n");
+  Write("W2/" + kFile, "B=2\n");
+  std::filesystem::create_symlink("W/" + kFile, kFile);
+  EXPECT_EQ(SettingGetString(kFile, "PgenLine"), "2");
+  {
+    LineByLineWriter writer(std::vector<std::string>(100, "A=1"));
+    EXPECT_FALSE(SettingSetInt(kFile, "B", 1));
+  }
+  EXPECT_EQ(world.slept_ms, 20'000);
+  std::filesystem::remove(kFile);
+  std::filesystem::create_symlink("W2/" + kFile, kFile);
+  const std::string w2 = Read("W2/" + kFile);
+  for (const int step : {1, 2}) {
+    world.calendar_ms += 1'500;  // time for the file to be taken as whole
+    EXPECT_FALSE(SettingSetInt(kFile, "C", step)) << step;
+  }
+  EXPECT_EQ(SettingGetString(kFile, "A"), "1");
+  EXPECT_EQ(SettingGetString(kFile, "PgenLine", "none"), "none");
+  EXPECT_THAT(Read("W/" + kFile), Not(HasSubstr("C=")));
+  EXPECT_EQ(Read("W2/" + kFile), w2);
+  EXPECT_THAT(world.screen, HasSubstr("The settings file a.ini leads to "));
+}
+
+// Memory that runs out while a settings file is first taken leaves nothing half done: the next lookup takes
+// the file whole, by the name that its link leads to.
+TEST_F(Settings, MemoryThatRunsOutAtTheFirstReadingLeavesNoRecord) {
+  std::filesystem::create_directory("W");
+  Write("W/" + kFile, "A=1\n");
+  std::filesystem::create_symlink("W/" + kFile, kFile);
+  int times_out_of_memory = 0;
+  for (std::int64_t n = 0;; ++n) {
+    ForgetSettingsFiles();
+    {
+      FailingAllocation failure(n);
+      try {
+        SettingGetString(kFile, "A");
+      } catch (const std::bad_alloc&) {
+      }
+      if (!failure.stop()) break;
+    }
+    ++times_out_of_memory;
+    EXPECT_EQ(SettingGetString(kFile, "A"), "1") << "allocation " << n;
+    EXPECT_TRUE(std::filesystem::equivalent(SettingsFileOf(kFile), "W/" + kFile)) << "allocation " << n;
+  }
+  EXPECT_GT(times_out_of_memory, 0);
 }
 
 TEST_F(Settings, TwoThreadsLoseNoChange) {

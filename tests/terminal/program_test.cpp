@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <random>
 #include <span>
+#include <sstream>
 #include <stop_token>
 #include <string_view>
 #include <thread>
@@ -331,8 +333,8 @@ TEST_F(Program, EveryRouteThroughOtherFoldersMeetsTheLockOfTheFolderThatTheSyste
 }
 
 // The settings file is the one that its name led to when the work began. X/vok.ini leads to W's; moved to
-// W2's while the work goes on, and then removed, the link leads no write to W2 and gets no file at its name,
-// and the place goes to W's file, whose lock the process holds.
+// W2's while the work goes on, or removed, the link leads no write to W2 and gets no file at its name: the
+// work stops, and W's file, whose lock the process holds, keeps the place of the last line done.
 TEST_F(Program, ALinkAtTheSettingsFileChangedOrRemovedWhileItWorksMovesNoWrite) {
   for (const char* folder : {"W", "W2", "X"}) std::filesystem::create_directory(folder);
   // Each of the first two takes a second or so, time enough to move the link while it is tested.
@@ -340,21 +342,123 @@ TEST_F(Program, ALinkAtTheSettingsFileChangedOrRemovedWhileItWorksMovesNoWrite) 
   WriteSettled("W/vok.ini", "Priority=9\n" + kWorkSettings + kCommonSettings);
   const std::string other = "Priority=9\n" + kWorkSettings + "PgenLine=1\n" + kCommonSettings;
   WriteSettled("W2/vok.ini", other);
-  std::filesystem::create_symlink("../W/vok.ini", "X/vok.ini");
-  Process vok({"-W", "X"});
-  ASSERT_TRUE(vok.WaitForScreen("of 3*2^60000+1")) << vok.screen();
-  // As `ln -sfn` does, in one step.
-  std::filesystem::create_symlink("../W2/vok.ini", "X/new");
-  std::filesystem::rename("X/new", "X/vok.ini");
-  ASSERT_TRUE(vok.WaitForScreen("of 3*2^60001+1")) << vok.screen();
-  std::filesystem::remove("X/vok.ini");
-  ASSERT_TRUE(vok.WaitForScreen("of 3*2^70000+1")) << vok.screen();
-  EXPECT_EQ(vok.End(SIGINT), 0);
+  const struct {
+    const char* in_flight;
+    std::function<void()> change;
+  } kChanges[] = {
+      // As `ln -sfn` does, in one step.
+      {"of 3*2^60001+1",
+       [] {
+         std::filesystem::create_symlink("../W2/vok.ini", "X/new");
+         std::filesystem::rename("X/new", "X/vok.ini");
+       }},
+      {"of 3*2^70000+1", [] { std::filesystem::remove("X/vok.ini"); }},
+  };
+  for (const auto& [in_flight, change] : kChanges) {
+    SCOPED_TRACE(in_flight);
+    std::filesystem::remove("X/vok.ini");
+    std::filesystem::create_symlink("../W/vok.ini", "X/vok.ini");
+    Process vok({"-W", "X"});
+    ASSERT_TRUE(vok.WaitForScreen(in_flight)) << vok.screen();
+    change();
+    EXPECT_EQ(vok.Wait(), 1);
+    EXPECT_THAT(vok.screen(), HasSubstr("The settings file vok.ini leads to "));
+  }
 
   EXPECT_EQ(Read("W2/vok.ini"), other);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("X/vok.ini")));
   EXPECT_THAT(Read("W/vok.ini"), HasSubstr("PgenLine=3\n"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("W2"), {}), 1) << "nothing but vok.ini in W2";
+}
+
+/// The candidates of the tests in which the settings file's name comes to lead elsewhere during the second
+/// line: it takes long enough for the change to land while it is tested. Of the three, only 3*2^44685+1 is a
+/// prime, as the published tables of primes 3*2^n+1 have it.
+const std::string kPrimeSecond = kHeader + "3 60000\n3 44685\n3 60001\n";
+const std::string kPrimeOfTheSecond = kHeader + "3 44685\n";
+
+/// What the program says when the settings file's name has come to lead from `works` to `now`.
+std::string LeadsElsewhere(const std::string& works, const std::string& now) {
+  const std::string here = std::filesystem::current_path().string();
+  return "The settings file vok.ini leads to " + here + "/" + now + " now, not to " + here + "/" + works +
+         ", which this run works: the work stops, and the next start takes " + here + "/" + now + ".\n";
+}
+
+// While `vok -W X` works, its vok.ini comes to lead to another file, by the user's own tools: the work
+// stops at the end of the line in flight, which it records nowhere, and the file that it works keeps the
+// place of that line; nothing is written to the file that the name leads to now. A link made into a plain
+// file by `sed -i` holds the place too, so the same command then goes on from that line to the end.
+TEST_F(Program, ASettingsNameThatComesToLeadElsewhereStopsTheWork) {
+  const struct {
+    const char* what;
+    bool linked;
+    const char* change;
+    std::string works, now;
+  } kCases[] = {
+      {"sed -i on a linked vok.ini", true, "sed -i '$a UserKey=1' X/vok.ini", "W/vok.ini", "X/vok.ini"},
+      {"a plain vok.ini replaced by a link", false, "ln -s ../W2/vok.ini X/new && mv -T X/new X/vok.ini",
+       "X/vok.ini", "W2/vok.ini"},
+      {"the linked folder moved and made anew", true, "mv W W3 && mkdir W && cp W3/vok.ini W/", "W3/vok.ini",
+       "W/vok.ini"},
+  };
+  const std::string settings = "Priority=9\n" + kWorkSettings + kCommonSettings;
+  const std::string other = "PgenInputFile=other.txt\nMarker=W2\n" + kCommonSettings;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const char* folder : {"W", "W2", "W3", "X"}) std::filesystem::remove_all(folder);
+    for (const char* folder : {"W", "W2", "X"}) std::filesystem::create_directory(folder);
+    Write("X/in.txt", kPrimeSecond);
+    WriteSettled("W2/vok.ini", other);
+    WriteSettled(c.linked ? "W/vok.ini" : "X/vok.ini", settings);
+    if (c.linked) std::filesystem::create_symlink("../W/vok.ini", "X/vok.ini");
+    Process vok({"-W", "X"});
+    ASSERT_TRUE(vok.WaitForScreen("of 3*2^44685+1")) << vok.screen();
+    ASSERT_EQ(std::system(c.change), 0);
+    const std::string left = Read(c.now);
+    EXPECT_EQ(vok.Wait(), 1);
+    EXPECT_EQ(vok.screen().find("Error"), std::string::npos) << vok.screen();
+    EXPECT_THAT(vok.screen(), HasSubstr(LeadsElsewhere(c.works, c.now)));
+    EXPECT_EQ(Read("X/out.txt"), kHeader);
+    EXPECT_EQ(Read(c.now), left);
+    EXPECT_EQ(Read("W2/vok.ini"), other);
+    // A plain file replaced by the user keeps nothing; a linked one keeps the place.
+    if (c.linked) {
+      EXPECT_THAT(Read(c.works), HasSubstr("PgenLine=2\n"));
+    } else {
+      EXPECT_TRUE(std::filesystem::is_symlink("X/vok.ini"));
+    }
+  }
+  // The last case's W/vok.ini, a copy of the settings, is no longer the one that X/vok.ini leads to.
+  std::filesystem::remove("X/vok.ini");
+  std::filesystem::remove_all("W");
+  std::filesystem::create_directory("W");
+  WriteSettled("W/vok.ini", settings);
+  std::filesystem::create_symlink("../W/vok.ini", "X/vok.ini");
+  std::filesystem::remove("X/out.txt");
+  Process vok({"-W", "X"});
+  ASSERT_TRUE(vok.WaitForScreen("of 3*2^44685+1")) << vok.screen();
+  ASSERT_EQ(std::system("sed -i '$a UserKey=1' X/vok.ini"), 0);
+  EXPECT_EQ(vok.Wait(), 1);
+  Process again({"-W", "X"});
+  EXPECT_EQ(again.Wait(), 0) << again.screen();
+  EXPECT_EQ(Read("X/out.txt"), kPrimeOfTheSecond);
+  EXPECT_THAT(Read("X/vok.ini"), AllOf(HasSubstr("UserKey=1\n"), HasSubstr("WorkDone=1\n")));
+}
+
+// The settings file lies in a folder of the work folder, by prime.ini. Renamed while the work goes on, the
+// work folder takes the settings file with it, and the work goes on there to the end.
+TEST_F(Program, AWorkFolderRenamedUnderARouteToItsSettingsFileIsWorkedToTheEnd) {
+  std::filesystem::create_directories("P/sub");
+  Write("P/in.txt", kPrimeSecond);
+  WriteSettled("P/vok.ini", "prime.ini=sub/real.ini\n" + kCommonSettings);
+  WriteSettled("P/sub/real.ini", "Priority=9\n" + kWorkSettings + kCommonSettings);
+  Process vok({"-W", "P"});
+  ASSERT_TRUE(vok.WaitForScreen("of 3*2^60000+1")) << vok.screen();
+  std::filesystem::rename("P", "P2");
+  EXPECT_EQ(vok.Wait(), 0) << vok.screen();
+  EXPECT_EQ(Read("P2/out.txt"), kPrimeOfTheSecond);
+  EXPECT_THAT(Read("P2/sub/real.ini"), AllOf(HasSubstr("PgenLine=4\n"), HasSubstr("WorkDone=1\n")));
+  EXPECT_FALSE(std::filesystem::exists("P"));
 }
 
 constexpr uid_t kNobody = 65534;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace vok {
 
@@ -126,16 +127,75 @@ bool HasFolder(const std::string& name) {
   return std::filesystem::is_directory(FolderOf(FollowLinksToAnyFile(name)), failure);
 }
 
-std::string ResolvedName(const std::string& name) {
-  std::error_code failure;
-  const std::filesystem::path given = name;
-  if (!given.has_parent_path() && !std::filesystem::is_symlink(given, failure)) return name;
-  const std::filesystem::path target = FollowLinksToAnyFile(name);
+namespace {
+
+/// `ResolvedName` of a name whose links at the end lead to `target`.
+std::string ResolvedFrom(const std::string& name, const std::filesystem::path& target) {
+  if (target == std::filesystem::path(name) && !target.has_parent_path()) return name;
   const std::unique_ptr<char, decltype(&std::free)> folder(realpath(FolderOf(target).c_str(), nullptr),
                                                            &std::free);
   if (!folder) return target.string();
   const std::string full = (std::filesystem::path(folder.get()) / target.filename()).string();
   return full.size() < PATH_MAX ? full : target.string();
+}
+
+}  // namespace
+
+std::string ResolvedName(const std::string& name) { return ResolvedFrom(name, FollowLinksToAnyFile(name)); }
+
+// The object counts as made once the constructor that it delegates to is done, so that memory that runs out
+// later still closes the folder.
+HeldFile::HeldFile(const std::string& name) : HeldFile() {
+  const std::filesystem::path target = FollowLinksToAnyFile(name);
+  last_name_ = target.filename().string();
+  name_ = ResolvedFrom(name, target);
+  folder_ = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat folder {};
+  if (folder_ < 0 || fstat(static_cast<int>(folder_), &folder) != 0) return;
+  volume_ = folder.st_dev;
+  index_ = folder.st_ino;
+  identified_ = true;
+  // The kernel takes this name through the descriptor for every call, a rename's new name too. Where /proc is
+  // not mounted, the full name serves, which loses the folder if it is moved.
+  const std::string through = "/proc/self/fd/" + std::to_string(folder_);
+  struct stat reached {};
+  if (stat(through.c_str(), &reached) == 0 && reached.st_dev == folder.st_dev &&
+      reached.st_ino == folder.st_ino)
+    name_ = through + '/' + last_name_;
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept
+    : folder_(std::exchange(other.folder_, -1)),
+      volume_(other.volume_),
+      index_(other.index_),
+      identified_(other.identified_),
+      last_name_(std::move(other.last_name_)),
+      name_(std::move(other.name_)) {}
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
+  if (this != &other) {
+    if (folder_ >= 0) close(static_cast<int>(folder_));
+    folder_ = std::exchange(other.folder_, -1);
+    volume_ = other.volume_;
+    index_ = other.index_;
+    identified_ = other.identified_;
+    last_name_ = std::move(other.last_name_);
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+HeldFile::~HeldFile() {
+  if (folder_ >= 0) close(static_cast<int>(folder_));
+}
+
+bool HeldFile::IsReachedBy(const std::string& name) const {
+  // A folder that was not there is known by its name alone.
+  if (!identified_) return ResolvedName(name) == name_;
+  const std::filesystem::path target = FollowLinksToAnyFile(name);
+  struct stat folder {};
+  return target.filename() == last_name_ && stat(FolderOf(target).c_str(), &folder) == 0 &&
+         folder.st_dev == volume_ && folder.st_ino == index_;
 }
 
 std::string WhereLinksLead(const std::string& name) { return FollowLinksToAnyFile(name).string(); }

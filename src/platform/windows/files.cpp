@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace vok {
@@ -249,6 +250,40 @@ std::string CurrentFolder() {
   std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
   folder.resize(GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data()));
   return folder;
+}
+
+namespace {
+
+/// The volume and the index of a file, as a held file keeps them.
+std::pair<std::uint64_t, std::uint64_t> Packed(const FileIdentity& identity) {
+  return {identity[0], std::uint64_t{identity[1]} << 32 | identity[2]};
+}
+
+}  // namespace
+
+// Windows reaches no file through an open folder, so the folder is only told by its identity: the file is
+// reached by its name, and a name that leads into another folder is seen by the look that precedes each
+// write.
+HeldFile::HeldFile(const std::string& name) : HeldFile() {
+  const auto [folder, last_name] = FolderAndLastName(WhereLinksLead(name));
+  last_name_ = last_name;
+  name_ = ResolvedName(name);
+  if (const std::optional<FileIdentity> identity = IdentityOf(folder)) {
+    std::tie(volume_, index_) = Packed(*identity);
+    identified_ = true;
+  }
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept = default;
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept = default;
+HeldFile::~HeldFile() = default;
+
+bool HeldFile::IsReachedBy(const std::string& name) const {
+  // A folder that was not there is known by its name alone.
+  if (!identified_) return IsSameName(ResolvedName(name), name_);
+  const auto [folder, last_name] = FolderAndLastName(WhereLinksLead(name));
+  const std::optional<FileIdentity> identity = IdentityOf(folder);
+  return IsSameName(last_name, last_name_) && identity && Packed(*identity) == std::pair(volume_, index_);
 }
 
 }  // namespace vok
