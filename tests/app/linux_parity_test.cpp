@@ -227,10 +227,7 @@ TEST(LinuxParity, TheWindowsProgramWritesThroughALinkedSettingsFileAndLeavesTheL
     linked.RunShell("rm -f vok.ini in.txt && ln -s '../" + work_name + "/vok.ini' vok.ini && ln -s '../" +
                     work_name + "/in.txt' in.txt");
   };
-  const auto is_link = [&] {
-    linked.RunShell("if [ -L vok.ini ]; then echo link; else echo plain; fi >kind.txt");
-    return linked.Read("kind.txt") == "link\n";
-  };
+  const auto is_link = [&] { return linked.IsLink("vok.ini"); };
   const std::string by_the_link = "-W \"" + linked.path() + '"';
 
   work.WriteSettings("");

@@ -63,6 +63,18 @@ void TestFolder::RunShell(const std::string& commands) const {
   if (Read("shell-end.txt") != "0.\n") throw std::runtime_error("the shell failed at: " + commands);
 }
 
+bool TestFolder::IsLink(const std::string& name) const {
+  RunShell("if [ -L '" + name + "' ]; then echo link; else echo plain; fi >kind.txt");
+  return Read("kind.txt") == "link\n";
+}
+
+std::set<std::string> NamesIn(const TestFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 ShellAtEnd::~ShellAtEnd() {
   try {
     folder_.RunShell(commands_);
