@@ -256,5 +256,48 @@ TEST(LinuxParity, TheWindowsProgramWritesThroughALinkedSettingsFileAndLeavesTheL
   EXPECT_NE(work.Setting("Left"), "none");
 }
 
+// Under Wine a relative name goes through the current folder's name, and so through a link on the way as it
+// stands at that moment. The folder is entered by where its links lead at the start, so a link moved while
+// VOK works leads nothing elsewhere: the place, the primes, the results, the save and the lock stay in W.
+TEST(LinuxParity, AWorkingFolderReachedThroughALinkKeepsEveryFileWhenTheLinkIsMoved) {
+  const TestFolder start, work(" W"), other(" W2");
+  const auto last_name = [](const TestFolder& folder) {
+    return folder.path().substr(folder.path().rfind('\\') + 1);
+  };
+  const ShellAtEnd unlink(start, "rm -f L");
+  start.RunShell("ln -s '../" + last_name(work) + "' L");
+  // The second candidate lasts long enough for the link to be moved while it runs.
+  work.WriteWork({470, 200'000, 827, kEndlessExponent});
+  other.WriteWork({470, 827}, "Marker=W2\n");
+  const std::set<std::string> other_names = NamesIn(other);
+  const std::string other_settings = other.Read("vok.ini"), other_input = other.Read("in.txt");
+  const auto other_as_it_was = [&] {
+    EXPECT_EQ(NamesIn(other), other_names);
+    EXPECT_EQ(other.Read("vok.ini"), other_settings);
+    EXPECT_EQ(other.Read("in.txt"), other_input);
+  };
+
+  Program windows(start, "-W \"" + start / "L" + '"');
+  work.WaitForText("results.txt", "Bit 1000 / 200002");
+  start.RunShell("ln -s '../" + last_name(other) + "' M && mv -T M L");
+  // In either folder, so that a fault shows at once.
+  WaitUntil("the last candidate",
+            [&] { return Contains(work.Read("results.txt") + other.Read("results.txt"), "/ 1000002"); });
+  other_as_it_was();
+  EXPECT_EQ(work.Setting("PgenLine"), "4");
+  EXPECT_EQ(work.Read("out.txt"), "1000:M:1:2:2\r\n3 470\r\n3 827\r\n");
+  {
+    LinuxProgram second(work);
+    work.WaitForText("screen.txt", "\n");
+    EXPECT_EQ(second.Stop(), "1.\n");
+    EXPECT_PRED2(Contains, work.Read("screen.txt"),
+                 " is in use: VOK is already running there on vok.ini, and holds its lock on vok.lock.");
+  }
+  EXPECT_EQ(windows.Exit(), 0u);
+  EXPECT_TRUE(work.HasSaveFile());
+  EXPECT_NE(work.Setting("Left"), "none");
+  other_as_it_was();
+}
+
 }  // namespace
 }  // namespace vok::test

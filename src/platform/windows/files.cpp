@@ -270,7 +270,8 @@ std::string WhereLinksLead(const std::string& name) {
 std::string ResolvedName(const std::string& name) {
   const std::string target = WhereLinksLead(name);
   // Under Wine a link shows as the file that it leads to, so a file of the current folder is told by where
-  // its name leads, not by how the name looks.
+  // its name leads, not by how the name looks. Such a name keeps leading there, for each folder is entered
+  // by its final name, through no link that may change.
   const auto [folder, last_name] = FolderAndLastName(target);
   const std::optional<FileIdentity> identity = IdentityOf(folder);
   const bool here = name.find_first_of("\\/:") == std::string::npos && IsSameName(last_name, name) &&
@@ -281,7 +282,12 @@ std::string ResolvedName(const std::string& name) {
 // A folder is opened as a file is, and its final name too follows every link on the way.
 std::string FullFolderName(const std::string& folder) { return WhereLinksLead(folder); }
 
-bool EnterFolder(const std::string& folder) { return SetCurrentDirectoryA(folder.c_str()); }
+bool EnterFolder(const std::string& folder) {
+  // Wine takes a relative name through the current folder's name, and Windows too takes some so, such as a
+  // rename's new name: a link on the way would lead each of them wherever it leads by then. The final name
+  // goes through no link, so every later name stays in the folder that was entered, whose lock VOK holds.
+  return SetCurrentDirectoryA(WhereLinksLead(folder).c_str());
+}
 
 std::string CurrentFolder() {
   std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
