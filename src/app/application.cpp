@@ -155,7 +155,7 @@ bool CTolvaneApp::StartUp() {
   if (gTrayIcon) TrayIconOp(TrayOperation::kAdd);
   // Refused or missing settings would say that start at boot is not wanted, and remove this copy's service.
   if (SettingsFileWasRead(gSettingsFileName) &&
-      ReadFileContents(gSettingsFileName, 0).status != FileContents::kMissing) {
+      ReadFileContents(SettingsFileOf(gSettingsFileName), 0).status != FileContents::kMissing) {
     gStartAtBoot = SettingGetInt(gSettingsFileName, kStartAtBootKey, 0) != 0;
     RegisterStartAtBoot();
   }

@@ -256,6 +256,28 @@ TEST(LinuxParity, TheWindowsProgramWritesThroughALinkedSettingsFileAndLeavesTheL
   EXPECT_NE(work.Setting("Left"), "none");
 }
 
+// In one folder: a start that took the link's name for the file's would replace the link by a copy.
+TEST(LinuxParity, TheWindowsProgramWritesThroughALinkToAnotherSettingsFileOfItsFolder) {
+  const TestFolder folder;
+  const ShellAtEnd unlink(folder, "rm -f vok.ini");
+  folder.WriteSettings("", "other.ini");
+  folder.RunShell("ln -s other.ini vok.ini");
+  Program one_number(folder, "97", Program::kFromScript);
+  EXPECT_EQ(one_number.WaitForExitCode(), 0u);
+  EXPECT_EQ(folder.Read("stdout.txt"), "1\r\n");
+  EXPECT_TRUE(folder.IsLink("vok.ini"));
+  EXPECT_NE(folder.Setting("Left", "other.ini"), "none");
+
+  folder.WriteWork({470, kEndlessExponent}, "", "other.ini");
+  Program windows(folder);
+  folder.WaitForText("results.txt", "Bit 1000 /");
+  EXPECT_TRUE(folder.IsLink("vok.ini"));
+  EXPECT_EQ(folder.Setting("PgenLine", "other.ini"), "2");
+  EXPECT_EQ(windows.Exit(), 0u);
+  EXPECT_TRUE(folder.IsLink("vok.ini"));
+  EXPECT_NE(folder.Setting("Left", "other.ini"), "none");
+}
+
 // Under Wine a relative name goes through the current folder's name, and so through a link on the way as it
 // stands at that moment. The folder is entered by where its links lead at the start, so a link moved while
 // VOK works leads nothing elsewhere: the place, the primes, the results, the save and the lock stay in W.

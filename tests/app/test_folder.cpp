@@ -89,8 +89,8 @@ void TestFolder::WriteSettings(const std::string& lines, const std::string& name
                                    std::filesystem::file_time_type::clock::now() - std::chrono::seconds(5));
 }
 
-std::string TestFolder::Setting(const std::string& key) const {
-  const std::string text = '\n' + Read("vok.ini"), head = '\n' + key + '=';
+std::string TestFolder::Setting(const std::string& key, const std::string& name) const {
+  const std::string text = '\n' + Read(name), head = '\n' + key + '=';
   const std::size_t at = text.find(head);
   if (at == text.npos) return "none";
   const std::size_t start = at + head.size();

@@ -36,8 +36,8 @@ class TestFolder {
 
   /// Writes the lines, and behind them settings that suit the tests. The first line of a key counts.
   void WriteSettings(const std::string& lines, const std::string& name = "vok.ini") const;
-  /// The key's value in "vok.ini", or "none".
-  std::string Setting(const std::string& key) const;
+  /// The key's value in the settings file, or "none".
+  std::string Setting(const std::string& key, const std::string& name = "vok.ini") const;
   void WaitForSetting(const std::string& key, const std::string& value) const;
 
   /// Runs the commands with the Linux shell in the folder, and waits for their end. Only so can a test make
