@@ -85,7 +85,10 @@ std::optional<int> ClaimSettings(HWND window) {
   // keeps it out where another process holds it.
   const std::optional<FolderIdentity> folder = IdentifyFolder(place.folder);
   if (!folder && !one_number) {
-    ShowRefusal(CannotLockFolder(place.folder, "it cannot be opened."));
+    // A name too long to be opened is one that the lock would refuse too, and is told as the lock tells it.
+    const bool too_long = GetLastError() == ERROR_FILENAME_EXCED_RANGE;
+    ShowRefusal(too_long ? *ClaimRefusal({FolderLock::kNameTooLong, place, one_number})
+                         : CannotLockFolder(place.folder, "it cannot be opened."));
     return kExitFailure;
   }
   if (folder) gInstanceHash = InstanceHash(*folder, place.name);
@@ -152,7 +155,7 @@ bool CTolvaneApp::StartUp() {
   if (gTrayIcon) TrayIconOp(TrayOperation::kAdd);
   // Refused or missing settings would say that start at boot is not wanted, and remove this copy's service.
   if (SettingsFileWasRead(gSettingsFileName) &&
-      ReadFileContents(gSettingsFileName, 0).status != FileContents::kMissing) {
+      ReadFileContents(SettingsFileOf(gSettingsFileName), 0).status != FileContents::kMissing) {
     gStartAtBoot = SettingGetInt(gSettingsFileName, kStartAtBootKey, 0) != 0;
     RegisterStartAtBoot();
   }

@@ -26,7 +26,7 @@ struct FolderIdentity {
   std::uint64_t index = 0;   ///< its number on that volume
 };
 
-/// Nothing if the folder cannot be opened.
+/// Nothing if the folder cannot be opened, with the reason in GetLastError.
 std::optional<FolderIdentity> IdentifyFolder(const std::string& folder);
 
 /// Of the settings file of that last name in the folder.

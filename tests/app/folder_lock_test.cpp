@@ -27,13 +27,6 @@ namespace {
 constexpr const char* kName = "vok.ini";
 constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::set<std::string> NamesIn(const TestFolder& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
 HANDLE OpenLockFile(const TestFolder& folder) {
   return CreateFileA((folder / "vok.lock").c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kSharing, nullptr,
                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

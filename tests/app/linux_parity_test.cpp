@@ -227,10 +227,7 @@ TEST(LinuxParity, TheWindowsProgramWritesThroughALinkedSettingsFileAndLeavesTheL
     linked.RunShell("rm -f vok.ini in.txt && ln -s '../" + work_name + "/vok.ini' vok.ini && ln -s '../" +
                     work_name + "/in.txt' in.txt");
   };
-  const auto is_link = [&] {
-    linked.RunShell("if [ -L vok.ini ]; then echo link; else echo plain; fi >kind.txt");
-    return linked.Read("kind.txt") == "link\n";
-  };
+  const auto is_link = [&] { return linked.IsLink("vok.ini"); };
   const std::string by_the_link = "-W \"" + linked.path() + '"';
 
   work.WriteSettings("");
@@ -257,6 +254,71 @@ TEST(LinuxParity, TheWindowsProgramWritesThroughALinkedSettingsFileAndLeavesTheL
   EXPECT_EQ(windows.Exit(), 0u);
   EXPECT_TRUE(is_link());
   EXPECT_NE(work.Setting("Left"), "none");
+}
+
+// In one folder: a start that took the link's name for the file's would replace the link by a copy.
+TEST(LinuxParity, TheWindowsProgramWritesThroughALinkToAnotherSettingsFileOfItsFolder) {
+  const TestFolder folder;
+  const ShellAtEnd unlink(folder, "rm -f vok.ini");
+  folder.WriteSettings("", "other.ini");
+  folder.RunShell("ln -s other.ini vok.ini");
+  Program one_number(folder, "97", Program::kFromScript);
+  EXPECT_EQ(one_number.WaitForExitCode(), 0u);
+  EXPECT_EQ(folder.Read("stdout.txt"), "1\r\n");
+  EXPECT_TRUE(folder.IsLink("vok.ini"));
+  EXPECT_NE(folder.Setting("Left", "other.ini"), "none");
+
+  folder.WriteWork({470, kEndlessExponent}, "", "other.ini");
+  Program windows(folder);
+  folder.WaitForText("results.txt", "Bit 1000 /");
+  EXPECT_TRUE(folder.IsLink("vok.ini"));
+  EXPECT_EQ(folder.Setting("PgenLine", "other.ini"), "2");
+  EXPECT_EQ(windows.Exit(), 0u);
+  EXPECT_TRUE(folder.IsLink("vok.ini"));
+  EXPECT_NE(folder.Setting("Left", "other.ini"), "none");
+}
+
+// Under Wine a relative name goes through the current folder's name, and so through a link on the way as it
+// stands at that moment. The folder is entered by where its links lead at the start, so a link moved while
+// VOK works leads nothing elsewhere: the place, the primes, the results, the save and the lock stay in W.
+TEST(LinuxParity, AWorkingFolderReachedThroughALinkKeepsEveryFileWhenTheLinkIsMoved) {
+  const TestFolder start, work(" W"), other(" W2");
+  const auto last_name = [](const TestFolder& folder) {
+    return folder.path().substr(folder.path().rfind('\\') + 1);
+  };
+  const ShellAtEnd unlink(start, "rm -f L");
+  start.RunShell("ln -s '../" + last_name(work) + "' L");
+  // The second candidate lasts long enough for the link to be moved while it runs.
+  work.WriteWork({470, 200'000, 827, kEndlessExponent});
+  other.WriteWork({470, 827}, "Marker=W2\n");
+  const std::set<std::string> other_names = NamesIn(other);
+  const std::string other_settings = other.Read("vok.ini"), other_input = other.Read("in.txt");
+  const auto other_as_it_was = [&] {
+    EXPECT_EQ(NamesIn(other), other_names);
+    EXPECT_EQ(other.Read("vok.ini"), other_settings);
+    EXPECT_EQ(other.Read("in.txt"), other_input);
+  };
+
+  Program windows(start, "-W \"" + start / "L" + '"');
+  work.WaitForText("results.txt", "Bit 1000 / 200002");
+  start.RunShell("ln -s '../" + last_name(other) + "' M && mv -T M L");
+  // In either folder, so that a fault shows at once.
+  WaitUntil("the last candidate",
+            [&] { return Contains(work.Read("results.txt") + other.Read("results.txt"), "/ 1000002"); });
+  other_as_it_was();
+  EXPECT_EQ(work.Setting("PgenLine"), "4");
+  EXPECT_EQ(work.Read("out.txt"), "1000:M:1:2:2\r\n3 470\r\n3 827\r\n");
+  {
+    LinuxProgram second(work);
+    work.WaitForText("screen.txt", "\n");
+    EXPECT_EQ(second.Stop(), "1.\n");
+    EXPECT_PRED2(Contains, work.Read("screen.txt"),
+                 " is in use: VOK is already running there on vok.ini, and holds its lock on vok.lock.");
+  }
+  EXPECT_EQ(windows.Exit(), 0u);
+  EXPECT_TRUE(work.HasSaveFile());
+  EXPECT_NE(work.Setting("Left"), "none");
+  other_as_it_was();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // keeps out where nothing but the lock can.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -9,13 +10,6 @@
 
 namespace vok::test {
 namespace {
-
-std::set<std::string> NamesIn(const TestFolder& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 /// Runs the shell's commands, in the folder and in a mount namespace of their own, where `wine` starts the
 /// programs under another Wine: another prefix and another server, so that no mutex or window joins them
@@ -99,6 +93,54 @@ TEST(LockFile, ATestOfOneNumberAnswersWhereTheSettingsFilesFolderCannotBeOpened)
     EXPECT_EQ(folder.Read("refusal.txt"), "") << there;
     EXPECT_EQ(folder.Read("exit-code.txt"), "") << there;
     EXPECT_EQ(folder.Read("answer.txt"), "1\r\n") << there;
+  }
+}
+
+/// A folder in `base` whose full name is `length` characters long, named as the shell names it from `base`:
+/// in parts that every file system takes.
+std::string LongFolder(const TestFolder& base, std::size_t length) {
+  std::string name(length - base.path().size() - 1, 'a');
+  for (std::size_t at = 100; at + 1 < name.size(); at += 101) name[at] = '/';
+  return name;
+}
+
+// Where a link to the settings file leads is found whatever the length of the name there, so the link is
+// never taken for a file of its own folder, nor is that folder locked. A name that the system cannot take is
+// refused as such: the lock file's, or the folder's own.
+TEST(LockFile, ALinkIntoAFolderOfALongNameStaysALinkAndLeavesItsOwnFolderAlone) {
+  const TestFolder base;
+  std::filesystem::create_directory(base / "X");
+  const TestFolder linked = base.In("X");
+  const std::string too_long = "its name is longer than the system takes.";
+  const struct {
+    std::size_t folder_length;
+    bool refused;
+  } cases[] = {
+      {MAX_PATH - 10, false},  // a vok.ini of 258 characters, and a lock file of 259 that the system takes
+      {MAX_PATH - 4, true},    // a lock file's name too long
+      {MAX_PATH + 40, true},   // the folder's own name too long
+  };
+  const ShellAtEnd removal(base, "rm -rf a* X/vok.ini");
+  for (const auto& [length, refused] : cases) {
+    const std::string folder = LongFolder(base, length);
+    base.RunShell("rm -rf a* X/vok.ini && mkdir -p " + folder + " && printf 'BootDelay=0\\nTrayIcon=0\\n' >" +
+                  folder + "/vok.ini && ln -s ../" + folder + "/vok.ini X/vok.ini");
+    std::string full_name = base / folder;
+    std::ranges::replace(full_name, '/', '\\');
+    ASSERT_EQ(full_name.size(), length);
+    Program program(linked);
+    if (refused) {
+      std::string refusal;
+      ASSERT_NO_THROW(refusal = program.CloseMessageBox()) << length;
+      EXPECT_EQ(refusal, "Cannot lock the folder \"" + full_name + "\": " + too_long) << length;
+      EXPECT_EQ(program.WaitForExitCode(), 1u) << length;
+    } else {
+      EXPECT_EQ(program.Exit(), 0u) << length;
+    }
+    EXPECT_TRUE(base.IsLink("X/vok.ini")) << length;
+    EXPECT_NO_THROW(base.RunShell((refused ? "! test -e " : "test -f ") + folder + "/vok.lock")) << length;
+    EXPECT_EQ(NamesIn(linked), (std::set<std::string>{"readme.txt", "stdout.txt", "vok.exe", "vok.ini"}))
+        << length;
   }
 }
 

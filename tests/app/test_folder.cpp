@@ -63,6 +63,18 @@ void TestFolder::RunShell(const std::string& commands) const {
   if (Read("shell-end.txt") != "0.\n") throw std::runtime_error("the shell failed at: " + commands);
 }
 
+bool TestFolder::IsLink(const std::string& name) const {
+  RunShell("if [ -L '" + name + "' ]; then echo link; else echo plain; fi >kind.txt");
+  return Read("kind.txt") == "link\n";
+}
+
+std::set<std::string> NamesIn(const TestFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 ShellAtEnd::~ShellAtEnd() {
   try {
     folder_.RunShell(commands_);
@@ -77,8 +89,8 @@ void TestFolder::WriteSettings(const std::string& lines, const std::string& name
                                    std::filesystem::file_time_type::clock::now() - std::chrono::seconds(5));
 }
 
-std::string TestFolder::Setting(const std::string& key) const {
-  const std::string text = '\n' + Read("vok.ini"), head = '\n' + key + '=';
+std::string TestFolder::Setting(const std::string& key, const std::string& name) const {
+  const std::string text = '\n' + Read(name), head = '\n' + key + '=';
   const std::size_t at = text.find(head);
   if (at == text.npos) return "none";
   const std::size_t start = at + head.size();

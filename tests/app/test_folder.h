@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,13 +36,16 @@ class TestFolder {
 
   /// Writes the lines, and behind them settings that suit the tests. The first line of a key counts.
   void WriteSettings(const std::string& lines, const std::string& name = "vok.ini") const;
-  /// The key's value in "vok.ini", or "none".
-  std::string Setting(const std::string& key) const;
+  /// The key's value in the settings file, or "none".
+  std::string Setting(const std::string& key, const std::string& name = "vok.ini") const;
   void WaitForSetting(const std::string& key, const std::string& value) const;
 
   /// Runs the commands with the Linux shell in the folder, and waits for their end. Only so can a test make
   /// what Wine cannot: a symbolic link, or a name that differs from another only in case.
   void RunShell(const std::string& commands) const;
+  /// Whether a symbolic link stands at the name, which Wine shows as what it leads to. Asked of the shell,
+  /// whose files stay in the folder.
+  bool IsLink(const std::string& name) const;
 
   /// Sets up the test of 3*2^n-1 for each exponent, with a mark in the results file every 1000 bits.
   void WriteWork(const std::vector<int>& exponents, const std::string& settings = "",
@@ -68,6 +72,9 @@ class ShellAtEnd {
   const TestFolder& folder_;
   std::string commands_;
 };
+
+/// The names of what the folder holds.
+std::set<std::string> NamesIn(const TestFolder& folder);
 
 /// A test of this many bits outlasts the time limit.
 inline constexpr int kEndlessExponent = 1'000'000;

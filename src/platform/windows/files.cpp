@@ -4,14 +4,18 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace vok {
 namespace {
@@ -198,6 +202,44 @@ bool IsSameName(const std::string& one, const std::string& other) {
                               static_cast<int>(second->size()), TRUE) == CSTR_EQUAL;
 }
 
+/// What the system calls the open file, of any length: "\??\C:\folder\file" under Wine, whose
+/// GetFinalPathNameByHandle gives up where the name is longer than MAX_PATH; a device's name on Windows.
+/// Empty if there is none.
+std::string ObjectName(HANDLE handle) {
+  // The room of the longest name that the system gives, whose length is counted in 16 bits.
+  std::vector<std::byte> room(sizeof(OBJECT_NAME_INFORMATION) + 0x10000);
+  if (!NT_SUCCESS(NtQueryObject(handle, ObjectNameInformation, room.data(), static_cast<ULONG>(room.size()),
+                                nullptr)))
+    return "";
+  const UNICODE_STRING& name = reinterpret_cast<const OBJECT_NAME_INFORMATION*>(room.data())->Name;
+  const int length = static_cast<int>(name.Length / sizeof(wchar_t));
+  std::string text(WideCharToMultiByte(CP_ACP, 0, name.Buffer, length, nullptr, 0, nullptr, nullptr), '\0');
+  text.resize(WideCharToMultiByte(CP_ACP, 0, name.Buffer, length, text.data(), static_cast<int>(text.size()),
+                                  nullptr, nullptr));
+  return text;
+}
+
+/// The system's final name for the open file or folder, through every link, of whatever length, in the form
+/// that other calls take; empty if the system names none.
+std::string FinalName(HANDLE handle) {
+  std::string name(MAX_PATH, '\0');
+  DWORD length = 0;
+  // Asked with too little room, Windows gives the room that the name needs, and Wine the name's length.
+  while ((length = GetFinalPathNameByHandleA(handle, name.data(), static_cast<DWORD>(name.size()),
+                                             FILE_NAME_NORMALIZED)) >= name.size())
+    name.resize(length + 1);
+  name.resize(length);
+  if (name.empty()) name = ObjectName(handle);
+  // The name comes as "\\?\C:\folder\file", or for a share as "\\?\UNC\server\share\file"; Wine's
+  // long one with "\??\" in front. A device's name is none that the other calls take.
+  constexpr std::string_view kPrefixes[] = {"\\\\?\\", "\\??\\"}, kShare = "UNC\\";
+  static_assert(kPrefixes[0].size() == kPrefixes[1].size());
+  if (!std::ranges::any_of(kPrefixes, [&](std::string_view prefix) { return name.starts_with(prefix); }))
+    return "";
+  name.erase(0, kPrefixes[0].size());
+  return name.starts_with(kShare) ? name.replace(0, kShare.size(), "\\\\") : name;
+}
+
 }  // namespace
 
 bool IsSameFile(const std::string& one, const std::string& other) {
@@ -221,19 +263,16 @@ std::string WhereLinksLead(const std::string& name) {
   const std::string full = FullName(name);
   const HANDLE handle = OpenToAsk(full);
   if (handle == INVALID_HANDLE_VALUE) return full;
-  char final_name[MAX_PATH];
-  const DWORD length = GetFinalPathNameByHandleA(handle, final_name, MAX_PATH, FILE_NAME_NORMALIZED);
+  const std::string final_name = FinalName(handle);
   CloseHandle(handle);
-  if (length == 0 || length >= MAX_PATH) return full;
-  // The name is given in the form "\\?\C:\folder\file".
-  const std::string_view found(final_name, length), prefix = "\\\\?\\";
-  return std::string(found.starts_with(prefix) ? found.substr(prefix.size()) : found);
+  return final_name.empty() ? full : final_name;
 }
 
 std::string ResolvedName(const std::string& name) {
   const std::string target = WhereLinksLead(name);
   // Under Wine a link shows as the file that it leads to, so a file of the current folder is told by where
-  // its name leads, not by how the name looks.
+  // its name leads, not by how the name looks. Such a name keeps leading there, for each folder is entered
+  // by its final name, through no link that may change.
   const auto [folder, last_name] = FolderAndLastName(target);
   const std::optional<FileIdentity> identity = IdentityOf(folder);
   const bool here = name.find_first_of("\\/:") == std::string::npos && IsSameName(last_name, name) &&
@@ -244,7 +283,12 @@ std::string ResolvedName(const std::string& name) {
 // A folder is opened as a file is, and its final name too follows every link on the way.
 std::string FullFolderName(const std::string& folder) { return WhereLinksLead(folder); }
 
-bool EnterFolder(const std::string& folder) { return SetCurrentDirectoryA(folder.c_str()); }
+bool EnterFolder(const std::string& folder) {
+  // Wine takes a relative name through the current folder's name, and Windows too takes some so, such as a
+  // rename's new name: a link on the way would lead each of them wherever it leads by then. The final name
+  // goes through no link, so every later name stays in the folder that was entered, whose lock VOK holds.
+  return SetCurrentDirectoryA(WhereLinksLead(folder).c_str());
+}
 
 std::string CurrentFolder() {
   std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
