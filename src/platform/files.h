@@ -90,9 +90,10 @@ bool HasFolder(const std::string& name);
 
 /// The name by which the file that `name` leads to now is still reached later, whatever becomes of the links
 /// on the way: the name as it is where it is a file of the current folder that no link leads elsewhere, for
-/// the process holds that folder open; else the full name of the folder that the system opens, through every
-/// link and `..`, and the last name there once the links at its end are followed. Where the folder has no
-/// full name that the system takes, as when it is too long, the name that the links at its end lead to.
+/// the process holds that folder open, and on Windows entered it by its final name; else the full name of
+/// the folder that the system opens, through every link and `..`, and the last name there once the links at
+/// its end are followed. Where the folder has no full name that the system takes, as when it is too long,
+/// the name that the links at its end lead to.
 std::string ResolvedName(const std::string& name);
 /// A file held by the folder that its name led to when it was taken. Where the system reaches a file through
 /// an open folder, the folder is held open and the file reached through it: then the folder renamed or moved
@@ -132,7 +133,9 @@ std::string WhereLinksLead(const std::string& name);
 /// folder has been removed.
 std::string FullFolderName(const std::string& folder);
 
-/// Changes the current directory.
+/// Changes the current directory. Windows enters the folder's final name, where its links lead now, for it
+/// takes some relative names through the current folder's name, which must then go through no link that
+/// may change.
 bool EnterFolder(const std::string& folder);
 
 /// The current directory's full name.
