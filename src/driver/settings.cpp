@@ -282,7 +282,7 @@ class LockedStore {
   /// folder, as they never went by the name.
   bool IsAtItsName(SettingsFileRecord& record) {
     if (record.parted) return false;
-    if (record.held.IsReachedBy(record.name)) return true;
+    if (record.held.ReachedBy(record.name) == Reach::kReached) return true;
     record.parted = true;
     // The held file's own name may be a link by now, which is not followed.
     const auto full_name = [](const std::filesystem::path& file) {
