@@ -725,6 +725,48 @@ TEST_F(Settings, APartingNamesEachFileAsTheUserFindsIt) {
   }
 }
 
+// The name comes to lead elsewhere while a write is under way: once the new file is at its temporary name,
+// before it replaces the old one. The last look before the rename sees that, for a change as for a line
+// deleted: the temporary file is removed, and neither file is written.
+TEST_F(Settings, ANameThatLeadsElsewhereJustBeforeTheRenameStopsTheWrite) {
+  const std::string name = "X/" + kFile;
+  const struct {
+    const char* what;
+    std::function<void()> write;
+  } kWrites[] = {
+      {"a change", [&] { EXPECT_FALSE(SettingSetInt(name, "A", 2)); }},
+      {"a line deleted", [&] { SettingDeleteLine(name, 1); }},
+  };
+  for (const auto& [what, write] : kWrites) {
+    SCOPED_TRACE(what);
+    for (const char* folder : {"W", "W2", "X"}) {
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directory(folder);
+    }
+    Write("W/" + kFile, "A=1\nB=1\n");
+    Write("W2/" + kFile, "B=2\n");
+    std::filesystem::create_symlink("../W/" + kFile, name);
+    ForgetSettingsFiles();
+    world.screen.clear();
+    EXPECT_EQ(SettingGetString(name, "A"), "1");
+    {
+      const AfterEachFstat parting([&, done = false](int descriptor) mutable {
+        if (done || !NameOf(descriptor).ends_with(".tmp")) return;
+        done = true;
+        Relink("../W2/" + kFile, name);
+      });
+      write();
+    }
+    EXPECT_EQ(Read("W/" + kFile), "A=1\nB=1\n");
+    EXPECT_EQ(Read("W2/" + kFile), "B=2\n");
+    for (const char* folder : {"W", "W2"}) {
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+          << "nothing but a.ini in " << folder;
+    }
+    EXPECT_THAT(world.screen, StartsWith("The settings file X/a.ini leads to "));
+  }
+}
+
 // A linked file that kept changing through a whole wait is looked at once more at each change. Its link moved
 // to another folder's file after the wait leads none of these looks there: the file that was waited for is
 // taken once it holds still, and nothing is written to either.
