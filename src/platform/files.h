@@ -95,6 +95,7 @@ bool HasFolder(const std::string& name);
 /// its end are followed. Where the folder has no full name that the system takes, as when it is too long,
 /// the name that the links at its end lead to.
 std::string ResolvedName(const std::string& name);
+
 /// How a name stands to a held file.
 enum class Reach {
   kReached,    ///< the name leads to the file
