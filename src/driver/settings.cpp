@@ -249,6 +249,46 @@ bool Change(std::vector<SettingsLine>& lines, std::string_view key, std::optiona
   return true;
 }
 
+/// The full name that a name leads to, through the links at its end and every folder on the way; the last
+/// name, which may be a link by now, is not followed.
+std::string FullNameOf(const std::filesystem::path& file) {
+  return (std::filesystem::path(FullFolderName(file.has_parent_path() ? file.parent_path().string() : ".")) /
+          file.filename())
+      .string();
+}
+
+/// What the user is told when the settings' name no longer leads to their file: where the name leads, and
+/// where the file that the work is kept in is, each by the full name by which the user would find it.
+std::string Parting(const SettingsFileRecord& record, Reach reach) {
+  const char* const name = record.name.c_str();
+  const std::string now = FullNameOf(WhereLinksLead(record.name)), works = record.held.PresentName();
+  std::error_code failure;
+  const bool there = std::filesystem::exists(record.name, failure);
+  if (works.empty()) {
+    const std::string folder = std::filesystem::path(record.held.taken_name()).parent_path().string();
+    return Format(
+        "The folder %s, which held the settings file %s that this run works, has been removed: the "
+        "work stops%s.",
+        folder.c_str(), name, there ? (", and the next start takes " + now).c_str() : "");
+  }
+  if (reach == Reach::kUnknown) {
+    return Format(
+        "Cannot look where the settings file %s leads now, on the way to %s: the work stops, for it "
+        "cannot be told whether the name still leads to %s, which this run works.",
+        name, now.c_str(), works.c_str());
+  }
+  if (!there) {
+    return Format(
+        "The settings file %s leads to %s now, where there is no file, not to %s, which this run "
+        "works: the work stops.",
+        name, now.c_str(), works.c_str());
+  }
+  return Format(
+      "The settings file %s leads to %s now, not to %s, which this run works: the work stops, and the next "
+      "start takes %s.",
+      name, now.c_str(), works.c_str(), now.c_str());
+}
+
 std::mutex gSettingsMutex;
 std::map<std::string, SettingsFileRecord> gSettingsCache;
 
@@ -277,23 +317,15 @@ class LockedStore {
   }
 
   /// Whether the name still leads to the file that the settings are kept in. The first time that it does
-  /// not, that is said, and from then on neither file is written: the work whose place the file keeps
-  /// stops, and the next start takes the file that the name leads to by then. Readings go on through the
-  /// folder, as they never went by the name.
+  /// not, or that it cannot be told, that is said, and from then on neither file is written: the work whose
+  /// place the file keeps stops, and the next start takes the file that the name leads to by then. Readings
+  /// go on through the folder, as they never went by the name.
   bool IsAtItsName(SettingsFileRecord& record) {
     if (record.parted) return false;
-    if (record.held.IsReachedBy(record.name)) return true;
+    const Reach reach = record.held.ReachedBy(record.name);
+    if (reach == Reach::kReached) return true;
     record.parted = true;
-    // The held file's own name may be a link by now, which is not followed.
-    const auto full_name = [](const std::filesystem::path& file) {
-      const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
-      return (std::filesystem::path(FullFolderName(folder)) / file.filename()).string();
-    };
-    const std::string now = full_name(WhereLinksLead(record.name));
-    Fail(
-        Format("The settings file %s leads to %s now, not to %s, which this run works: the work stops, and "
-               "the next start takes %s.",
-               record.name.c_str(), now.c_str(), full_name(record.held.name()).c_str(), now.c_str()));
+    Fail(Parting(record, reach));
     return false;
   }
 

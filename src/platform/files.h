@@ -95,6 +95,14 @@ bool HasFolder(const std::string& name);
 /// its end are followed. Where the folder has no full name that the system takes, as when it is too long,
 /// the name that the links at its end lead to.
 std::string ResolvedName(const std::string& name);
+
+/// How a name stands to a held file.
+enum class Reach {
+  kReached,    ///< the name leads to the file
+  kElsewhere,  ///< it leads to another file, or to none
+  kUnknown,    ///< a folder on the way cannot be looked into, or a link read: where it leads is not known
+};
+
 /// A file held by the folder that its name led to when it was taken. Where the system reaches a file through
 /// an open folder, the folder is held open and the file reached through it: then the folder renamed or moved
 /// meanwhile is followed, and one made anew at its old name gets nothing. Elsewhere the file is reached by
@@ -107,12 +115,20 @@ class HeldFile {
   HeldFile& operator=(HeldFile&& other) noexcept;
   ~HeldFile();
 
-  /// The name by which the file is read, created and replaced, and a temporary name beside it is made.
+  /// The name by which the file is read, created and replaced, and a temporary name beside it is made. It
+  /// may be one that only the system knows, and is never shown.
   const std::string& name() const { return name_; }
 
   /// Whether `name`, with the links at its end followed, leads to this file: to the same last name in the
-  /// held folder, whatever that folder is called by now, and whether or not the file is there.
-  bool IsReachedBy(const std::string& name) const;
+  /// held folder, whatever that folder is called by now, and whether or not the file is there. kUnknown
+  /// where the way there cannot be followed to its end, as through a folder that may not be searched.
+  Reach ReachedBy(const std::string& name) const;
+
+  /// The file's full name as the user finds it now: the name that the system gives the held folder by now,
+  /// and the last name. Empty if the folder has been removed.
+  std::string PresentName() const;
+  /// The file's full name when it was taken.
+  const std::string& taken_name() const { return taken_name_; }
 
  private:
   HeldFile() = default;
@@ -120,7 +136,7 @@ class HeldFile {
   std::intptr_t folder_ = -1;  ///< the open folder, where the system reaches files through one
   std::uint64_t volume_ = 0, index_ = 0;
   bool identified_ = false;  ///< the folder was there to be told by its identity
-  std::string last_name_, name_;
+  std::string last_name_, name_, taken_name_;
 };
 
 /// The name of the file that the system opens for `name`: where the symbolic links at its end lead, even to
@@ -129,8 +145,9 @@ class HeldFile {
 std::string WhereLinksLead(const std::string& name);
 
 /// The full name of the folder that the system opens by this name, through every link and `..` on the way;
-/// for a name too long to resolve, or a folder that is not there, the name made full. Empty if the current
-/// folder has been removed.
+/// for a name too long to resolve, or a folder that is not there or cannot be looked into, the name made
+/// full through the folders on the way that are there, and without `.`, `..` or doubled separators. Empty if
+/// the current folder has been removed.
 std::string FullFolderName(const std::string& folder);
 
 /// Changes the current directory. Windows enters the folder's final name, where its links lead now, for it

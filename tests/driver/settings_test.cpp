@@ -623,6 +623,150 @@ TEST_F(Settings, EveryChangeGoesToTheFileThatTheNameLedToAtTheFirstReading) {
   }
 }
 
+/// Makes `name` a link to `target` in one step, as `ln -sfn` does.
+void Relink(const std::string& target, const std::string& name) {
+  const std::string made = name + ".new";
+  std::filesystem::create_symlink(target, made);
+  std::filesystem::rename(made, name);
+}
+
+// What the user is told once the settings' name leads elsewhere names both files by the full name by which
+// the user finds them: the held folder by its name now, or as removed, and where the name leads without the
+// dots of the way there, also where no file is. The next start is said to take a file only where one is.
+TEST_F(Settings, APartingNamesEachFileAsTheUserFindsIt) {
+  const std::string here = std::filesystem::current_path().string();
+  const auto folders = [](std::initializer_list<const char*> names) {
+    for (const char* name : names) std::filesystem::create_directory(name);
+  };
+  const struct {
+    const char* what;
+    std::string name;
+    std::function<void()> set_up, change;
+    std::string told;
+  } kCases[] = {
+      {"a link at the name moved to another folder's file", "X/" + kFile,
+       [&] {
+         folders({"W", "W2", "X"});
+         Write("W2/" + kFile, "B=2\n");
+         Write("W/" + kFile, "A=1\n");
+         std::filesystem::create_symlink("../W/" + kFile, "X/" + kFile);
+       },
+       [] { Relink("../W2/" + kFile, "X/" + kFile); },
+       "The settings file X/a.ini leads to " + here + "/W2/a.ini now, not to " + here +
+           "/W/a.ini, which this run works: the work stops, and the next start takes " + here + "/W2/a.ini."},
+      {"a link to another file of the same folder put at the name", "W/" + kFile,
+       [&] {
+         folders({"W"});
+         Write("W/other.ini", "B=2\n");
+         Write("W/" + kFile, "A=1\n");
+       },
+       [] { Relink("other.ini", "W/" + kFile); },
+       "The settings file W/a.ini leads to " + here + "/W/other.ini now, not to " + here +
+           "/W/a.ini, which this run works: the work stops, and the next start takes " + here +
+           "/W/other.ini."},
+      {"the folder of a linked file moved away", "X/" + kFile,
+       [&] {
+         folders({"W", "X"});
+         Write("W/" + kFile, "A=1\n");
+         std::filesystem::create_symlink("../W/" + kFile, "X/" + kFile);
+       },
+       [] { std::filesystem::rename("W", "W3"); },
+       "The settings file X/a.ini leads to " + here + "/W/a.ini now, where there is no file, not to " + here +
+           "/W3/a.ini, which this run works: the work stops."},
+      {"the link removed", "X/" + kFile,
+       [&] {
+         folders({"W", "X"});
+         Write("W/" + kFile, "A=1\n");
+         std::filesystem::create_symlink("../W/" + kFile, "X/" + kFile);
+       },
+       [] { std::filesystem::remove("X/" + kFile); },
+       "The settings file X/a.ini leads to " + here + "/X/a.ini now, where there is no file, not to " + here +
+           "/W/a.ini, which this run works: the work stops."},
+      {"a route's folder removed", "W/S/" + kFile,
+       [&] {
+         folders({"W", "W/S"});
+         Write("W/S/" + kFile, "A=1\n");
+       },
+       [] { std::filesystem::remove_all("W/S"); },
+       "The folder " + here +
+           "/W/S, which held the settings file W/S/a.ini that this run works, has been removed: the work "
+           "stops."},
+      {"a route's folder removed and made anew", "W/S/" + kFile,
+       [&] {
+         folders({"W", "W/S"});
+         Write("W/S/" + kFile, "A=1\n");
+       },
+       [] {
+         std::filesystem::remove_all("W/S");
+         std::filesystem::create_directory("W/S");
+         Write("W/S/" + kFile, "B=2\n");
+       },
+       "The folder " + here +
+           "/W/S, which held the settings file W/S/a.ini that this run works, has been removed: the work "
+           "stops, and the next start takes " +
+           here + "/W/S/a.ini."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const char* folder : {"W", "W2", "W3", "X"}) std::filesystem::remove_all(folder);
+    c.set_up();
+    ForgetSettingsFiles();
+    world.screen.clear();
+    EXPECT_TRUE(SettingSetInt(c.name, "A", 2));
+    c.change();
+    const std::string other = Read("W/other.ini") + Read("W2/" + kFile);
+    const bool linked = std::filesystem::is_symlink(c.name);
+    EXPECT_FALSE(SettingSetInt(c.name, "A", 3));
+    EXPECT_FALSE(SettingSetInt(c.name, "A", 4));
+    EXPECT_EQ(world.screen, c.told + "\n");
+    // A link that the user put at the name stays a link, and no other file is written.
+    EXPECT_EQ(std::filesystem::is_symlink(c.name), linked);
+    EXPECT_EQ(Read("W/other.ini") + Read("W2/" + kFile), other);
+  }
+}
+
+// The name comes to lead elsewhere while a write is under way: once the new file is at its temporary name,
+// before it replaces the old one. The last look before the rename sees that, for a change as for a line
+// deleted: the temporary file is removed, and neither file is written.
+TEST_F(Settings, ANameThatLeadsElsewhereJustBeforeTheRenameStopsTheWrite) {
+  const std::string name = "X/" + kFile;
+  const struct {
+    const char* what;
+    std::function<void()> write;
+  } kWrites[] = {
+      {"a change", [&] { EXPECT_FALSE(SettingSetInt(name, "A", 2)); }},
+      {"a line deleted", [&] { SettingDeleteLine(name, 1); }},
+  };
+  for (const auto& [what, write] : kWrites) {
+    SCOPED_TRACE(what);
+    for (const char* folder : {"W", "W2", "X"}) {
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directory(folder);
+    }
+    Write("W/" + kFile, "A=1\nB=1\n");
+    Write("W2/" + kFile, "B=2\n");
+    std::filesystem::create_symlink("../W/" + kFile, name);
+    ForgetSettingsFiles();
+    world.screen.clear();
+    EXPECT_EQ(SettingGetString(name, "A"), "1");
+    {
+      const AfterEachFstat parting([&, done = false](int descriptor) mutable {
+        if (done || !NameOf(descriptor).ends_with(".tmp")) return;
+        done = true;
+        Relink("../W2/" + kFile, name);
+      });
+      write();
+    }
+    EXPECT_EQ(Read("W/" + kFile), "A=1\nB=1\n");
+    EXPECT_EQ(Read("W2/" + kFile), "B=2\n");
+    for (const char* folder : {"W", "W2"}) {
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+          << "nothing but a.ini in " << folder;
+    }
+    EXPECT_THAT(world.screen, StartsWith("The settings file X/a.ini leads to "));
+  }
+}
+
 // A linked file that kept changing through a whole wait is looked at once more at each change. Its link moved
 // to another folder's file after the wait leads none of these looks there: the file that was waited for is
 // taken once it holds still, and nothing is written to either.

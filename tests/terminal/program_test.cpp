@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -400,6 +401,8 @@ TEST_F(Program, ASettingsNameThatComesToLeadElsewhereStopsTheWork) {
        "X/vok.ini", "W2/vok.ini"},
       {"the linked folder moved and made anew", true, "mv W W3 && mkdir W && cp W3/vok.ini W/", "W3/vok.ini",
        "W/vok.ini"},
+      {"a link to another file of the same folder put at vok.ini", false,
+       "ln -s other.ini X/new && mv -T X/new X/vok.ini", "X/vok.ini", "X/other.ini"},
   };
   const std::string settings = "Priority=9\n" + kWorkSettings + kCommonSettings;
   const std::string other = "PgenInputFile=other.txt\nMarker=W2\n" + kCommonSettings;
@@ -409,6 +412,7 @@ TEST_F(Program, ASettingsNameThatComesToLeadElsewhereStopsTheWork) {
     for (const char* folder : {"W", "W2", "X"}) std::filesystem::create_directory(folder);
     Write("X/in.txt", kPrimeSecond);
     WriteSettled("W2/vok.ini", other);
+    WriteSettled("X/other.ini", other);
     WriteSettled(c.linked ? "W/vok.ini" : "X/vok.ini", settings);
     if (c.linked) std::filesystem::create_symlink("../W/vok.ini", "X/vok.ini");
     Process vok({"-W", "X"});
@@ -476,6 +480,76 @@ void CopyProgramHereForNobody() {
                      std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                      std::filesystem::perms::others_exec;
   std::filesystem::permissions(".", perms);
+}
+
+/// Whether a child can be given the rights of a user who owns nothing here, as a test of a permission needs.
+bool CanBecomeNobody() {
+  if (geteuid() != 0) return true;
+  const pid_t child = fork();
+  if (child == 0) {
+    BecomeNobody();
+    _exit(0);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The settings file's name comes to lead elsewhere while `vok -W X` works, or where the program cannot look:
+// the work stops, and the message names the files by the full names that the user finds them by, never by
+// one that only the system knows. A folder made unsearchable keeps nobody but its owner out, so that case
+// runs as a user who owns nothing here.
+TEST_F(Program, AStopForTheSettingsNameNamesTheFilesAsTheUserFindsThem) {
+  const std::string here = std::filesystem::current_path().string();
+  const std::string settings = "Priority=9\n" + kWorkSettings + kCommonSettings;
+  const struct {
+    const char* what;
+    std::string file, link, change, kept, told;
+    bool as_nobody = false;
+  } kCases[] = {
+      {"a route's folder removed", "X/S/real.ini", "", "rm -rf X/S", "",
+       "The folder " + here +
+           "/X/S, which held the settings file S/real.ini that this run works, has been removed: the work "
+           "stops."},
+      {"the folder of a linked vok.ini moved away", "W/vok.ini", "../W/vok.ini", "mv W W3", "W3/vok.ini",
+       "The settings file vok.ini leads to " + here + "/W/vok.ini now, where there is no file, not to " +
+           here + "/W3/vok.ini, which this run works: the work stops."},
+      {"a folder on the way made unsearchable", "P/Q/vok.ini", "../P/Q/vok.ini", "chmod 0 P", "P/Q/vok.ini",
+       "Cannot look where the settings file vok.ini leads now, on the way to " + here +
+           "/P/Q/vok.ini: the work stops, for it cannot be told whether the name still leads to " + here +
+           "/P/Q/vok.ini, which this run works.",
+       true},
+  };
+  CopyProgramHereForNobody();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.as_nobody && !CanBecomeNobody()) GTEST_SKIP() << "no other user to run as";
+    for (const char* folder : {"P", "W", "W3", "X"}) std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(std::filesystem::path(c.file).parent_path());
+    std::filesystem::create_directory("X");
+    Write("X/in.txt", kPrimeSecond);
+    WriteSettled(c.file, settings);
+    if (c.link.empty()) {
+      WriteSettled("X/vok.ini", "prime.ini=S/real.ini\n" + kCommonSettings);
+    } else {
+      std::filesystem::create_symlink(c.link, "X/vok.ini");
+    }
+    if (c.as_nobody && geteuid() == 0) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+        ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+      }
+    }
+    Process vok({"-W", "X"}, c.as_nobody ? BecomeNobody : std::function<void()>(), "./vok");
+    ASSERT_TRUE(vok.WaitForScreen("of 3*2^44685+1")) << vok.screen();
+    ASSERT_EQ(std::system(c.change.c_str()), 0);
+    EXPECT_EQ(vok.Wait(), 1);
+    std::error_code no_folder;
+    std::filesystem::permissions("P", std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 no_folder);
+    EXPECT_THAT(vok.screen(), HasSubstr("\n" + c.told + "\n"));
+    EXPECT_THAT(vok.screen(), Not(HasSubstr("/proc/")));
+    EXPECT_EQ(Read("X/out.txt"), kHeader);
+    if (!c.kept.empty()) EXPECT_THAT(Read(c.kept), HasSubstr("PgenLine=2\n"));
+  }
 }
 
 // A user who may read the folder but not write in it, not even the lock file: a test of one number is kept

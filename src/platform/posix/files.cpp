@@ -93,7 +93,9 @@ Cut CutOpenFile(std::FILE* file, std::int64_t size) {
 namespace {
 
 /// Where a name leads once the symbolic links at its end are followed, even to a file that is not there yet.
-std::filesystem::path FollowLinksToAnyFile(const std::string& name) {
+/// With `looked`, whether each step could be looked at: a name that is not there ends the way, but a folder
+/// on it that may not be searched, or a link that cannot be read, leaves where it leads unknown.
+std::filesystem::path FollowLinksToAnyFile(const std::string& name, bool* looked = nullptr) {
   constexpr int kMostLinks = 40;  // as the kernel follows
   std::filesystem::path path = name;
   std::error_code failure;
@@ -102,6 +104,9 @@ std::filesystem::path FollowLinksToAnyFile(const std::string& name) {
     if (failure) break;
     path = path.parent_path() / target;  // an absolute target replaces the whole
   }
+  if (looked)
+    *looked =
+        !failure || failure == std::errc::no_such_file_or_directory || failure == std::errc::not_a_directory;
   return path;
 }
 
@@ -139,6 +144,11 @@ std::string ResolvedFrom(const std::string& name, const std::filesystem::path& t
   return full.size() < PATH_MAX ? full : target.string();
 }
 
+/// The name by which the kernel reaches an open file or folder, whatever it is called by now.
+std::string ThroughDescriptor(std::intptr_t descriptor) {
+  return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
 }  // namespace
 
 std::string ResolvedName(const std::string& name) { return ResolvedFrom(name, FollowLinksToAnyFile(name)); }
@@ -149,6 +159,7 @@ HeldFile::HeldFile(const std::string& name) : HeldFile() {
   const std::filesystem::path target = FollowLinksToAnyFile(name);
   last_name_ = target.filename().string();
   name_ = ResolvedFrom(name, target);
+  taken_name_ = (std::filesystem::path(FullFolderName(FolderOf(target))) / last_name_).string();
   folder_ = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   struct stat folder {};
   if (folder_ < 0 || fstat(static_cast<int>(folder_), &folder) != 0) return;
@@ -157,7 +168,7 @@ HeldFile::HeldFile(const std::string& name) : HeldFile() {
   identified_ = true;
   // The kernel takes this name through the descriptor for every call, a rename's new name too. Where /proc is
   // not mounted, the full name serves, which loses the folder if it is moved.
-  const std::string through = "/proc/self/fd/" + std::to_string(folder_);
+  const std::string through = ThroughDescriptor(folder_);
   struct stat reached {};
   if (stat(through.c_str(), &reached) == 0 && reached.st_dev == folder.st_dev &&
       reached.st_ino == folder.st_ino)
@@ -170,7 +181,8 @@ HeldFile::HeldFile(HeldFile&& other) noexcept
       index_(other.index_),
       identified_(other.identified_),
       last_name_(std::move(other.last_name_)),
-      name_(std::move(other.name_)) {}
+      name_(std::move(other.name_)),
+      taken_name_(std::move(other.taken_name_)) {}
 
 HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
   if (this != &other) {
@@ -181,6 +193,7 @@ HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
     identified_ = other.identified_;
     last_name_ = std::move(other.last_name_);
     name_ = std::move(other.name_);
+    taken_name_ = std::move(other.taken_name_);
   }
   return *this;
 }
@@ -189,13 +202,29 @@ HeldFile::~HeldFile() {
   if (folder_ >= 0) close(static_cast<int>(folder_));
 }
 
-bool HeldFile::IsReachedBy(const std::string& name) const {
+Reach HeldFile::ReachedBy(const std::string& name) const {
   // A folder that was not there is known by its name alone.
-  if (!identified_) return ResolvedName(name) == name_;
-  const std::filesystem::path target = FollowLinksToAnyFile(name);
+  if (!identified_) return ResolvedName(name) == name_ ? Reach::kReached : Reach::kElsewhere;
+  bool looked = true;
+  const std::filesystem::path target = FollowLinksToAnyFile(name, &looked);
+  if (!looked) return Reach::kUnknown;
+  if (target.filename() != last_name_) return Reach::kElsewhere;
   struct stat folder {};
-  return target.filename() == last_name_ && stat(FolderOf(target).c_str(), &folder) == 0 &&
-         folder.st_dev == volume_ && folder.st_ino == index_;
+  if (stat(FolderOf(target).c_str(), &folder) != 0) {
+    // A folder that is not there, or a loop of links, leads to no file at all.
+    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Reach::kElsewhere : Reach::kUnknown;
+  }
+  return folder.st_dev == volume_ && folder.st_ino == index_ ? Reach::kReached : Reach::kElsewhere;
+}
+
+std::string HeldFile::PresentName() const {
+  if (!identified_) return taken_name_;
+  struct stat folder {};
+  if (fstat(static_cast<int>(folder_), &folder) == 0 && folder.st_nlink == 0) return {};
+  // The system's name for the folder, as the user would find it; without /proc, the name it was taken by.
+  std::error_code failure;
+  const std::filesystem::path now = std::filesystem::read_symlink(ThroughDescriptor(folder_), failure);
+  return failure || !now.is_absolute() ? taken_name_ : (now / last_name_).string();
 }
 
 std::string WhereLinksLead(const std::string& name) { return FollowLinksToAnyFile(name).string(); }
@@ -205,7 +234,13 @@ std::string FullFolderName(const std::string& folder) {
   if (resolved) return resolved.get();
   std::error_code failure;
   const std::filesystem::path full = std::filesystem::absolute(folder, failure);
-  return failure ? std::string() : full.string();
+  if (failure) return {};
+  // The folders on the way that are there are resolved; where none can be looked into, the name is taken
+  // as it is spelled.
+  std::filesystem::path tidy = std::filesystem::weakly_canonical(full, failure);
+  if (failure) tidy = full.lexically_normal();
+  const std::string text = tidy.string();
+  return text.size() > 1 && text.ends_with('/') ? text.substr(0, text.size() - 1) : text;
 }
 
 bool EnterFolder(const std::string& folder) { return chdir(folder.c_str()) == 0; }

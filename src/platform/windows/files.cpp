@@ -312,6 +312,7 @@ HeldFile::HeldFile(const std::string& name) : HeldFile() {
   const auto [folder, last_name] = FolderAndLastName(WhereLinksLead(name));
   last_name_ = last_name;
   name_ = ResolvedName(name);
+  taken_name_ = WhereLinksLead(name);
   if (const std::optional<FileIdentity> identity = IdentityOf(folder)) {
     std::tie(volume_, index_) = Packed(*identity);
     identified_ = true;
@@ -322,12 +323,17 @@ HeldFile::HeldFile(HeldFile&& other) noexcept = default;
 HeldFile& HeldFile::operator=(HeldFile&& other) noexcept = default;
 HeldFile::~HeldFile() = default;
 
-bool HeldFile::IsReachedBy(const std::string& name) const {
+Reach HeldFile::ReachedBy(const std::string& name) const {
   // A folder that was not there is known by its name alone.
-  if (!identified_) return IsSameName(ResolvedName(name), name_);
+  if (!identified_) return IsSameName(ResolvedName(name), name_) ? Reach::kReached : Reach::kElsewhere;
   const auto [folder, last_name] = FolderAndLastName(WhereLinksLead(name));
   const std::optional<FileIdentity> identity = IdentityOf(folder);
-  return IsSameName(last_name, last_name_) && identity && Packed(*identity) == std::pair(volume_, index_);
+  return IsSameName(last_name, last_name_) && identity && Packed(*identity) == std::pair(volume_, index_)
+             ? Reach::kReached
+             : Reach::kElsewhere;
 }
+
+// The file is reached by the name that it was taken by, which is where the work goes on.
+std::string HeldFile::PresentName() const { return taken_name_; }
 
 }  // namespace vok
