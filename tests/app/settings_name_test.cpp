@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -164,6 +165,30 @@ TEST(SettingsNameOfTheProgram, TheFolderOfALinkedSettingsFileMovedAndMadeAnewGet
   EXPECT_EQ(program.Exit(), 0u);
   as_it_was();
   EXPECT_EQ(moved.Setting("Left"), "none");
+}
+
+// The Windows program does not follow its working folder when it is renamed, or moved and made anew, while
+// short lines are tested and each one's place written: the work stops, and neither folder keeps a temporary
+// settings file, also where the move falls inside a write.
+TEST(SettingsNameOfTheProgram, AWorkingFolderMovedWhileItsPlaceIsWrittenKeepsNoTemporaryFile) {
+  std::string candidates = "1000:P:1:2\n";
+  for (int k = 3; k < 4'000; k += 2) candidates += std::to_string(k) + " 1000\n";
+  for (const char* change : {"mv W W3", "mv W W3 && mkdir W"}) {
+    SCOPED_TRACE(change);
+    const TestFolder home;
+    home.RunShell("mkdir W");
+    const TestFolder work = home.In("W");
+    work.Write("in.txt", candidates);
+    work.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+    Program program(home, "-W \"" + work.path() + '"');
+    WaitUntil("a few places", [&] { return std::atoi(work.Setting("PgenLine").c_str()) > 20; });
+    home.RunShell(change);
+    program.WaitUntilIdle();
+    EXPECT_EQ(program.Exit(), 0u);
+    const TestFolder moved = home.In("W3");
+    EXPECT_FALSE(HasTemporaryFile(moved));
+    EXPECT_LT(std::atoi(moved.Setting("PgenLine").c_str()), 2'000);
+  }
 }
 
 }  // namespace
