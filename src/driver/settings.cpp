@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -227,6 +228,14 @@ std::string SettingsTemporaryName(const std::string& target, std::uint64_t index
   return Format("%s.%u.%llu.tmp", target.c_str(), ProcessNumber(), static_cast<unsigned long long>(index));
 }
 
+/// Where the program reaches a file by the name of its folder, a folder moved during a write keeps the
+/// temporary file, which the removal by its old name then misses. The temporary file bears the held file's
+/// name and the suffix.
+void RemoveFromMovedFolder(const HeldFile& held, const std::string& suffix) {
+  const std::string now = held.PresentName();
+  if (!now.empty() && now != held.taken_name()) std::remove((now + suffix).c_str());
+}
+
 auto HasKeyword(std::string_view key) {
   return [key](const SettingsLine& line) { return EqualIgnoringCase(line.keyword, key); };
 }
@@ -372,20 +381,25 @@ class LockedStore {
     const std::string& target = record.held.name();
     Replacement replaced = Replacement::kNameTaken;
     FileState written;
+    std::string temporary;
+    bool made = false;  ///< a temporary file was made and written
     // A file at a temporary name may be one that the user keeps there, or what a kill left of a write: it is
     // passed by, never replaced or removed, and the next name of the series is tried.
     for (std::uint64_t index = record.free_temporary; replaced == Replacement::kNameTaken; ++index) {
-      const std::string temporary = SettingsTemporaryName(target, index);
+      temporary = SettingsTemporaryName(target, index);
       // Dated a second back, so that no reading, in this process or the next, takes the program's own write
       // for another program's that may not be done. The last look comes once the new file is on the disk,
       // just before the rename; looked at after it, the file might already be another program's next version.
       replaced = ReplaceThroughFreeName(
           target, temporary, text, Content::kText, CalendarMilliseconds() - kSettledMs, [&] {
+            made = true;
             written = LookAt(temporary);
             return IsAtItsName(record) && (!overtaken || !MovedSinceRead(record));
           });
       record.free_temporary = index;
     }
+    if (made && replaced != Replacement::kDone)
+      RemoveFromMovedFolder(record.held, temporary.substr(target.size()));
     if (record.parted) return false;
     if (replaced == Replacement::kNotDue) {
       *overtaken = true;
@@ -582,6 +596,18 @@ void StopWritingSettingsFile(const std::string& file) {
 void ForgetSettingsFiles() {
   const LockedStore store;
   gSettingsCache.clear();
+}
+
+bool SettingsNameLeadsToItsFileAgain(const std::string& file) {
+  LockedStore store;
+  SettingsFileRecord& record = store.LoadSettingsFile(file, false);
+  // Looked at afresh, a name that still leads elsewhere is said so again.
+  const bool parted = std::exchange(record.parted, false);
+  if (!store.IsAtItsName(record)) return false;
+  // The file may have been changed by hand meanwhile: it is read as for any change, which makes again on it
+  // the changes that it lacks.
+  if (parted) store.LoadSettingsFile(file, true);
+  return true;
 }
 
 }  // namespace vok

@@ -35,7 +35,8 @@ std::string SettingsFileOf(const std::string& file);
 /// Whether the name, with the links at its end followed, still leads to that file. Once it leads elsewhere,
 /// as a link made, moved or removed, or a folder on the way replaced, leads it, that is said, and the
 /// settings are kept in memory only: the file holds the place of the last change that was written, and
-/// neither it nor what the name leads to now is written again. Every write looks first.
+/// neither it nor what the name leads to now is written again until `SettingsNameLeadsToItsFileAgain` finds
+/// the name leading back. Every write looks first.
 bool SettingsNameLeadsToItsFile(const std::string& file);
 
 /// False if the file is there but was refused, as one that cannot be read, is longer than any that the
@@ -58,5 +59,10 @@ void StopWritingSettingsFile(const std::string& file);
 
 /// Empties the cache, as at the start of a process.
 void ForgetSettingsFiles();
+
+/// Looks whether the name leads to the file, as `SettingsNameLeadsToItsFile` does, and looks afresh where it
+/// has led elsewhere: one that still does is said so again, and one that leads to the file again makes it
+/// the settings file once more, read anew and written from then on. For the start of a piece of work.
+bool SettingsNameLeadsToItsFileAgain(const std::string& file);
 
 }  // namespace vok

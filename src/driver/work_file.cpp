@@ -57,8 +57,11 @@ class CandidateLines {
           return End(changed_before);
       }
       if (changed_before && input_.at_end()) return Reading::kStillMoving;
-      // A line that cannot be tested has no squaring in which the stop would be seen.
-      if ((input_.number() > first_ && CheckStopRequest()) || !TestLine()) return Reading::kOver;
+      // A line that cannot be tested has no squaring in which the stop would be seen. No test is begun whose
+      // verdict could not be recorded.
+      if ((input_.number() > first_ && CheckStopRequest()) ||
+          !SettingsNameLeadsToItsFile(gSettingsFileName) || !TestLine())
+        return Reading::kOver;
       tested_any = true;
     }
   }

@@ -36,6 +36,8 @@ void WaitForBoot() {
 
 void DispatchWork() {
   if (gCommandLineNumber) return RequestExit(TestCommandLineNumber(*gCommandLineNumber));
+  // No test is begun whose verdict could not be recorded.
+  if (!SettingsNameLeadsToItsFileAgain(gSettingsFileName)) return;
   if (IsWorkDone()) return;
 
   ApplyWorkerPriority();
@@ -47,6 +49,13 @@ void DispatchWork() {
 void SayWhatComesNext() {
   if (IsWorkDone()) {
     PrintToScreen("Choose Test / Input Data to test more numbers.\n");
+  } else if (!SettingsNameLeadsToItsFile(gSettingsFileName)) {
+    // Continue goes on only once the name leads back; a start takes whatever it leads to then.
+    PrintToScreen("Execution halted.\n");
+    PrintToScreen(
+        Format("Make %s lead to this work's settings file again and choose Test/Continue, or exit and "
+               "start again.\n",
+               gSettingsFileName.c_str()));
   } else if (gBatteryStop == kNoBatteryStop && !gRestartPending) {
     PrintToScreen("Execution halted.\n");
     PrintToScreen("Choose Test/Continue to restart.\n");

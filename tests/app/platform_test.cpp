@@ -1,11 +1,13 @@
-// The Windows side of faults, clocks, power and affinity.
+// The Windows side of faults, clocks, power, affinity and held files.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <thread>
 
 #include "app/substitute.h"
+#include "app/test_folder.h"
 #include "fftcore/cpu.h"
+#include "platform/files.h"
 #include "platform/power.h"
 #include "platform/processor.h"
 #include "platform/scheduling.h"
@@ -51,6 +53,22 @@ TEST(Platform, APinnedThreadHasThatOneProcessor) {
     // Setting a mask gives the one before.
     EXPECT_EQ(SetThreadAffinityMask(GetCurrentThread(), allowed), last);
   });
+}
+
+// The Windows program does not follow a folder that is moved; but what it says names the folder that it
+// worked by the name that the folder has now, and never by one that leads elsewhere by then.
+TEST(Platform, AHeldFileIsNamedByWhatItsFolderIsCalledNow) {
+  const TestFolder home;
+  home.RunShell("mkdir W && echo x >W/vok.ini");
+  const HeldFile held(home / "W\\vok.ini");
+  EXPECT_EQ(held.PresentName(), home / "W\\vok.ini");
+  for (const auto& [change, now] : {std::pair{"mv W W3", home / "W3\\vok.ini"},
+                                    {"mkdir W && echo y >W/vok.ini", home / "W3\\vok.ini"},
+                                    {"mv W3 W4 && rm -r W", home / "W4\\vok.ini"},
+                                    {"rm -r W4", std::string()}}) {
+    home.RunShell(change);
+    EXPECT_EQ(held.PresentName(), now) << change;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -305,23 +306,52 @@ std::pair<std::uint64_t, std::uint64_t> Packed(const FileIdentity& identity) {
 
 }  // namespace
 
-// Windows reaches no file through an open folder, so the folder is only told by its identity: the file is
-// reached by its name, and a name that leads into another folder is seen by the look that precedes each
-// write.
+// Windows reaches no file through an open folder, so the file is reached by its name, and a name that leads
+// into another folder is seen by the look that precedes each write. The folder is held open all the same,
+// sharing every access, for the system to say what it is called by now.
 HeldFile::HeldFile(const std::string& name) : HeldFile() {
-  const auto [folder, last_name] = FolderAndLastName(WhereLinksLead(name));
+  taken_name_ = WhereLinksLead(name);
+  const auto [folder, last_name] = FolderAndLastName(taken_name_);
   last_name_ = last_name;
   name_ = ResolvedName(name);
-  taken_name_ = WhereLinksLead(name);
-  if (const std::optional<FileIdentity> identity = IdentityOf(folder)) {
-    std::tie(volume_, index_) = Packed(*identity);
-    identified_ = true;
+  const HANDLE handle = OpenToAsk(folder);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  const std::optional<FileIdentity> identity = IdentityOf(handle);
+  if (!identity) {
+    CloseHandle(handle);
+    return;
   }
+  folder_ = reinterpret_cast<std::intptr_t>(handle);
+  std::tie(volume_, index_) = Packed(*identity);
+  identified_ = true;
 }
 
-HeldFile::HeldFile(HeldFile&& other) noexcept = default;
-HeldFile& HeldFile::operator=(HeldFile&& other) noexcept = default;
-HeldFile::~HeldFile() = default;
+HeldFile::HeldFile(HeldFile&& other) noexcept
+    : folder_(std::exchange(other.folder_, -1)),
+      volume_(other.volume_),
+      index_(other.index_),
+      identified_(other.identified_),
+      last_name_(std::move(other.last_name_)),
+      name_(std::move(other.name_)),
+      taken_name_(std::move(other.taken_name_)) {}
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
+  if (this != &other) {
+    if (folder_ != -1) CloseHandle(reinterpret_cast<HANDLE>(folder_));
+    folder_ = std::exchange(other.folder_, -1);
+    volume_ = other.volume_;
+    index_ = other.index_;
+    identified_ = other.identified_;
+    last_name_ = std::move(other.last_name_);
+    name_ = std::move(other.name_);
+    taken_name_ = std::move(other.taken_name_);
+  }
+  return *this;
+}
+
+HeldFile::~HeldFile() {
+  if (folder_ != -1) CloseHandle(reinterpret_cast<HANDLE>(folder_));
+}
 
 Reach HeldFile::ReachedBy(const std::string& name) const {
   // A folder that was not there is known by its name alone.
@@ -333,7 +363,45 @@ Reach HeldFile::ReachedBy(const std::string& name) const {
              : Reach::kElsewhere;
 }
 
-// The file is reached by the name that it was taken by, which is where the work goes on.
-std::string HeldFile::PresentName() const { return taken_name_; }
+namespace {
+
+std::string Joined(const std::string& folder, const std::string& name) {
+  return folder.ends_with('\\') ? folder + name : folder + '\\' + name;
+}
+
+/// The full name of the first folder in `parent` for which the condition holds; empty if there is none.
+std::string FindFolderIn(const std::string& parent,
+                         const std::function<bool(const std::string&)>& condition) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(Joined(parent, "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return "";
+  std::string match;
+  do {
+    const std::string_view name = found.cFileName;
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..") continue;
+    if (const std::string folder = Joined(parent, found.cFileName); condition(folder)) match = folder;
+  } while (match.empty() && FindNextFileA(search, &found));
+  FindClose(search);
+  return match;
+}
+
+}  // namespace
+
+std::string HeldFile::PresentName() const {
+  if (!identified_) return taken_name_;
+  const auto is_held = [this](const std::string& folder) {
+    const std::optional<FileIdentity> identity = folder.empty() ? std::nullopt : IdentityOf(folder);
+    return identity && Packed(*identity) == std::pair(volume_, index_);
+  };
+  // Windows gives a folder that was moved its new name. Wine goes on giving it the name that it had, which by
+  // then leads to a folder made anew there, or to none; so the folder is looked for where a rename leaves it,
+  // beside that name, by its identity. One that is found nowhere has been moved further, or removed.
+  std::string folder = FinalName(reinterpret_cast<HANDLE>(folder_));
+  if (!is_held(folder)) {
+    const std::string taken_folder = FolderAndLastName(taken_name_).first;
+    folder = FindFolderIn(FolderAndLastName(taken_folder).first, is_held);
+  }
+  return folder.empty() ? "" : Joined(folder, last_name_);
+}
 
 }  // namespace vok
