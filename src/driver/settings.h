@@ -32,6 +32,10 @@ void SettingDeleteLine(const std::string& file, size_t line_number);
 /// that folder is moved. A file that replaces the one at that name, as an editor saves, is read as before.
 std::string SettingsFileOf(const std::string& file);
 
+/// The full name by which the user finds that file now, wherever its folder has been moved, for a message;
+/// empty where the folder has been removed.
+std::string SettingsFileAsFoundNow(const std::string& file);
+
 /// Whether the name, with the links at its end followed, still leads to that file. Once it leads elsewhere,
 /// as a link made, moved or removed, or a folder on the way replaced, leads it, that is said, and the
 /// settings are kept in memory only: the file holds the place of the last change that was written, and

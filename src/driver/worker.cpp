@@ -50,12 +50,17 @@ void SayWhatComesNext() {
   if (IsWorkDone()) {
     PrintToScreen("Choose Test / Input Data to test more numbers.\n");
   } else if (!SettingsNameLeadsToItsFile(gSettingsFileName)) {
-    // Continue goes on only once the name leads back; a start takes whatever it leads to then.
+    // Continue goes on only once the name leads back; a start takes whatever it leads to then. The window
+    // cuts a long line, so the file that holds the place has a line of its own.
     PrintToScreen("Execution halted.\n");
-    PrintToScreen(
-        Format("Make %s lead to this work's settings file again and choose Test/Continue, or exit and "
-               "start again.\n",
-               gSettingsFileName.c_str()));
+    const std::string works = SettingsFileAsFoundNow(gSettingsFileName);
+    if (works.empty()) {
+      PrintToScreen("The folder of this work's settings file has been removed: exit and start again.\n");
+    } else {
+      PrintToScreen(Format("The place of this work is kept in %s.\n", works.c_str()));
+      PrintToScreen(Format("Make %s lead there again and choose Test/Continue, or exit and start again.\n",
+                           gSettingsFileName.c_str()));
+    }
   } else if (gBatteryStop == kNoBatteryStop && !gRestartPending) {
     PrintToScreen("Execution halted.\n");
     PrintToScreen("Choose Test/Continue to restart.\n");

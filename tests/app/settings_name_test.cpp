@@ -88,14 +88,19 @@ class SettingsName : public Shell {
     const std::string screen = WaitForTheEnd();
     EXPECT_EQ(work.Setting("PgenLine"), "2") << screen;
     EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 470\r\n") << screen;
-    EXPECT_TRUE(Contains(screen, kWhatToDo)) << screen;
+    EXPECT_TRUE(Contains(screen, WhatToDo())) << screen;
     return screen;
   }
 
+  /// What the screen says after the stop: which file keeps the place, on a line that the window may cut,
+  /// and what will make Continue go on.
+  std::string WhatToDo() const {
+    const std::string kept = "The place of this work is kept in " + work / "vok.ini.";
+    return "Execution halted.\n" + kept.substr(0, kScreenLineBytes - 1) +
+           "\nMake vok.ini lead there again and choose Test/Continue, or exit and start again.\n";
+  }
+
   static constexpr const char* kStartMark = "(start)";
-  static constexpr const char* kWhatToDo =
-      "Execution halted.\nMake vok.ini lead to this work's settings file again and choose Test/Continue, or "
-      "exit and start again.\n";
   const TestFolder work{" W"}, other{" W2"};
   const ShellAtEnd unlink{folder, "rm -f vok.ini new"};
 
@@ -113,7 +118,7 @@ TEST_F(SettingsName, ContinueWhileTheNameLeadsElsewhereTestsNothingAndSaysWhy) {
     // What the name leads to and which file the work is in, in one line that the screen may cut, then what
     // to do.
     EXPECT_TRUE(screen.starts_with("The settings file vok.ini ")) << screen;
-    EXPECT_EQ(screen.substr(screen.find('\n') + 1), kWhatToDo);
+    EXPECT_EQ(screen.substr(screen.find('\n') + 1), WhatToDo());
     EXPECT_EQ(folder.Read("results.txt"), results);
     EXPECT_EQ(work.Read("vok.ini"), settings);
     EXPECT_EQ(other.Read("vok.ini"), others);
