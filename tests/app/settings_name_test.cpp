@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -39,8 +41,53 @@ int CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
+/// The shell's own worker, started in the current folder as the program starts it, and what it puts on the
+/// screen.
+class WorkerScreen : public Shell {
+ protected:
+  void Start() {
+    PrintToScreen(std::string(kStartMark) + '\n');
+    ForgetSettingsFiles();
+    SetupFileNames(kNoInstance);
+    LoadSettings();
+    Send(WM_COMMAND, ID_CONTINUE);
+  }
+
+  /// What the worker has put on the screen since the last start or Continue, once it has ended.
+  std::string WaitForTheEnd() {
+    WaitUntil("the worker's end", [] { return !gWorkerRunning; });
+    for (int count = 1; count < kScreenLineCount && gScreenLines[count]; ++count) {
+      if (gScreenLines[count] == std::string_view(kStartMark)) return LastLines(count - 1);
+    }
+    return "(more than a screen)\n" + LastLines(kScreenLineCount - 1);
+  }
+
+  std::string Continue() {
+    PrintToScreen(std::string(kStartMark) + '\n');
+    Send(WM_COMMAND, ID_CONTINUE);
+    return WaitForTheEnd();
+  }
+
+  static constexpr const char* kStartMark = "(start)";
+};
+
+/// The lines, each with its '\n', as the screen shows them: each cut to what a line of the window holds.
+std::string AsOnTheScreen(const std::string& lines) {
+  std::string shown;
+  for (size_t at = 0, end; (end = lines.find('\n', at)) != lines.npos; at = end + 1)
+    shown += lines.substr(at, std::min<size_t>(end - at, kScreenLineBytes - 1)) + '\n';
+  return shown;
+}
+
+/// What the screen says after the stop: which file keeps the place, and what will make Continue go on.
+std::string WhatToDo(const std::string& kept) {
+  return AsOnTheScreen(
+      "Execution halted.\nThe place of this work is kept in " + kept +
+      ".\nMake vok.ini lead there again and choose Test/Continue, or exit and start again.\n");
+}
+
 /// The shell's own worker in X, whose vok.ini is a link to W's; W2 holds another settings file.
-class SettingsName : public Shell {
+class SettingsName : public WorkerScreen {
  protected:
   SettingsName() : before_(CurrentFolder()) {
     folder.Write("in.txt", kCandidates);
@@ -56,29 +103,6 @@ class SettingsName : public Shell {
     folder.RunShell("ln -s '../" + LastName(target) + "/vok.ini' new && mv -T new vok.ini");
   }
 
-  void Start() {
-    PrintToScreen(std::string(kStartMark) + '\n');
-    ForgetSettingsFiles();
-    SetupFileNames(kNoInstance);
-    LoadSettings();
-    Send(WM_COMMAND, ID_CONTINUE);
-  }
-
-  /// What the worker has put on the screen since the last start or Continue, once it has ended.
-  std::string WaitForTheEnd() {
-    WaitUntil("the worker's end", [] { return !gWorkerRunning; });
-    for (int count = 1; count < kScreenLineCount && gScreenLines[count]; ++count) {
-      if (gScreenLines[count] == std::string_view(kStartMark)) return LastLines(count - 1);
-    }
-    return "(more than a screen)";
-  }
-
-  std::string Continue() {
-    PrintToScreen(std::string(kStartMark) + '\n');
-    Send(WM_COMMAND, ID_CONTINUE);
-    return WaitForTheEnd();
-  }
-
   /// Starts the work, and leads the name to W2's file while the second line is tested. The work stops at
   /// that line's verdict, which it records nowhere.
   std::string StopByTheLink() {
@@ -92,15 +116,8 @@ class SettingsName : public Shell {
     return screen;
   }
 
-  /// What the screen says after the stop: which file keeps the place, on a line that the window may cut,
-  /// and what will make Continue go on.
-  std::string WhatToDo() const {
-    const std::string kept = "The place of this work is kept in " + work / "vok.ini.";
-    return "Execution halted.\n" + kept.substr(0, kScreenLineBytes - 1) +
-           "\nMake vok.ini lead there again and choose Test/Continue, or exit and start again.\n";
-  }
+  std::string WhatToDo() const { return vok::test::WhatToDo(work / "vok.ini"); }
 
-  static constexpr const char* kStartMark = "(start)";
   const TestFolder work{" W"}, other{" W2"};
   const ShellAtEnd unlink{folder, "rm -f vok.ini new"};
 
@@ -140,6 +157,90 @@ TEST_F(SettingsName, ContinueOnceTheNameLeadsBackGoesOnFromTheLineInFlightToTheE
   EXPECT_FALSE(folder.HasSaveFile());
   EXPECT_EQ(other.Read("vok.ini"), others);
   EXPECT_TRUE(folder.IsLink("vok.ini"));
+}
+
+/// A folder moved while the shell's worker tests the second line: W, as `vok.exe -W W` works it, or the
+/// folder of X's vok.ini, a link to W's.
+struct FolderMove {
+  const char* works_in;
+  const char* change;  ///< in the folder that holds W
+  /// The stop's message, "<home>" standing for the folder that holds W.
+  const char* parting;
+};
+
+constexpr const char* kNoFileAtW =
+    "The settings file vok.ini leads to <home>\\W\\vok.ini now, where there is no file, not to "
+    "<home>\\W3\\vok.ini, which this run works: the work stops.";
+// Wine shows a link as what it leads to, and a link that leads to nothing as nothing: so the name is all
+// that can be said of where it leads.
+constexpr const char* kNoFileAtX =
+    "The settings file vok.ini leads to <home>\\X\\vok.ini now, where there is no file, not to "
+    "<home>\\W3\\vok.ini, which this run works: the work stops.";
+constexpr const char* kCopyAtW =
+    "The settings file vok.ini leads to <home>\\W\\vok.ini now, not to <home>\\W3\\vok.ini, which this run "
+    "works: the work stops, and the next start takes <home>\\W\\vok.ini.";
+constexpr const char* kMadeAnewWithACopy = "mv W W3 && mkdir W && cp W3/vok.ini W/";
+
+constexpr FolderMove kFolderMoves[] = {
+    {"W", "mv W W3", kNoFileAtW},
+    {"W", "mv W W3 && mkdir W", kNoFileAtW},
+    {"W", kMadeAnewWithACopy, kCopyAtW},
+    {"X", "mv W W3", kNoFileAtX},
+    {"X", "mv W W3 && mkdir W", kNoFileAtX},
+    {"X", kMadeAnewWithACopy, kCopyAtW},
+};
+
+std::string Filled(std::string text, const TestFolder& home) {
+  for (size_t at; (at = text.find("<home>")) != text.npos;) text.replace(at, 6, home.path());
+  return text;
+}
+
+class MovedSettingsFolder : public WorkerScreen {
+ protected:
+  ~MovedSettingsFolder() override { EnterFolder(before_); }
+
+ private:
+  const std::string before_ = CurrentFolder();
+};
+
+// The work stops, and the screen names the folder that the work is in by its name now, as the system finds
+// the held folder: never by its old name, nor by a name that only the system knows. Neither folder keeps a
+// temporary file, and the settings file of the one made anew is left as it is. The test's name is short, so
+// that the screen shows whole the line that names the moved folder.
+TEST_F(MovedSettingsFolder, StopNamesWhereTheWorkIs) {
+  for (size_t index = 0; index < std::size(kFolderMoves); ++index) {
+    const FolderMove& move = kFolderMoves[index];
+    SCOPED_TRACE(std::string(move.works_in) + ": " + move.change);
+    const TestFolder home(' ' + std::to_string(index));
+    home.RunShell("mkdir W X");
+    const TestFolder work = home.In(move.works_in);
+    const ShellAtEnd unlink(home, "rm -f X/vok.ini");
+    work.Write("in.txt", kCandidates);
+    home.In("W").WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+    if (work.path() != home / "W") work.RunShell("ln -s ../W/vok.ini vok.ini");
+    EnterFolder(work.path());
+    Start();
+    work.WaitForText("results.txt", kInFlight);
+    home.RunShell(move.change);
+    const std::string copy = home.Read("W\\vok.ini");
+    const std::string screen = WaitForTheEnd();
+
+    const TestFolder moved = home.In("W3");
+    const std::string kept = "The place of this work is kept in " + moved / "vok.ini.";
+    ASSERT_LT(kept.size(), kScreenLineBytes) << kept;
+    EXPECT_TRUE(
+        screen.ends_with(AsOnTheScreen(Filled(move.parting, home) + '\n') + WhatToDo(moved / "vok.ini")))
+        << screen;
+    EXPECT_FALSE(Contains(screen, "\\??\\") || Contains(screen, "\\\\?\\")) << screen;
+    EXPECT_EQ(moved.Setting("PgenLine"), "2");
+    EXPECT_FALSE(HasTemporaryFile(moved));
+    const TestFolder output = work.path() == home / "W" ? moved : work;
+    EXPECT_EQ(output.Read("out.txt"), std::string(kHeader) + "3 470\r\n");
+    if (std::filesystem::exists(home / "W")) {
+      EXPECT_EQ(home.Read("W\\vok.ini"), copy);
+      EXPECT_FALSE(HasTemporaryFile(home.In("W")));
+    }
+  }
 }
 
 // X/vok.ini leads to W's, and W is moved to W3 while the real program works, a new W made with a copy of its
