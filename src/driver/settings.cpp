@@ -276,7 +276,7 @@ std::string Parting(const SettingsFileRecord& record, Reach reach) {
   if (works.empty()) {
     const std::string folder = std::filesystem::path(record.held.taken_name()).parent_path().string();
     return Format(
-        "The folder %s, which held the settings file %s that this run works, has been removed: the "
+        "The folder %s, which held the settings file %s that this run works, is no longer there: the "
         "work stops%s.",
         folder.c_str(), name, there ? (", and the next start takes " + now).c_str() : "");
   }

@@ -33,7 +33,7 @@ void SettingDeleteLine(const std::string& file, size_t line_number);
 std::string SettingsFileOf(const std::string& file);
 
 /// The full name by which the user finds that file now, wherever its folder has been moved, for a message;
-/// empty where the folder has been removed.
+/// empty where the folder is no longer there to be named.
 std::string SettingsFileAsFoundNow(const std::string& file);
 
 /// Whether the name, with the links at its end followed, still leads to that file. Once it leads elsewhere,

@@ -55,7 +55,7 @@ void SayWhatComesNext() {
     PrintToScreen("Execution halted.\n");
     const std::string works = SettingsFileAsFoundNow(gSettingsFileName);
     if (works.empty()) {
-      PrintToScreen("The folder of this work's settings file has been removed: exit and start again.\n");
+      PrintToScreen("The folder of this work's settings file is no longer there: exit and start again.\n");
     } else {
       PrintToScreen(Format("The place of this work is kept in %s.\n", works.c_str()));
       PrintToScreen(Format("Make %s lead there again and choose Test/Continue, or exit and start again.\n",

@@ -689,7 +689,7 @@ TEST_F(Settings, APartingNamesEachFileAsTheUserFindsIt) {
        },
        [] { std::filesystem::remove_all("W/S"); },
        "The folder " + here +
-           "/W/S, which held the settings file W/S/a.ini that this run works, has been removed: the work "
+           "/W/S, which held the settings file W/S/a.ini that this run works, is no longer there: the work "
            "stops."},
       {"a route's folder removed and made anew", "W/S/" + kFile,
        [&] {
@@ -702,7 +702,7 @@ TEST_F(Settings, APartingNamesEachFileAsTheUserFindsIt) {
          Write("W/S/" + kFile, "B=2\n");
        },
        "The folder " + here +
-           "/W/S, which held the settings file W/S/a.ini that this run works, has been removed: the work "
+           "/W/S, which held the settings file W/S/a.ini that this run works, is no longer there: the work "
            "stops, and the next start takes " +
            here + "/W/S/a.ini."},
   };

@@ -508,7 +508,7 @@ TEST_F(Program, AStopForTheSettingsNameNamesTheFilesAsTheUserFindsThem) {
   } kCases[] = {
       {"a route's folder removed", "X/S/real.ini", "", "rm -rf X/S", "",
        "The folder " + here +
-           "/X/S, which held the settings file S/real.ini that this run works, has been removed: the work "
+           "/X/S, which held the settings file S/real.ini that this run works, is no longer there: the work "
            "stops."},
       {"the folder of a linked vok.ini moved away", "W/vok.ini", "../W/vok.ini", "mv W W3", "W3/vok.ini",
        "The settings file vok.ini leads to " + here + "/W/vok.ini now, where there is no file, not to " +
