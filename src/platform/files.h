@@ -125,7 +125,7 @@ class HeldFile {
   Reach ReachedBy(const std::string& name) const;
 
   /// The file's full name as the user finds it now: the name that the system gives the held folder by now,
-  /// and the last name. Empty where the folder has been removed, or moved where the system gives no name for it.
+  /// and the last name. Empty where the folder has been removed, or moved where the system names it no more.
   std::string PresentName() const;
   /// The file's full name when it was taken.
   const std::string& taken_name() const { return taken_name_; }
