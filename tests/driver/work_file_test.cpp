@@ -181,6 +181,27 @@ TEST_F(WorkFile, AStopIsSeenBeforeTheFileIsReadAgain) {
   EXPECT_EQ(world.slept_ms, 0) << "the stop is seen before the first moment of the wait";
 }
 
+// The settings name comes to lead to another file of its folder between two lines, once the first line's
+// place is kept: the next line's test is not begun, for its verdict could not be recorded.
+TEST_F(WorkFile, NoTestBeginsOnceTheSettingsNameLeadsElsewhere) {
+  Begin(kHeader + "3 353\n3 400\n");
+  Write("other.ini", "B=1\n");
+  {
+    const AfterEachFstat parting([&, done = false](int descriptor) mutable {
+      if (done || NameOf(descriptor) != "in.txt" || Stored("PgenLine") != "2") return;
+      done = true;
+      std::filesystem::create_symlink("other.ini", "new");
+      std::filesystem::rename("new", "vok.ini");
+    });
+    TestWorkFile();
+  }
+  EXPECT_EQ(Tested(), "3*2^353+1 ");
+  EXPECT_THAT(world.screen, Not(HasSubstr("3*2^400+1")));
+  EXPECT_THAT(world.screen, HasSubstr("The settings file vok.ini leads to "));
+  EXPECT_EQ(Read("other.ini"), "B=1\n");
+  EXPECT_EQ(Read("out.txt"), kHeader + "3 353\n");
+}
+
 TEST_F(WorkFile, ABadLineCannotSteerTheTerminal) {
   Begin(kHeader + '\0' + "\033[2J\t4\n");
   TestWorkFile();
