@@ -41,36 +41,6 @@ int CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
-/// The shell's own worker, started in the current folder as the program starts it, and what it puts on the
-/// screen.
-class WorkerScreen : public Shell {
- protected:
-  void Start() {
-    PrintToScreen(std::string(kStartMark) + '\n');
-    ForgetSettingsFiles();
-    SetupFileNames(kNoInstance);
-    LoadSettings();
-    Send(WM_COMMAND, ID_CONTINUE);
-  }
-
-  /// What the worker has put on the screen since the last start or Continue, once it has ended.
-  std::string WaitForTheEnd() {
-    WaitUntil("the worker's end", [] { return !gWorkerRunning; });
-    for (int count = 1; count < kScreenLineCount && gScreenLines[count]; ++count) {
-      if (gScreenLines[count] == std::string_view(kStartMark)) return LastLines(count - 1);
-    }
-    return "(more than a screen)\n" + LastLines(kScreenLineCount - 1);
-  }
-
-  std::string Continue() {
-    PrintToScreen(std::string(kStartMark) + '\n');
-    Send(WM_COMMAND, ID_CONTINUE);
-    return WaitForTheEnd();
-  }
-
-  static constexpr const char* kStartMark = "(start)";
-};
-
 /// The lines, each with its '\n', as the screen shows them: each cut to what a line of the window holds.
 std::string AsOnTheScreen(const std::string& lines) {
   std::string shown;

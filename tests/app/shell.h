@@ -1,7 +1,11 @@
-// The shell's document, frame and view inside the test's own process, with no worker and no start-up.
+// The shell's document, frame and view inside the test's own process, with no start-up, and the same with the
+// shell's own worker run as Continue runs it.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
 
 #include "app/document.h"
 #include "app/main_frame.h"
@@ -12,6 +16,8 @@
 #include "app/test_folder.h"
 #include "app/view.h"
 #include "driver/control.h"
+#include "driver/run_settings.h"
+#include "driver/screen.h"
 #include "driver/settings.h"
 
 namespace vok::test {
@@ -49,6 +55,39 @@ class Shell : public testing::Test {
   CTolvaneDoc document;
   CMainFrame frame;
   CTolvaneView view;
+};
+
+/// The shell's own worker, started in the current folder as the program starts it, and what it puts on the
+/// screen.
+class WorkerScreen : public Shell {
+ protected:
+  /// Reads the settings, as the program's start does, and starts the worker.
+  void Start() {
+    PrintToScreen(std::string(kStartMark) + '\n');
+    // Written anew by the test since the last start.
+    ForgetSettingsFiles();
+    SetupFileNames(kNoInstance);
+    LoadSettings();
+    Send(WM_COMMAND, ID_CONTINUE);
+  }
+
+  /// What the worker has put on the screen since the last start or Continue, once it has ended.
+  std::string WaitForTheEnd() {
+    WaitUntil("the worker's end", [] { return !gWorkerRunning; });
+    for (int count = 1; count < kScreenLineCount && gScreenLines[count]; ++count) {
+      if (gScreenLines[count] == std::string_view(kStartMark)) return LastLines(count - 1);
+    }
+    return "(more than a screen)\n" + LastLines(kScreenLineCount - 1);
+  }
+
+  /// Starts the worker again, as Continue does, with the settings that the program holds.
+  std::string Continue() {
+    PrintToScreen(std::string(kStartMark) + '\n');
+    Send(WM_COMMAND, ID_CONTINUE);
+    return WaitForTheEnd();
+  }
+
+  static constexpr const char* kStartMark = "(start)";
 };
 
 }  // namespace vok::test

@@ -28,7 +28,7 @@ constexpr const char* kHalted = "Execution halted.\nChoose Test/Continue to rest
 constexpr const char* kDone = "Choose Test / Input Data to test more numbers.\n";
 
 /// Runs the shell's own worker, as the program's start does, in the test's folder.
-class WorkFiles : public Shell {
+class WorkFiles : public WorkerScreen {
  protected:
   WorkFiles() : before_(CurrentFolder()) { EnterFolder(folder.path()); }
   ~WorkFiles() override { EnterFolder(before_); }
@@ -38,39 +38,12 @@ class WorkFiles : public Shell {
     folder.WriteSettings(settings + "WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
   }
 
-  /// Reads the settings, as the program's start does, and starts the worker.
-  void Start() {
-    PrintToScreen(std::string(kStartMark) + '\n');
-    // Written anew by the test since the last start.
-    ForgetSettingsFiles();
-    SetupFileNames(kNoInstance);
-    LoadSettings();
-    Send(WM_COMMAND, ID_CONTINUE);
-  }
-
-  /// The lines that the start and the worker have put on the screen, once the worker has ended.
-  std::string WaitForTheEnd() {
-    WaitUntil("the worker's end", [] { return !gWorkerRunning; });
-    for (int count = 1; count < kScreenLineCount && gScreenLines[count]; ++count) {
-      if (gScreenLines[count] == std::string_view(kStartMark)) return LastLines(count - 1);
-    }
-    return "(more than a screen)";
-  }
-
   std::string Work() {
     Start();
     return WaitForTheEnd();
   }
 
-  /// Starts the worker again, as Continue does, with the settings that the program holds.
-  std::string Continue() {
-    PrintToScreen(std::string(kStartMark) + '\n');
-    Send(WM_COMMAND, ID_CONTINUE);
-    return WaitForTheEnd();
-  }
-
  private:
-  static constexpr const char* kStartMark = "(start)";
   const std::string before_;
 };
 
