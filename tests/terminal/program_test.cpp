@@ -548,7 +548,9 @@ TEST_F(Program, AStopForTheSettingsNameNamesTheFilesAsTheUserFindsThem) {
     EXPECT_THAT(vok.screen(), HasSubstr("\n" + c.told + "\n"));
     EXPECT_THAT(vok.screen(), Not(HasSubstr("/proc/")));
     EXPECT_EQ(Read("X/out.txt"), kHeader);
-    if (!c.kept.empty()) EXPECT_THAT(Read(c.kept), HasSubstr("PgenLine=2\n"));
+    if (!c.kept.empty()) {
+      EXPECT_THAT(Read(c.kept), HasSubstr("PgenLine=2\n"));
+    }
   }
 }
 
