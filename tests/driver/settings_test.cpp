@@ -767,6 +767,29 @@ TEST_F(Settings, ANameThatLeadsElsewhereJustBeforeTheRenameStopsTheWrite) {
   }
 }
 
+// A link to another file of the same folder put at the name parts it from its file, and a change made then
+// is kept in memory only. Once the plain file is put back, the name leads to its file again: the lines are
+// taken afresh from that file, with the change made anew on them, and none of the other file's lines stay.
+TEST_F(Settings, ANameThatLeadsBackTakesItsFileAfreshWithTheChangesItLacks) {
+  std::filesystem::create_directory("W");
+  const std::string name = "W/" + kFile;
+  Write(name, "PgenLine=7\n");
+  Write("W/other.ini", "PgenLine=2\nMarker=other\n");
+  EXPECT_EQ(SettingGetString(name, "PgenLine"), "7");
+  std::filesystem::rename(name, "W/kept.ini");
+  Relink("other.ini", name);
+  EXPECT_FALSE(SettingSetInt(name, "Left", 5));
+  EXPECT_FALSE(SettingsNameLeadsToItsFileAgain(name));
+  std::filesystem::rename("W/kept.ini", name);
+
+  EXPECT_TRUE(SettingsNameLeadsToItsFileAgain(name));
+  EXPECT_EQ(SettingGetString(name, "PgenLine"), "7");
+  EXPECT_EQ(SettingGetString(name, "Marker", "none"), "none");
+  EXPECT_TRUE(SettingSetInt(name, "PgenLine", 8));
+  EXPECT_EQ(Read(name), "PgenLine=8\nLeft=5\n");
+  EXPECT_EQ(Read("W/other.ini"), "PgenLine=2\nMarker=other\n");
+}
+
 // A linked file that kept changing through a whole wait is looked at once more at each change. Its link moved
 // to another folder's file after the wait leads none of these looks there: the file that was waited for is
 // taken once it holds still, and nothing is written to either.
