@@ -10,10 +10,13 @@
 #include <array>
 #include <mutex>
 
+#include "driver/text.h"
+
 namespace vok {
 
 inline constexpr int kScreenLineCount = 60;
 inline constexpr int kScreenLineBytes = 128;
+static_assert(kScreenLineBytes == kScreenLineWidth + 1, "a line and its terminating zero");
 
 /// Zero-terminated strings; all null until the first text arrives.
 extern std::array<char*, kScreenLineCount> gScreenLines;

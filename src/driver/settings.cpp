@@ -331,10 +331,10 @@ class LockedStore {
   /// go on through the folder, as they never went by the name.
   bool IsAtItsName(SettingsFileRecord& record) {
     if (record.parted) return false;
-    const Reach reach = record.held.ReachedBy(record.name);
-    if (reach == Reach::kReached) return true;
+    const Reaching reach = record.held.ReachedBy(record.name);
+    if (reach.reach == Reach::kReached) return true;
     record.parted = true;
-    Fail(Parting(record, reach));
+    Fail(Parting(record, reach.reach));
     return false;
   }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace vok {
 
@@ -103,6 +104,37 @@ enum class Reach {
   kUnknown,    ///< a folder on the way cannot be looked into, or a link read: where it leads is not known
 };
 
+/// How a name stands to a held file, and what kept the look from its end.
+struct Reaching {
+  Reaching(Reach how, std::string closed = {}) : reach(how), closed_folder(std::move(closed)) {}
+
+  Reach reach;
+  /// For kUnknown, the full name of the folder on the way that this process may not search or open; empty
+  /// where something else, such as a link that cannot be read, stopped the look.
+  std::string closed_folder;
+};
+
+/// An open folder, closed with the object: a descriptor on Linux, a handle on Windows.
+class OpenFolder {
+ public:
+  static constexpr std::intptr_t kNone = -1;
+
+  OpenFolder() = default;
+  explicit OpenFolder(std::intptr_t folder) : folder_(folder) {}
+  OpenFolder(OpenFolder&& other) noexcept : folder_(std::exchange(other.folder_, kNone)) {}
+  OpenFolder& operator=(OpenFolder&& other) noexcept {
+    std::swap(folder_, other.folder_);
+    return *this;
+  }
+  ~OpenFolder();
+
+  std::intptr_t get() const { return folder_; }
+  explicit operator bool() const { return folder_ != kNone; }
+
+ private:
+  std::intptr_t folder_ = kNone;
+};
+
 /// A file held by the folder that its name led to when it was taken. Where the system reaches a file through
 /// an open folder, the folder is held open and the file reached through it: then the folder renamed or moved
 /// meanwhile is followed, and one made anew at its old name gets nothing. Elsewhere the file is reached by
@@ -111,9 +143,6 @@ class HeldFile {
  public:
   /// Follows the links at the end of the name, and holds the folder that they lead into.
   explicit HeldFile(const std::string& name);
-  HeldFile(HeldFile&& other) noexcept;
-  HeldFile& operator=(HeldFile&& other) noexcept;
-  ~HeldFile();
 
   /// The name by which the file is read, created and replaced, and a temporary name beside it is made. It
   /// may be one that only the system knows, and is never shown.
@@ -122,7 +151,7 @@ class HeldFile {
   /// Whether `name`, with the links at its end followed, leads to this file: to the same last name in the
   /// held folder, whatever that folder is called by now, and whether or not the file is there. kUnknown
   /// where the way there cannot be followed to its end, as through a folder that may not be searched.
-  Reach ReachedBy(const std::string& name) const;
+  Reaching ReachedBy(const std::string& name) const;
 
   /// The file's full name as the user finds it now: the name that the system gives the held folder by now,
   /// and the last name. Empty where the folder has been removed, or moved where the system names it no more.
@@ -131,9 +160,7 @@ class HeldFile {
   const std::string& taken_name() const { return taken_name_; }
 
  private:
-  HeldFile() = default;
-
-  std::intptr_t folder_ = -1;  ///< the open folder, where the system reaches files through one
+  OpenFolder folder_;  ///< held open, for the system to reach files through it or to name it
   std::uint64_t volume_ = 0, index_ = 0;
   bool identified_ = false;  ///< the folder was there to be told by its identity
   std::string last_name_, name_, taken_name_;

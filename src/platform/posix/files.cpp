@@ -153,77 +153,54 @@ std::string ThroughDescriptor(std::intptr_t descriptor) {
 
 std::string ResolvedName(const std::string& name) { return ResolvedFrom(name, FollowLinksToAnyFile(name)); }
 
-// The object counts as made once the constructor that it delegates to is done, so that memory that runs out
-// later still closes the folder.
-HeldFile::HeldFile(const std::string& name) : HeldFile() {
+OpenFolder::~OpenFolder() {
+  if (folder_ != kNone) close(static_cast<int>(folder_));
+}
+
+HeldFile::HeldFile(const std::string& name) {
   const std::filesystem::path target = FollowLinksToAnyFile(name);
   last_name_ = target.filename().string();
   name_ = ResolvedFrom(name, target);
   taken_name_ = (std::filesystem::path(FullFolderName(FolderOf(target))) / last_name_).string();
-  folder_ = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int descriptor = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  folder_ = OpenFolder(descriptor);
   struct stat folder {};
-  if (folder_ < 0 || fstat(static_cast<int>(folder_), &folder) != 0) return;
+  if (fstat(descriptor, &folder) != 0) return;
   volume_ = folder.st_dev;
   index_ = folder.st_ino;
   identified_ = true;
   // The kernel takes this name through the descriptor for every call, a rename's new name too. Where /proc is
   // not mounted, the full name serves, which loses the folder if it is moved.
-  const std::string through = ThroughDescriptor(folder_);
+  const std::string through = ThroughDescriptor(descriptor);
   struct stat reached {};
   if (stat(through.c_str(), &reached) == 0 && reached.st_dev == folder.st_dev &&
       reached.st_ino == folder.st_ino)
     name_ = through + '/' + last_name_;
 }
 
-HeldFile::HeldFile(HeldFile&& other) noexcept
-    : folder_(std::exchange(other.folder_, -1)),
-      volume_(other.volume_),
-      index_(other.index_),
-      identified_(other.identified_),
-      last_name_(std::move(other.last_name_)),
-      name_(std::move(other.name_)),
-      taken_name_(std::move(other.taken_name_)) {}
-
-HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
-  if (this != &other) {
-    if (folder_ >= 0) close(static_cast<int>(folder_));
-    folder_ = std::exchange(other.folder_, -1);
-    volume_ = other.volume_;
-    index_ = other.index_;
-    identified_ = other.identified_;
-    last_name_ = std::move(other.last_name_);
-    name_ = std::move(other.name_);
-    taken_name_ = std::move(other.taken_name_);
-  }
-  return *this;
-}
-
-HeldFile::~HeldFile() {
-  if (folder_ >= 0) close(static_cast<int>(folder_));
-}
-
-Reach HeldFile::ReachedBy(const std::string& name) const {
+Reaching HeldFile::ReachedBy(const std::string& name) const {
   // A folder that was not there is known by its name alone.
-  if (!identified_) return ResolvedName(name) == name_ ? Reach::kReached : Reach::kElsewhere;
+  if (!identified_) return {ResolvedName(name) == name_ ? Reach::kReached : Reach::kElsewhere};
   bool looked = true;
   const std::filesystem::path target = FollowLinksToAnyFile(name, &looked);
-  if (!looked) return Reach::kUnknown;
-  if (target.filename() != last_name_) return Reach::kElsewhere;
+  if (!looked) return {Reach::kUnknown};
+  if (target.filename() != last_name_) return {Reach::kElsewhere};
   struct stat folder {};
   if (stat(FolderOf(target).c_str(), &folder) != 0) {
     // A folder that is not there, or a loop of links, leads to no file at all.
-    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Reach::kElsewhere : Reach::kUnknown;
+    return {errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Reach::kElsewhere : Reach::kUnknown};
   }
-  return folder.st_dev == volume_ && folder.st_ino == index_ ? Reach::kReached : Reach::kElsewhere;
+  return {folder.st_dev == volume_ && folder.st_ino == index_ ? Reach::kReached : Reach::kElsewhere};
 }
 
 std::string HeldFile::PresentName() const {
   if (!identified_) return taken_name_;
   struct stat folder {};
-  if (fstat(static_cast<int>(folder_), &folder) == 0 && folder.st_nlink == 0) return {};
+  if (fstat(static_cast<int>(folder_.get()), &folder) == 0 && folder.st_nlink == 0) return {};
   // The system's name for the folder, as the user would find it; without /proc, the name it was taken by.
   std::error_code failure;
-  const std::filesystem::path now = std::filesystem::read_symlink(ThroughDescriptor(folder_), failure);
+  const std::filesystem::path now = std::filesystem::read_symlink(ThroughDescriptor(folder_.get()), failure);
   return failure || !now.is_absolute() ? taken_name_ : (now / last_name_).string();
 }
 

@@ -309,58 +309,32 @@ std::pair<std::uint64_t, std::uint64_t> Packed(const FileIdentity& identity) {
 // Windows reaches no file through an open folder, so the file is reached by its name, and a name that leads
 // into another folder is seen by the look that precedes each write. The folder is held open all the same,
 // sharing every access, for the system to say what it is called by now.
-HeldFile::HeldFile(const std::string& name) : HeldFile() {
+OpenFolder::~OpenFolder() {
+  if (folder_ != kNone) CloseHandle(reinterpret_cast<HANDLE>(folder_));
+}
+
+HeldFile::HeldFile(const std::string& name) {
   taken_name_ = WhereLinksLead(name);
   const auto [folder, last_name] = FolderAndLastName(taken_name_);
   last_name_ = last_name;
   name_ = ResolvedName(name);
   const HANDLE handle = OpenToAsk(folder);
   if (handle == INVALID_HANDLE_VALUE) return;
+  folder_ = OpenFolder(reinterpret_cast<std::intptr_t>(handle));
   const std::optional<FileIdentity> identity = IdentityOf(handle);
-  if (!identity) {
-    CloseHandle(handle);
-    return;
-  }
-  folder_ = reinterpret_cast<std::intptr_t>(handle);
+  if (!identity) return;
   std::tie(volume_, index_) = Packed(*identity);
   identified_ = true;
 }
 
-HeldFile::HeldFile(HeldFile&& other) noexcept
-    : folder_(std::exchange(other.folder_, -1)),
-      volume_(other.volume_),
-      index_(other.index_),
-      identified_(other.identified_),
-      last_name_(std::move(other.last_name_)),
-      name_(std::move(other.name_)),
-      taken_name_(std::move(other.taken_name_)) {}
-
-HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
-  if (this != &other) {
-    if (folder_ != -1) CloseHandle(reinterpret_cast<HANDLE>(folder_));
-    folder_ = std::exchange(other.folder_, -1);
-    volume_ = other.volume_;
-    index_ = other.index_;
-    identified_ = other.identified_;
-    last_name_ = std::move(other.last_name_);
-    name_ = std::move(other.name_);
-    taken_name_ = std::move(other.taken_name_);
-  }
-  return *this;
-}
-
-HeldFile::~HeldFile() {
-  if (folder_ != -1) CloseHandle(reinterpret_cast<HANDLE>(folder_));
-}
-
-Reach HeldFile::ReachedBy(const std::string& name) const {
+Reaching HeldFile::ReachedBy(const std::string& name) const {
   // A folder that was not there is known by its name alone.
-  if (!identified_) return IsSameName(ResolvedName(name), name_) ? Reach::kReached : Reach::kElsewhere;
+  if (!identified_) return {IsSameName(ResolvedName(name), name_) ? Reach::kReached : Reach::kElsewhere};
   const auto [folder, last_name] = FolderAndLastName(WhereLinksLead(name));
   const std::optional<FileIdentity> identity = IdentityOf(folder);
-  return IsSameName(last_name, last_name_) && identity && Packed(*identity) == std::pair(volume_, index_)
-             ? Reach::kReached
-             : Reach::kElsewhere;
+  return {IsSameName(last_name, last_name_) && identity && Packed(*identity) == std::pair(volume_, index_)
+              ? Reach::kReached
+              : Reach::kElsewhere};
 }
 
 namespace {
@@ -396,7 +370,7 @@ std::string HeldFile::PresentName() const {
   // Windows gives a folder that was moved its new name. Wine goes on giving it the name that it had, which by
   // then leads to a folder made anew there, or to none; so the folder is looked for where a rename leaves it,
   // beside that name, by its identity. One that is found nowhere has been moved further, or removed.
-  std::string folder = FinalName(reinterpret_cast<HANDLE>(folder_));
+  std::string folder = FinalName(reinterpret_cast<HANDLE>(folder_.get()));
   if (!is_held(folder)) {
     const std::string taken_folder = FolderAndLastName(taken_name_).first;
     folder = FindFolderIn(FolderAndLastName(taken_folder).first, is_held);
