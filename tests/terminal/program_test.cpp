@@ -378,11 +378,29 @@ TEST_F(Program, ALinkAtTheSettingsFileChangedOrRemovedWhileItWorksMovesNoWrite) 
 const std::string kPrimeSecond = kHeader + "3 60000\n3 44685\n3 60001\n";
 const std::string kPrimeOfTheSecond = kHeader + "3 44685\n";
 
+/// The lines of the screen joined back into the text that they were broken from: a line that ends with a
+/// folder separator was broken inside a name, and any other at a space. A whole message, with the space or
+/// the line's end around it, is then found in it whatever its breaks.
+std::string Joined(const std::string& screen) {
+  std::string joined;
+  for (const std::string& line : Lines(screen)) joined += line + (line.ends_with('/') ? "" : " ");
+  return joined;
+}
+
+/// The screen's lines that are longer than the window keeps.
+std::vector<std::string> OverlongLines(const std::string& screen) {
+  std::vector<std::string> overlong;
+  for (const std::string& line : Lines(screen)) {
+    if (line.size() > 127) overlong.push_back(line);
+  }
+  return overlong;
+}
+
 /// What the program says when the settings file's name has come to lead from `works` to `now`.
 std::string LeadsElsewhere(const std::string& works, const std::string& now) {
   const std::string here = std::filesystem::current_path().string();
   return "The settings file vok.ini leads to " + here + "/" + now + " now, not to " + here + "/" + works +
-         ", which this run works: the work stops, and the next start takes " + here + "/" + now + ".\n";
+         ", which this run works: the work stops, and the next start takes " + here + "/" + now + ". ";
 }
 
 // While `vok -W X` works, its vok.ini comes to lead to another file, by the user's own tools: the work
@@ -421,7 +439,8 @@ TEST_F(Program, ASettingsNameThatComesToLeadElsewhereStopsTheWork) {
     const std::string left = Read(c.now);
     EXPECT_EQ(vok.Wait(), 1);
     EXPECT_EQ(vok.screen().find("Error"), std::string::npos) << vok.screen();
-    EXPECT_THAT(vok.screen(), HasSubstr(LeadsElsewhere(c.works, c.now)));
+    EXPECT_THAT(Joined(vok.screen()), HasSubstr(LeadsElsewhere(c.works, c.now)));
+    EXPECT_THAT(OverlongLines(vok.screen()), IsEmpty());
     EXPECT_EQ(Read("X/out.txt"), kHeader);
     EXPECT_EQ(Read(c.now), left);
     EXPECT_EQ(Read("W2/vok.ini"), other);
@@ -545,7 +564,8 @@ TEST_F(Program, AStopForTheSettingsNameNamesTheFilesAsTheUserFindsThem) {
     std::error_code no_folder;
     std::filesystem::permissions("P", std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                  no_folder);
-    EXPECT_THAT(vok.screen(), HasSubstr("\n" + c.told + "\n"));
+    EXPECT_THAT(Joined(vok.screen()), HasSubstr(" " + c.told + " "));
+    EXPECT_THAT(OverlongLines(vok.screen()), IsEmpty());
     EXPECT_THAT(vok.screen(), Not(HasSubstr("/proc/")));
     EXPECT_EQ(Read("X/out.txt"), kHeader);
     if (!c.kept.empty()) {

@@ -161,7 +161,7 @@ HeldFile::HeldFile(const std::string& name) {
   const std::filesystem::path target = FollowLinksToAnyFile(name);
   last_name_ = target.filename().string();
   name_ = ResolvedFrom(name, target);
-  taken_name_ = (std::filesystem::path(FullFolderName(FolderOf(target))) / last_name_).string();
+  taken_name_ = FullFileName(target);
   const int descriptor = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
   folder_ = OpenFolder(descriptor);
