@@ -1,5 +1,7 @@
 #include "driver/worker.h"
 
+#include <algorithm>
+
 #include "driver/control.h"
 #include "driver/harness.h"
 #include "driver/priority.h"
@@ -140,7 +142,10 @@ TEST_F(Worker, AfterAnyFailedAllocationTheNextRunFinishesTheWork) {
     FailingAllocation failure(n);
     EXPECT_NO_THROW(RunWorker()) << "allocation " << n;
     if (!failure.stop()) break;
-    EXPECT_THAT(world.screen, HasSubstr("out of memory (error 1005).\n")) << "allocation " << n;
+    // The message may be broken into lines anywhere before its end.
+    std::string joined = world.screen;
+    std::ranges::replace(joined, '\n', ' ');
+    EXPECT_THAT(joined, HasSubstr("out of memory (error 1005). ")) << "allocation " << n;
     EXPECT_FALSE(gWorkerRunning);
 
     Restart();
