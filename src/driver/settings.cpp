@@ -403,9 +403,10 @@ class LockedStore {
     } else if (!std::filesystem::path(record.name).has_parent_path() &&
                at_name != std::filesystem::file_type::symlink && works.parent_path() != taken.parent_path()) {
       parting.what = PartedFile::kFolderRenamed;
-    } else if (std::filesystem::exists(record.name, failure)) {
-      parting.what = PartedFile::kOtherFile;
+    }
+    if (std::filesystem::exists(record.name, failure)) {
       parting.at_now = PlaceHeldAt(record.name);
+      if (parting.what == PartedFile::kNoFile) parting.what = PartedFile::kOtherFile;
     }
     return parting;
   }

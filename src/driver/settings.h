@@ -95,7 +95,8 @@ struct SettingsParting {
   std::string taken;   ///< its full name when it was taken
   std::string now;     ///< the full name that the name leads to now
   std::string closed;  ///< for kCannotLook, the folder on the way that may not be searched, if that is known
-  WorkPlace at_now;    ///< for kOtherFile, what that file holds, read as it stands without a wait
+  /// What the file at the name holds, where one is, read as it stands without a wait.
+  std::optional<WorkPlace> at_now;
 };
 
 /// Looks as `SettingsNameLeadsToItsFile` does; nothing while the name leads to the file.

@@ -55,24 +55,27 @@ std::string Advice(const std::string& running, const std::string& ended) {
   return (gEndsWithTheWork ? ended : running) + '\n';
 }
 
+/// "line 4", or "lines 4 to 7".
+std::string LinesFromTo(long long first, long long last) {
+  return first == last ? Format("line %lld", first) : Format("lines %lld to %lld", first, last);
+}
+
 /// What a start by the same command would do with the lines of a work at `line`, from the place that another
 /// settings file holds.
 std::string WhatTheOtherFileHolds(const SettingsParting& parting, long long line) {
-  const WorkPlace& other = parting.at_now;
+  const WorkPlace& other = *parting.at_now;
   const std::string holds =
       Format("%s holds PgenLine=%lld and WorkDone=%d", parting.now.c_str(), other.line, other.done);
-  if (other.done != 0) return holds + ": a start by the same command would test nothing.\n";
+  const std::string start = ": a start by the same command would ";
+  if (other.done != 0) return holds + start + "test nothing.\n";
   if (other.input != SettingGetString(gSettingsFileName, "PgenInputFile"))
     return holds + " of the input file " + other.input + ".\n";
   if (other.line < line) {
-    return holds + Format(
-                       ": a start by the same command would test lines %lld to %lld again and record their "
-                       "primes a second time.\n",
-                       other.line, line - 1);
+    const char* const primes = other.line == line - 1 ? "its prime" : "their primes";
+    return holds + start + "test " + LinesFromTo(other.line, line - 1) + " again and record " + primes +
+           " a second time.\n";
   }
-  if (other.line > line)
-    return holds + Format(": a start by the same command would leave lines %lld to %lld untested.\n", line,
-                          other.line - 1);
+  if (other.line > line) return holds + start + "leave " + LinesFromTo(line, other.line - 1) + " untested.\n";
   return holds + ", the same place.\n";
 }
 
@@ -86,20 +89,26 @@ std::string AfterAParting(const SettingsParting& parting) {
   const std::string& name = gSettingsFileName;
   switch (parting.what) {
     case PartedFile::kFolderGone: {
+      const std::string gone =
+          "This work was at " + place + "; its settings file " + parting.taken + " is gone with its folder.\n";
+      // A folder made anew at its name may already hold the settings file that the next start takes.
+      if (parting.at_now) {
+        const std::string copy = "copy " + place + " into " + parting.now;
+        return gone + WhatTheOtherFileHolds(parting, line) +
+               Advice("Exit, " + copy + ", and start again.", "Before the next start, " + copy + ".");
+      }
       const std::filesystem::path taken = parting.taken;
       const std::string folder = taken.parent_path().string(), file = taken.filename().string();
       const std::string make = "make the folder " + folder + " and in it " + file +
                                " with this work's settings and these two lines";
-      return "This work was at " + place + "; its settings file " + parting.taken +
-             " is gone with its folder.\n" +
+      return gone +
              Advice("Put the folder back and choose Test/Continue, or exit, " + make + ", and start again.",
                     "Before the next start, " + make + ".");
     }
     case PartedFile::kFileGone: {
       const std::string gone = "The file that kept the place of this work, " + parting.works +
                                ", is gone: the place was " + place + ".\n";
-      std::error_code failure;
-      if (std::filesystem::exists(name, failure)) {
+      if (parting.at_now) {
         return gone + Advice("Exit, write these two lines into " + parting.now +
                                  ", which the next start takes, and start again.",
                              "Before the next start, write these two lines into " + parting.now +

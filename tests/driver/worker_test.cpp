@@ -90,6 +90,13 @@ TEST_F(Worker, AfterAStopForTheSettingsNameTheRunningProgramSaysWhatToDoBeforeCo
            "again and record their primes a second time.\nMake vok.ini lead to " +
            here + "/W/vok.ini again and choose Test/Continue, or exit, copy PgenLine=4 and WorkDone=0 into " +
            here + "/W2/vok.ini, and start again.\n"},
+      {"a link moved to a settings file one line behind", work + "PgenLine=3\nWorkDone=0\n",
+       [] { Relink("W2/vok.ini", "vok.ini"); },
+       "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.\n" + here +
+           "/W2/vok.ini holds PgenLine=3 and WorkDone=0: a start by the same command would test line 3 again "
+           "and record its prime a second time.\nMake vok.ini lead to " +
+           here + "/W/vok.ini again and choose Test/Continue, or exit, copy PgenLine=4 and WorkDone=0 into " +
+           here + "/W2/vok.ini, and start again.\n"},
       {"a link moved to a settings file of another input file",
        "PgenInputFile=other.txt\nPgenLine=4\nWorkDone=0\n", [] { Relink("W2/vok.ini", "vok.ini"); },
        "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.\n" + here +
@@ -123,6 +130,17 @@ TEST_F(Worker, AfterAStopForTheSettingsNameTheRunningProgramSaysWhatToDoBeforeCo
            here +
            "/W and in it vok.ini with this work's settings and these two lines, and start "
            "again.\n"},
+      {"the held folder removed and made anew with an older settings file", "",
+       [&] {
+         std::filesystem::remove_all("W");
+         std::filesystem::create_directory("W");
+         Write("W/vok.ini", work + "PgenLine=2\nWorkDone=0\n");
+       },
+       "This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
+           "/W/vok.ini is gone with its folder.\n" + here +
+           "/W/vok.ini holds PgenLine=2 and WorkDone=0: a start by the same command would test lines 2 to 3 "
+           "again and record their primes a second time.\nExit, copy PgenLine=4 and WorkDone=0 into " +
+           here + "/W/vok.ini, and start again.\n"},
       {"the held folder moved", "", [] { std::filesystem::rename("W", "W3"); },
        "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here +
            "/W3/vok.ini.\nMake vok.ini "

@@ -583,8 +583,7 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
        },
        "ln -s ../W2/vok.ini X/new && mv -T X/new X/vok.ini",
        {"The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.",
-        here + "/W2/vok.ini holds PgenLine=5 and WorkDone=0: a start by the same command would leave lines 4 "
-               "to 4 "
+        here + "/W2/vok.ini holds PgenLine=5 and WorkDone=0: a start by the same command would leave line 4 "
                "untested."},
        "",
        "",
