@@ -6,14 +6,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/program.h"
 #include "app/shell.h"
+#include "app/substitute.h"
 #include "driver/run_settings.h"
 #include "driver/screen.h"
 #include "driver/settings.h"
@@ -209,6 +212,74 @@ TEST_F(MovedSettingsFolder, StopNamesWhereTheWorkIs) {
     if (std::filesystem::exists(home / "W")) {
       EXPECT_EQ(home.Read("W\\vok.ini"), copy);
       EXPECT_FALSE(HasTemporaryFile(home.In("W")));
+    }
+  }
+}
+
+/// The folder that holds W, and what is done there while the settings are written, at the moment that a hook
+/// below is reached.
+const TestFolder* gHome = nullptr;
+const char* gMove = nullptr;
+/// The calls of Windows that the hooks stand in for.
+decltype(&CreateFileA) gCreateFile = nullptr;
+decltype(&MoveFileExA) gMoveFile = nullptr;
+
+/// Makes the move once, if one is due.
+void MoveNow() {
+  if (const char* const move = std::exchange(gMove, nullptr)) gHome->RunShell(move);
+}
+
+/// A write of the settings makes its temporary file, then renames it over the file: the folder is moved once
+/// the temporary file is there, or at the rename, which the folder's old name then misses.
+HANDLE WINAPI CreateThenMove(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                             DWORD disposition, DWORD flags, HANDLE model) {
+  const HANDLE file = gCreateFile(name, access, share, security, disposition, flags, model);
+  if (disposition == CREATE_NEW && std::string_view(name).ends_with(".tmp")) MoveNow();
+  return file;
+}
+
+BOOL WINAPI MoveThenRename(LPCSTR from, LPCSTR to, DWORD flags) {
+  if (std::string_view(from).ends_with(".tmp")) MoveNow();
+  return gMoveFile(from, to, flags);
+}
+
+// W, worked as `vok.exe -W W` works it, is moved inside the write of the place of the second line; W holds a
+// leftover at the first temporary name. The write's own temporary file stays in neither folder, and the
+// leftover stays as it was.
+TEST_F(MovedSettingsFolder, InsideAWriteLeavesNoTemporaryFileAndRemovesNoOther) {
+  constexpr const char* kLeftover = "vok.ini.tmp";
+  for (const bool at_rename : {false, true}) {
+    for (const char* change : {"mv W W3", "mv W W3 && mkdir W"}) {
+      SCOPED_TRACE(std::string(at_rename ? "at the rename: " : "once the temporary file is there: ") +
+                   change);
+      const TestFolder home(std::string(" ") + (at_rename ? 'r' : 'c') + std::to_string(std::strlen(change)));
+      home.RunShell("mkdir W");
+      const TestFolder work = home.In("W");
+      work.Write("in.txt", kCandidates);
+      work.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+      work.Write(kLeftover, "a user's file\n");
+      EnterFolder(work.path());
+      Start();
+      work.WaitForText("results.txt", kInFlight);
+      {
+        gCreateFile = &CreateFileA;
+        gMoveFile = &MoveFileExA;
+        const Substitute hook =
+            at_rename ? Substitute(&MoveFileExA, MoveThenRename) : Substitute(&CreateFileA, CreateThenMove);
+        gHome = &home;
+        gMove = change;
+        const std::string screen = WaitForTheEnd();
+        EXPECT_EQ(gMove, nullptr) << "no write after the second line\n" << screen;
+        gMove = nullptr;
+      }
+      const TestFolder moved = home.In("W3");
+      EXPECT_EQ(NamesIn(moved),
+                (std::set<std::string>{"in.txt", "out.txt", "results.txt", "vok.ini", kLeftover}));
+      EXPECT_EQ(moved.Read(kLeftover), "a user's file\n");
+      if (std::filesystem::exists(home / "W")) {
+        EXPECT_FALSE(HasTemporaryFile(home.In("W")));
+      }
+      EnterFolder(home.path());
     }
   }
 }
