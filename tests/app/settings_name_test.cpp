@@ -176,6 +176,26 @@ class MovedSettingsFolder : public WorkerScreen {
   const std::string before_ = CurrentFolder();
 };
 
+using ReplacedSettingsFile = MovedSettingsFolder;
+
+// The work's own vok.ini, a plain file, is replaced by a link to another file of the same folder: the work
+// stops, the link stays a link, and neither the other file nor the output takes anything more.
+TEST_F(ReplacedSettingsFile, ALinkToAnotherFileOfTheFolderPutAtTheNameStopsTheWork) {
+  const ShellAtEnd unlink(folder, "rm -f vok.ini");
+  folder.Write("in.txt", kCandidates);
+  folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+  folder.WriteSettings("PgenInputFile=in.txt\nPgenLine=1\nMarker=other\n", "other.ini");
+  const std::string other = folder.Read("other.ini");
+  EnterFolder(folder.path());
+  Start();
+  folder.WaitForText("results.txt", kInFlight);
+  folder.RunShell("ln -s other.ini new && mv -T new vok.ini");
+  const std::string screen = WaitForTheEnd();
+  EXPECT_TRUE(folder.IsLink("vok.ini")) << screen;
+  EXPECT_EQ(folder.Read("other.ini"), other) << screen;
+  EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 470\r\n") << screen;
+}
+
 // The work stops, and the screen names the folder that the work is in by its name now, as the system finds
 // the held folder: never by its old name, nor by a name that only the system knows. Neither folder keeps a
 // temporary file, and the settings file of the one made anew is left as it is. The test's name is short, so
