@@ -14,6 +14,9 @@ inline std::atomic<bool> gStopRequested = false;
 inline std::atomic<bool> gPowerCheckPending = false;
 /// The worker is being stopped only to be started again.
 inline std::atomic<bool> gRestartPending = false;
+/// The program ends once the worker has ended, so that the advice at a stop is for the next start; the
+/// Windows program goes on running, and its Test/Continue goes on with the work.
+inline bool gEndsWithTheWork = false;
 /// The notification-area icon should be there and is not.
 inline std::atomic<bool> gTrayAddFailed = false;
 

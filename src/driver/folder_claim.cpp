@@ -52,8 +52,12 @@ std::optional<std::string> ClaimRefusal(const SettingsLock& lock) {
       return std::nullopt;
     case FolderLock::kInUse:
       return SettingsFileInUse(lock.place, "holds its lock on " + lock_file);
-    case FolderLock::kCannotOpen:
+    case FolderLock::kCannotOpen: {
+      std::error_code failure;
+      if (!std::filesystem::exists(lock.place.route, failure) && !failure)
+        return CannotLockFolder(folder, "it is not there.");
       return CannotLockFolder(folder, lock_file + " cannot be created or opened for writing.");
+    }
     case FolderLock::kCannotLock:
       return CannotLockFolder(folder, "its file system locks no files.");
     case FolderLock::kNameTooLong:

@@ -209,7 +209,8 @@ struct SettingsFileRecord {
   bool read_once = false;   ///< read at least once, so what is in memory is the settings of this run
   /// The name has led elsewhere since, so the file is written no more.
   bool parted = false;
-  FileState known;  ///< the file as this store last read or wrote it
+  Reaching parting = Reach::kReached;  ///< how the name stood to the file when it parted
+  FileState known;                     ///< the file as this store last read or wrote it
   /// The changes that the file lacks, made again on every fresh reading until a write keeps them.
   std::vector<SettingsChange> unwritten;
   Unsettled unsettled = Unsettled::kNo;
@@ -258,19 +259,11 @@ bool Change(std::vector<SettingsLine>& lines, std::string_view key, std::optiona
   return true;
 }
 
-/// The full name that a name leads to, through the links at its end and every folder on the way; the last
-/// name, which may be a link by now, is not followed.
-std::string FullNameOf(const std::filesystem::path& file) {
-  return (std::filesystem::path(FullFolderName(file.has_parent_path() ? file.parent_path().string() : ".")) /
-          file.filename())
-      .string();
-}
-
 /// What the user is told when the settings' name no longer leads to their file: where the name leads, and
 /// where the file that the work is kept in is, each by the full name by which the user would find it.
-std::string Parting(const SettingsFileRecord& record, Reach reach) {
+std::string PartingMessage(const SettingsFileRecord& record, const Reaching& reaching) {
   const char* const name = record.name.c_str();
-  const std::string now = FullNameOf(WhereLinksLead(record.name)), works = record.held.PresentName();
+  const std::string now = FullFileName(WhereLinksLead(record.name)), works = record.held.PresentName();
   std::error_code failure;
   const bool there = std::filesystem::exists(record.name, failure);
   if (works.empty()) {
@@ -280,7 +273,14 @@ std::string Parting(const SettingsFileRecord& record, Reach reach) {
         "work stops%s.",
         folder.c_str(), name, there ? (", and the next start takes " + now).c_str() : "");
   }
-  if (reach == Reach::kUnknown) {
+  if (reaching.reach == Reach::kUnknown && !reaching.closed_folder.empty()) {
+    return Format(
+        "Cannot look where the settings file %s leads now, for this user may not search the folder %s on "
+        "the way: it cannot be told whether the name still leads to %s, which this run works, and the work "
+        "stops.",
+        name, reaching.closed_folder.c_str(), works.c_str());
+  }
+  if (reaching.reach == Reach::kUnknown) {
     return Format(
         "Cannot look where the settings file %s leads now, on the way to %s: the work stops, for it "
         "cannot be told whether the name still leads to %s, which this run works.",
@@ -296,6 +296,35 @@ std::string Parting(const SettingsFileRecord& record, Reach reach) {
       "The settings file %s leads to %s now, not to %s, which this run works: the work stops, and the next "
       "start takes %s.",
       name, now.c_str(), works.c_str(), now.c_str());
+}
+
+/// The value of a keyword in the lines of a settings file, if it is there.
+std::optional<std::string_view> ValueIn(std::string_view text, std::string_view key) {
+  for (std::string_view line : Split(text, '\n')) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (const size_t sign = line.find('='); sign != line.npos && EqualIgnoringCase(line.substr(0, sign), key))
+      return line.substr(sign + 1);
+  }
+  return std::nullopt;
+}
+
+/// The value's leading number, clamped to the range of int, as a lookup takes it.
+int LeadingInt(std::string_view value) {
+  const std::string text(value);
+  return static_cast<int>(std::clamp<long long>(std::strtoll(text.c_str(), nullptr, 10), INT_MIN, INT_MAX));
+}
+
+/// The place that the file at the name holds, as a start would take it: read once as it stands, without the
+/// store's records, for it is not this run's file.
+WorkPlace PlaceHeldAt(const std::string& name) {
+  SettingsText read = ReadSettingsText(name, kLongestSettingsFile + 1);
+  std::string_view text = read.contents.bytes;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  WorkPlace place;
+  if (const auto line = ValueIn(text, "PgenLine")) place.line = std::max(LeadingInt(*line), 1);
+  if (const auto done = ValueIn(text, "WorkDone")) place.done = LeadingInt(*done);
+  place.input = std::string(ValueIn(text, "PgenInputFile").value_or(""));
+  return place;
 }
 
 std::mutex gSettingsMutex;
@@ -331,11 +360,54 @@ class LockedStore {
   /// go on through the folder, as they never went by the name.
   bool IsAtItsName(SettingsFileRecord& record) {
     if (record.parted) return false;
-    const Reaching reach = record.held.ReachedBy(record.name);
-    if (reach.reach == Reach::kReached) return true;
+    Reaching reaching = record.held.ReachedBy(record.name);
+    if (reaching.reach == Reach::kReached) return true;
     record.parted = true;
-    Fail(Parting(record, reach.reach));
+    Fail(InScreenLines(PartingMessage(record, reaching)));
+    record.parting = std::move(reaching);
     return false;
+  }
+
+  /// Looks whether the name leads to the file as `IsAtItsName` does, and afresh where it has led elsewhere:
+  /// a name that still does is said so again, and one that leads back takes the file back. The file may have
+  /// been changed by hand meanwhile, so it is then read as for any change, which makes again on it the
+  /// changes that it lacks.
+  bool TakeBackOnceAtItsName(SettingsFileRecord& record) {
+    const bool parted = std::exchange(record.parted, false);
+    if (!IsAtItsName(record)) return false;
+    if (parted) LoadSettingsFile(record.name, true);
+    return true;
+  }
+
+  /// How the file stands to its name, once the name has led elsewhere.
+  static SettingsParting PartingOf(const SettingsFileRecord& record) {
+    SettingsParting parting = {.what = PartedFile::kNoFile,
+                               .works = record.held.PresentName(),
+                               .taken = record.held.taken_name(),
+                               .now = FullFileName(WhereLinksLead(record.name)),
+                               .closed = {},
+                               .at_now = {}};
+    std::error_code failure;
+    const std::filesystem::file_type at_file =
+        std::filesystem::symlink_status(record.held.name(), failure).type();
+    const std::filesystem::file_type at_name = std::filesystem::symlink_status(record.name, failure).type();
+    const std::filesystem::path works = parting.works, taken = parting.taken;
+    if (parting.works.empty()) {
+      parting.what = PartedFile::kFolderGone;
+    } else if (record.parting.reach == Reach::kUnknown) {
+      parting.what = PartedFile::kCannotLook;
+      parting.closed = record.parting.closed_folder;
+    } else if (at_file == std::filesystem::file_type::not_found ||
+               at_file == std::filesystem::file_type::symlink) {
+      parting.what = PartedFile::kFileGone;
+    } else if (!std::filesystem::path(record.name).has_parent_path() &&
+               at_name != std::filesystem::file_type::symlink && works.parent_path() != taken.parent_path()) {
+      parting.what = PartedFile::kFolderRenamed;
+    } else if (std::filesystem::exists(record.name, failure)) {
+      parting.what = PartedFile::kOtherFile;
+      parting.at_now = PlaceHeldAt(record.name);
+    }
+    return parting;
   }
 
   /// Changes the lines and writes them. A file that another program has written since it was read is read
@@ -603,16 +675,16 @@ void ForgetSettingsFiles() {
   gSettingsCache.clear();
 }
 
-bool SettingsNameLeadsToItsFileAgain(const std::string& file) {
+bool TakeBackSettingsFileOnceNameLeadsToIt(const std::string& file) {
+  LockedStore store;
+  return store.TakeBackOnceAtItsName(store.LoadSettingsFile(file, false));
+}
+
+std::optional<SettingsParting> SettingsNameParting(const std::string& file) {
   LockedStore store;
   SettingsFileRecord& record = store.LoadSettingsFile(file, false);
-  // Looked at afresh, a name that still leads elsewhere is said so again.
-  const bool parted = std::exchange(record.parted, false);
-  if (!store.IsAtItsName(record)) return false;
-  // The file may have been changed by hand meanwhile: it is read as for any change, which makes again on it
-  // the changes that it lacks.
-  if (parted) store.LoadSettingsFile(file, true);
-  return true;
+  if (store.IsAtItsName(record)) return std::nullopt;
+  return LockedStore::PartingOf(record);
 }
 
 }  // namespace vok

@@ -39,8 +39,8 @@ std::string SettingsFileAsFoundNow(const std::string& file);
 /// Whether the name, with the links at its end followed, still leads to that file. Once it leads elsewhere,
 /// as a link made, moved or removed, or a folder on the way replaced, leads it, that is said, and the
 /// settings are kept in memory only: the file holds the place of the last change that was written, and
-/// neither it nor what the name leads to now is written again until `SettingsNameLeadsToItsFileAgain` finds
-/// the name leading back. Every write looks first.
+/// neither it nor what the name leads to now is written again until `TakeBackSettingsFileOnceNameLeadsToIt`
+/// finds the name leading back. Every write looks first.
 bool SettingsNameLeadsToItsFile(const std::string& file);
 
 /// False if the file is there but was refused, as one that cannot be read, is longer than any that the
@@ -65,8 +65,40 @@ void StopWritingSettingsFile(const std::string& file);
 void ForgetSettingsFiles();
 
 /// Looks whether the name leads to the file, as `SettingsNameLeadsToItsFile` does, and looks afresh where it
-/// has led elsewhere: one that still does is said so again, and one that leads to the file again makes it
-/// the settings file once more, read anew and written from then on. For the start of a piece of work.
-bool SettingsNameLeadsToItsFileAgain(const std::string& file);
+/// has led elsewhere: one that still does is said so again, and one that leads to the file again takes the
+/// file back, read anew and written from then on. True if the name leads to the file. For the start of a
+/// piece of work.
+bool TakeBackSettingsFileOnceNameLeadsToIt(const std::string& file);
+
+/// What became of the settings file, seen from its name, once the name led elsewhere.
+enum class PartedFile {
+  kFolderGone,     ///< the folder that held it is no longer there
+  kCannotLook,     ///< the way from the name could not be followed to its end
+  kFileGone,       ///< nothing stands at its name in its folder now, or a link does
+  kFolderRenamed,  ///< a name without folders and without a link at it, whose folder has been renamed
+  kOtherFile,      ///< the name leads to another file
+  kNoFile,         ///< the name leads where no file is
+};
+
+/// The place of a piece of work as a start would take it from a settings file: the line to test next, the
+/// value of WorkDone, and the input file. A file without the line says 1, and one without WorkDone 1.
+struct WorkPlace {
+  long long line = 1;
+  int done = 1;
+  std::string input;
+};
+
+/// How the settings file stands to its name once the name has led elsewhere, for the words at the stop.
+struct SettingsParting {
+  PartedFile what;
+  std::string works;   ///< the file's full name as the user finds it now; empty for kFolderGone
+  std::string taken;   ///< its full name when it was taken
+  std::string now;     ///< the full name that the name leads to now
+  std::string closed;  ///< for kCannotLook, the folder on the way that may not be searched, if that is known
+  WorkPlace at_now;    ///< for kOtherFile, what that file holds, read as it stands without a wait
+};
+
+/// Looks as `SettingsNameLeadsToItsFile` does; nothing while the name leads to the file.
+std::optional<SettingsParting> SettingsNameParting(const std::string& file);
 
 }  // namespace vok

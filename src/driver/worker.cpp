@@ -1,7 +1,10 @@
 #include "driver/worker.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "driver/candidates.h"
@@ -37,7 +40,7 @@ void WaitForBoot() {
 void DispatchWork() {
   if (gCommandLineNumber) return RequestExit(TestCommandLineNumber(*gCommandLineNumber));
   // No test is begun whose verdict could not be recorded.
-  if (!SettingsNameLeadsToItsFileAgain(gSettingsFileName)) return;
+  if (!TakeBackSettingsFileOnceNameLeadsToIt(gSettingsFileName)) return;
   if (IsWorkDone()) return;
 
   ApplyWorkerPriority();
@@ -46,21 +49,106 @@ void DispatchWork() {
   SettingSetInt(gSettingsFileName, "WorkDone", 1);
 }
 
+/// The advice for the program that goes on running, where Test/Continue goes on with the work, or for the one
+/// that has ended with the work.
+std::string Advice(const std::string& running, const std::string& ended) {
+  return (gEndsWithTheWork ? ended : running) + '\n';
+}
+
+/// What a start by the same command would do with the lines of a work at `line`, from the place that another
+/// settings file holds.
+std::string WhatTheOtherFileHolds(const SettingsParting& parting, long long line) {
+  const WorkPlace& other = parting.at_now;
+  const std::string holds =
+      Format("%s holds PgenLine=%lld and WorkDone=%d", parting.now.c_str(), other.line, other.done);
+  if (other.done != 0) return holds + ": a start by the same command would test nothing.\n";
+  if (other.input != SettingGetString(gSettingsFileName, "PgenInputFile"))
+    return holds + " of the input file " + other.input + ".\n";
+  if (other.line < line) {
+    return holds + Format(
+                       ": a start by the same command would test lines %lld to %lld again and record their "
+                       "primes a second time.\n",
+                       other.line, line - 1);
+  }
+  if (other.line > line)
+    return holds + Format(": a start by the same command would leave lines %lld to %lld untested.\n", line,
+                          other.line - 1);
+  return holds + ", the same place.\n";
+}
+
+/// The lines after "Execution halted." once the settings name has led elsewhere: where the place of the work
+/// is, and what the user can do so that no line is lost or tested twice.
+std::string AfterAParting(const SettingsParting& parting) {
+  const long long line = std::max(SettingGetInt(gSettingsFileName, "PgenLine", 1), 1);
+  const int done = SettingGetInt(gSettingsFileName, "WorkDone", 1);
+  const std::string place = Format("PgenLine=%lld and WorkDone=%d", line, done);
+  const std::string kept = "The place of this work, " + place + ", is kept in " + parting.works + ".\n";
+  const std::string& name = gSettingsFileName;
+  switch (parting.what) {
+    case PartedFile::kFolderGone: {
+      const std::filesystem::path taken = parting.taken;
+      const std::string folder = taken.parent_path().string(), file = taken.filename().string();
+      const std::string make = "make the folder " + folder + " and in it " + file +
+                               " with this work's settings and these two lines";
+      return "This work was at " + place + "; its settings file " + parting.taken +
+             " is gone with its folder.\n" +
+             Advice("Put the folder back and choose Test/Continue, or exit, " + make + ", and start again.",
+                    "Before the next start, " + make + ".");
+    }
+    case PartedFile::kFileGone: {
+      const std::string gone = "The file that kept the place of this work, " + parting.works +
+                               ", is gone: the place was " + place + ".\n";
+      std::error_code failure;
+      if (std::filesystem::exists(name, failure)) {
+        return gone + Advice("Exit, write these two lines into " + parting.now +
+                                 ", which the next start takes, and start again.",
+                             "Before the next start, write these two lines into " + parting.now +
+                                 ", which it takes.");
+      }
+      const std::string make = "make " + parting.now + " with this work's settings and these two lines";
+      return gone + Advice("Exit, " + make + ", and start again.", "Before the next start, " + make + ".");
+    }
+    case PartedFile::kCannotLook:
+      if (!parting.closed.empty()) {
+        return kept + Advice("Give this user back the right to search " + parting.closed +
+                                 " and choose Test/Continue, or exit and start again once it has it.",
+                             "Before the next start, give this user back the right to search " +
+                                 parting.closed + ".");
+      }
+      return kept + Advice("Choose Test/Continue once the way to " + parting.works +
+                               " can be followed again, or exit and start again then.",
+                           "Before the next start, see that the way to " + parting.works +
+                               " can be followed again.");
+    case PartedFile::kFolderRenamed: {
+      const std::string present = std::filesystem::path(parting.works).parent_path().string();
+      const std::string old = std::filesystem::path(parting.taken).parent_path().filename().string();
+      return kept + Advice("Rename the folder " + present + " back to " + old +
+                               " and choose Test/Continue, or exit and start with -W " + present + ".",
+                           "Before the next start, rename the folder " + present + " back to " + old +
+                               ", or start with -W " + present + ".");
+    }
+    case PartedFile::kOtherFile:
+      return kept + WhatTheOtherFileHolds(parting, line) +
+             Advice("Make " + name + " lead to " + parting.works +
+                        " again and choose Test/Continue, or exit, copy " + place + " into " + parting.now +
+                        ", and start again.",
+                    "Before the next start, make " + name + " lead to " + parting.works + " again, or copy " +
+                        place + " into " + parting.now + ".");
+    case PartedFile::kNoFile:
+      break;
+  }
+  return kept + Advice("Make " + name + " lead to " + parting.works +
+                           " again and choose Test/Continue, or exit and start again once it does.",
+                       "Before the next start, make " + name + " lead to " + parting.works + " again.");
+}
+
 void SayWhatComesNext() {
   if (IsWorkDone()) {
     PrintToScreen("Choose Test / Input Data to test more numbers.\n");
-  } else if (!SettingsNameLeadsToItsFile(gSettingsFileName)) {
-    // Continue goes on only once the name leads back; a start takes whatever it leads to then. The window
-    // cuts a long line, so the file that holds the place has a line of its own.
+  } else if (const std::optional<SettingsParting> parting = SettingsNameParting(gSettingsFileName)) {
+    // Continue goes on only once the name leads back; a start takes whatever it leads to then.
     PrintToScreen("Execution halted.\n");
-    const std::string works = SettingsFileAsFoundNow(gSettingsFileName);
-    if (works.empty()) {
-      PrintToScreen("The folder of this work's settings file is no longer there: exit and start again.\n");
-    } else {
-      PrintToScreen(Format("The place of this work is kept in %s.\n", works.c_str()));
-      PrintToScreen(Format("Make %s lead there again and choose Test/Continue, or exit and start again.\n",
-                           gSettingsFileName.c_str()));
-    }
+    PrintToScreen(InScreenLines(AfterAParting(*parting)));
   } else if (gBatteryStop == kNoBatteryStop && !gRestartPending) {
     PrintToScreen("Execution halted.\n");
     PrintToScreen("Choose Test/Continue to restart.\n");

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -176,6 +177,14 @@ std::string WhereLinksLead(const std::string& name);
 /// full through the folders on the way that are there, and without `.`, `..` or doubled separators. Empty if
 /// the current folder has been removed.
 std::string FullFolderName(const std::string& folder);
+
+/// The full name of the file that the name stands for: its folder's full name, as `FullFolderName` gives it,
+/// and its last name, which is not followed where it is a link; the last name alone if the current folder has
+/// been removed.
+inline std::string FullFileName(const std::filesystem::path& name) {
+  const std::string folder = FullFolderName(name.has_parent_path() ? name.parent_path().string() : ".");
+  return (std::filesystem::path(folder) / name.filename()).string();
+}
 
 /// Changes the current directory. Windows enters the folder's final name, where its links lead now, for it
 /// takes some relative names through the current folder's name, which must then go through no link that

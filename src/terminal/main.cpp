@@ -45,7 +45,7 @@ For a further file, set PgenLine=1 as well.
 }
 
 int Fail(const std::string& message) {
-  PrintToScreen(message + '\n');
+  PrintToScreen(InScreenLines(message + '\n'));
   return kExitFailure;
 }
 
@@ -73,6 +73,7 @@ void RemindOfPower(std::stop_token end) {
 }
 
 int RunWorker() {
+  gEndsWithTheWork = true;
   MarkWorkerStart();
   HandleSignals();
   const std::jthread reminder = gRunOnBattery ? std::jthread() : std::jthread(RemindOfPower);

@@ -13,6 +13,7 @@
 #include "driver/failing_call.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
+#include "driver/text.h"
 #include "platform/clock.h"
 #include "support/failing_allocation.h"
 #include "support/failing_open.h"
@@ -616,9 +617,10 @@ TEST_F(Settings, EveryChangeGoesToTheFileThatTheNameLedToAtTheFirstReading) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(c.name)));
     EXPECT_TRUE(std::filesystem::equivalent(SettingsFileOf(c.name), "W3/" + kFile));
     const std::string now = here + "/W/" + kFile;
-    EXPECT_EQ(world.screen, "The settings file " + c.name + " leads to " + now + " now, not to " + here +
-                                "/W3/" + kFile + ", which this run works: the work stops, and the next " +
-                                "start takes " + now + ".\n");
+    EXPECT_EQ(world.screen,
+              InScreenLines("The settings file " + c.name + " leads to " + now + " now, not to " + here +
+                            "/W3/" + kFile + ", which this run works: the work stops, " +
+                            "and the next start takes " + now + ".\n"));
     EXPECT_TRUE(gFailureReported);
   }
 }
@@ -718,7 +720,7 @@ TEST_F(Settings, APartingNamesEachFileAsTheUserFindsIt) {
     const bool linked = std::filesystem::is_symlink(c.name);
     EXPECT_FALSE(SettingSetInt(c.name, "A", 3));
     EXPECT_FALSE(SettingSetInt(c.name, "A", 4));
-    EXPECT_EQ(world.screen, c.told + "\n");
+    EXPECT_EQ(world.screen, InScreenLines(c.told + "\n"));
     // A link that the user put at the name stays a link, and no other file is written.
     EXPECT_EQ(std::filesystem::is_symlink(c.name), linked);
     EXPECT_EQ(Read("W/other.ini") + Read("W2/" + kFile), other);
@@ -779,10 +781,10 @@ TEST_F(Settings, ANameThatLeadsBackTakesItsFileAfreshWithTheChangesItLacks) {
   std::filesystem::rename(name, "W/kept.ini");
   Relink("other.ini", name);
   EXPECT_FALSE(SettingSetInt(name, "Left", 5));
-  EXPECT_FALSE(SettingsNameLeadsToItsFileAgain(name));
+  EXPECT_FALSE(TakeBackSettingsFileOnceNameLeadsToIt(name));
   std::filesystem::rename("W/kept.ini", name);
 
-  EXPECT_TRUE(SettingsNameLeadsToItsFileAgain(name));
+  EXPECT_TRUE(TakeBackSettingsFileOnceNameLeadsToIt(name));
   EXPECT_EQ(SettingGetString(name, "PgenLine"), "7");
   EXPECT_EQ(SettingGetString(name, "Marker", "none"), "none");
   EXPECT_TRUE(SettingSetInt(name, "PgenLine", 8));

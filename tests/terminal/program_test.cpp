@@ -378,11 +378,29 @@ TEST_F(Program, ALinkAtTheSettingsFileChangedOrRemovedWhileItWorksMovesNoWrite) 
 const std::string kPrimeSecond = kHeader + "3 60000\n3 44685\n3 60001\n";
 const std::string kPrimeOfTheSecond = kHeader + "3 44685\n";
 
+/// The lines of the screen joined back into the text that they were broken from: a line that ends with a
+/// folder separator was broken inside a name, and any other at a space. A whole message, with the space or
+/// the line's end around it, is then found in it whatever its breaks.
+std::string Joined(const std::string& screen) {
+  std::string joined;
+  for (const std::string& line : Lines(screen)) joined += line + (line.ends_with('/') ? "" : " ");
+  return joined;
+}
+
+/// The screen's lines that are longer than the window keeps.
+std::vector<std::string> OverlongLines(const std::string& screen) {
+  std::vector<std::string> overlong;
+  for (const std::string& line : Lines(screen)) {
+    if (line.size() > 127) overlong.push_back(line);
+  }
+  return overlong;
+}
+
 /// What the program says when the settings file's name has come to lead from `works` to `now`.
 std::string LeadsElsewhere(const std::string& works, const std::string& now) {
   const std::string here = std::filesystem::current_path().string();
   return "The settings file vok.ini leads to " + here + "/" + now + " now, not to " + here + "/" + works +
-         ", which this run works: the work stops, and the next start takes " + here + "/" + now + ".\n";
+         ", which this run works: the work stops, and the next start takes " + here + "/" + now + ". ";
 }
 
 // While `vok -W X` works, its vok.ini comes to lead to another file, by the user's own tools: the work
@@ -421,7 +439,8 @@ TEST_F(Program, ASettingsNameThatComesToLeadElsewhereStopsTheWork) {
     const std::string left = Read(c.now);
     EXPECT_EQ(vok.Wait(), 1);
     EXPECT_EQ(vok.screen().find("Error"), std::string::npos) << vok.screen();
-    EXPECT_THAT(vok.screen(), HasSubstr(LeadsElsewhere(c.works, c.now)));
+    EXPECT_THAT(Joined(vok.screen()), HasSubstr(LeadsElsewhere(c.works, c.now)));
+    EXPECT_THAT(OverlongLines(vok.screen()), IsEmpty());
     EXPECT_EQ(Read("X/out.txt"), kHeader);
     EXPECT_EQ(Read(c.now), left);
     EXPECT_EQ(Read("W2/vok.ini"), other);
@@ -494,63 +513,201 @@ bool CanBecomeNobody() {
   return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The settings file's name comes to lead elsewhere while `vok -W X` works, or where the program cannot look:
-// the work stops, and the message names the files by the full names that the user finds them by, never by
-// one that only the system knows. A folder made unsearchable keeps nobody but its owner out, so that case
-// runs as a user who owns nothing here.
-TEST_F(Program, AStopForTheSettingsNameNamesTheFilesAsTheUserFindsThem) {
+/// The candidates of the tests of a stop for the settings name: the change lands while the fourth line is
+/// tested, which takes long enough, once the first three have put 3*2^408+1 into the output file. Of the
+/// five, 3*2^408+1 and 3*2^44685+1 are primes, as the published tables of primes 3*2^n+1 have them.
+const std::string kStopAtTheFourth = kHeader + "3 400\n3 408\n3 410\n3 44685\n3 60000\n";
+const std::string kPrimesOfTheFourth = kHeader + "3 408\n3 44685\n";
+/// The work's settings, without its place.
+const std::string kWorkWithoutPlace =
+    "Priority=9\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n" + kCommonSettings;
+const std::string kPlaceOfTheFourth = "PgenLine=4\nWorkDone=0\n";
+
+// The settings file's name comes to lead elsewhere while `vok -W X` works on its fourth line, or where the
+// program cannot look. The work stops, and what the program prints then is whole in lines that the window
+// keeps: it names the files by the full names that the user finds them by, never by one that only the system
+// knows; it gives the work's place by its lines; and it says what the next start would do, which the next
+// start then does, or what to do before it, which, done, lets the next start go on from the fourth line and
+// record each prime once. A folder made unsearchable keeps nobody but its owner out, so that case runs as a
+// user who owns nothing here.
+TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatTheNextStartTakes) {
   const std::string here = std::filesystem::current_path().string();
-  const std::string settings = "Priority=9\n" + kWorkSettings + kCommonSettings;
+  const std::string settings = kWorkWithoutPlace + "WorkDone=0\n";
+  const std::string a70(70, 'a'), b70(70, 'b');
+  const auto linked = [](const std::string& folder) {
+    return [folder] {
+      std::filesystem::create_directory(folder);
+      std::filesystem::create_symlink("../" + folder + "/vok.ini", "X/vok.ini");
+    };
+  };
   const struct {
     const char* what;
-    std::string file, link, change, kept, told;
+    std::string file;               ///< the settings file, which X/vok.ini leads to
+    std::function<void()> set_up;   ///< what stands at X/vok.ini, and other files
+    std::string change;             ///< made while the fourth line is tested
+    std::vector<std::string> told;  ///< the messages, each whole, in this order
+    std::string refused;            ///< what the start before the remedy says, if it is refused
+    std::string remedy;             ///< what the user does before the next start
+    std::string primes;             ///< the output file after that start
     bool as_nobody = false;
   } kCases[] = {
-      {"a route's folder removed", "X/S/real.ini", "", "rm -rf X/S", "",
-       "The folder " + here +
-           "/X/S, which held the settings file S/real.ini that this run works, is no longer there: the work "
-           "stops."},
-      {"the folder of a linked vok.ini moved away", "W/vok.ini", "../W/vok.ini", "mv W W3", "W3/vok.ini",
-       "The settings file vok.ini leads to " + here + "/W/vok.ini now, where there is no file, not to " +
-           here + "/W3/vok.ini, which this run works: the work stops."},
-      {"a folder on the way made unsearchable", "P/Q/vok.ini", "../P/Q/vok.ini", "chmod 0 P", "P/Q/vok.ini",
-       "Cannot look where the settings file vok.ini leads now, on the way to " + here +
-           "/P/Q/vok.ini: the work stops, for it cannot be told whether the name still leads to " + here +
-           "/P/Q/vok.ini, which this run works.",
+      {"a link moved to another folder's settings file with an earlier place",
+       "W/vok.ini",
+       [&] {
+         linked("W")();
+         std::filesystem::create_directory("W2");
+         WriteSettled("W2/vok.ini", settings);
+       },
+       "ln -s ../W2/vok.ini X/new && mv -T X/new X/vok.ini",
+       {"The settings file vok.ini leads to " + here + "/W2/vok.ini now, not to " + here +
+            "/W/vok.ini, which this run works: the work stops, and the next start takes " + here +
+            "/W2/vok.ini.",
+        "Execution halted.",
+        "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.",
+        here + "/W2/vok.ini holds PgenLine=1 and WorkDone=0: a start by the same command would test lines 1 "
+               "to 3 "
+               "again and record their primes a second time.",
+        "Before the next start, make vok.ini lead to " + here +
+            "/W/vok.ini again, or copy PgenLine=4 and "
+            "WorkDone=0 into " +
+            here + "/W2/vok.ini."},
+       "",
+       "",
+       kHeader + "3 408\n3 408\n3 44685\n"},
+      {"a link moved to another folder's settings file with a later place",
+       "W/vok.ini",
+       [&] {
+         linked("W")();
+         std::filesystem::create_directory("W2");
+         WriteSettled("W2/vok.ini", kWorkWithoutPlace + "PgenLine=5\nWorkDone=0\n");
+       },
+       "ln -s ../W2/vok.ini X/new && mv -T X/new X/vok.ini",
+       {"The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.",
+        here + "/W2/vok.ini holds PgenLine=5 and WorkDone=0: a start by the same command would leave lines 4 "
+               "to 4 "
+               "untested."},
+       "",
+       "",
+       kHeader + "3 408\n"},
+      {"a link to another file of its folder renamed over a plain vok.ini",
+       "X/vok.ini",
+       [&] { WriteSettled("X/other.ini", kWorkWithoutPlace); },
+       "ln -s other.ini X/new && mv -T X/new X/vok.ini",
+       {"The settings file vok.ini leads to " + here + "/X/other.ini now, not to " + here +
+            "/X/vok.ini, which this run works: the work stops, and the next start takes " + here +
+            "/X/other.ini.",
+        "Execution halted.",
+        "The file that kept the place of this work, " + here +
+            "/X/vok.ini, is gone: the place was PgenLine=4 and WorkDone=0.",
+        "Before the next start, write these two lines into " + here + "/X/other.ini, which it takes."},
+       "",
+       "printf '" + kPlaceOfTheFourth + "' >> X/other.ini",
+       kPrimesOfTheFourth},
+      {"a folder on the way made unsearchable",
+       "P/Q/vok.ini",
+       [] { std::filesystem::create_symlink("../P/Q/vok.ini", "X/vok.ini"); },
+       "chmod 0 P",
+       {"Cannot look where the settings file vok.ini leads now, for this user may not search the folder " +
+            here + "/P on the way: it cannot be told whether the name still leads to " + here +
+            "/P/Q/vok.ini, which this run works, and the work stops.",
+        "Execution halted.",
+        "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/P/Q/vok.ini.",
+        "Before the next start, give this user back the right to search " + here + "/P."},
+       "",
+       "chmod 755 P",
+       kPrimesOfTheFourth,
        true},
+      {"a route's folder removed",
+       "X/S/real.ini",
+       [] { WriteSettled("X/vok.ini", "prime.ini=S/real.ini\n" + kCommonSettings); },
+       "rm -rf X/S",
+       {"The folder " + here +
+            "/X/S, which held the settings file S/real.ini that this run works, is no longer there: the work "
+            "stops.",
+        "Execution halted.",
+        "This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
+            "/X/S/real.ini is gone with its folder.",
+        "Before the next start, make the folder " + here +
+            "/X/S and in it real.ini with this work's settings and these two lines."},
+       "Cannot lock the folder \"" + here + "/X/S\": it is not there.",
+       "mkdir X/S && printf '" + kWorkWithoutPlace + kPlaceOfTheFourth + "' > X/S/real.ini",
+       kPrimesOfTheFourth},
+      {"the folder of a linked vok.ini moved away",
+       "W/vok.ini",
+       linked("W"),
+       "mv W W3",
+       {"The settings file vok.ini leads to " + here + "/W/vok.ini now, where there is no file, not to " +
+            here + "/W3/vok.ini, which this run works: the work stops.",
+        "Execution halted.",
+        "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W3/vok.ini.",
+        "Before the next start, make vok.ini lead to " + here + "/W3/vok.ini again."},
+       "",
+       "ln -sfn ../W3/vok.ini X/vok.ini",
+       kPrimesOfTheFourth},
+      {"a link moved between folders with names of 70 characters",
+       a70 + "/vok.ini",
+       [&] {
+         linked(a70)();
+         std::filesystem::create_directory(b70);
+         WriteSettled(b70 + "/vok.ini", kWorkWithoutPlace);
+       },
+       "ln -s ../" + b70 + "/vok.ini X/new && mv -T X/new X/vok.ini",
+       {"The settings file vok.ini leads to " + here + "/" + b70 + "/vok.ini now, not to " + here + "/" +
+            a70 + "/vok.ini, which this run works: the work stops, and the next start takes " + here + "/" +
+            b70 + "/vok.ini.",
+        "Execution halted.",
+        "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/" + a70 + "/vok.ini.",
+        here + "/" + b70 +
+            "/vok.ini holds PgenLine=1 and WorkDone=1: a start by the same command would test nothing.",
+        "Before the next start, make vok.ini lead to " + here + "/" + a70 +
+            "/vok.ini again, or copy PgenLine=4 and "
+            "WorkDone=0 into " +
+            here + "/" + b70 + "/vok.ini."},
+       "",
+       "printf '" + kPlaceOfTheFourth + "' >> " + b70 + "/vok.ini",
+       kPrimesOfTheFourth},
   };
   CopyProgramHereForNobody();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     if (c.as_nobody && !CanBecomeNobody()) GTEST_SKIP() << "no other user to run as";
-    for (const char* folder : {"P", "W", "W3", "X"}) std::filesystem::remove_all(folder);
+    for (const char* folder : {"P", "W", "W2", "W3", "X"}) std::filesystem::remove_all(folder);
+    for (const std::string& folder : {a70, b70}) std::filesystem::remove_all(folder);
     std::filesystem::create_directories(std::filesystem::path(c.file).parent_path());
     std::filesystem::create_directory("X");
-    Write("X/in.txt", kPrimeSecond);
+    Write("X/in.txt", kStopAtTheFourth);
     WriteSettled(c.file, settings);
-    if (c.link.empty()) {
-      WriteSettled("X/vok.ini", "prime.ini=S/real.ini\n" + kCommonSettings);
-    } else {
-      std::filesystem::create_symlink(c.link, "X/vok.ini");
-    }
+    c.set_up();
     if (c.as_nobody && geteuid() == 0) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
         ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
       }
     }
-    Process vok({"-W", "X"}, c.as_nobody ? BecomeNobody : std::function<void()>(), "./vok");
-    ASSERT_TRUE(vok.WaitForScreen("of 3*2^44685+1")) << vok.screen();
-    ASSERT_EQ(std::system(c.change.c_str()), 0);
-    EXPECT_EQ(vok.Wait(), 1);
-    std::error_code no_folder;
-    std::filesystem::permissions("P", std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 no_folder);
-    EXPECT_THAT(vok.screen(), HasSubstr("\n" + c.told + "\n"));
-    EXPECT_THAT(vok.screen(), Not(HasSubstr("/proc/")));
-    EXPECT_EQ(Read("X/out.txt"), kHeader);
-    if (!c.kept.empty()) {
-      EXPECT_THAT(Read(c.kept), HasSubstr("PgenLine=2\n"));
+    const std::function<void()> as = c.as_nobody ? BecomeNobody : std::function<void()>();
+    {
+      Process vok({"-W", "X"}, as, "./vok");
+      ASSERT_TRUE(vok.WaitForScreen("of 3*2^44685+1")) << vok.screen();
+      ASSERT_EQ(std::system(c.change.c_str()), 0);
+      EXPECT_EQ(vok.Wait(), 1);
+      std::string told;
+      for (const std::string& message : c.told) told += message + " ";
+      EXPECT_THAT(Joined(vok.screen()), HasSubstr(" " + told)) << vok.screen();
+      EXPECT_THAT(OverlongLines(vok.screen()), IsEmpty());
+      EXPECT_THAT(vok.screen(), Not(HasSubstr("/proc/")));
+      EXPECT_EQ(Read("X/out.txt"), kHeader + "3 408\n");
     }
+    if (!c.refused.empty()) {
+      Process vok({"-W", "X"}, as, "./vok");
+      EXPECT_EQ(vok.Wait(), 1);
+      EXPECT_THAT(Joined(vok.screen()), StartsWith(c.refused + " ")) << vok.screen();
+      EXPECT_THAT(OverlongLines(vok.screen()), IsEmpty());
+    }
+    if (!c.remedy.empty()) {
+      ASSERT_EQ(std::system(c.remedy.c_str()), 0);
+    }
+    Process vok({"-W", "X"}, as, "./vok");
+    EXPECT_EQ(vok.Wait(), 0) << vok.screen();
+    EXPECT_EQ(Read("X/out.txt"), c.primes);
   }
 }
 

@@ -92,10 +92,22 @@ Cut CutOpenFile(std::FILE* file, std::int64_t size) {
 
 namespace {
 
+/// Whether a look failed because the name, or a folder on its way, is not there: that ends a way, and looks
+/// at nothing that cannot be looked at.
+bool IsNotThere(const std::error_code& failure) {
+  return failure == std::errc::no_such_file_or_directory || failure == std::errc::not_a_directory;
+}
+
+/// A look on the way from a name that could not be made: at what, and why.
+struct FailedLook {
+  std::error_code failure;
+  std::filesystem::path at;
+};
+
 /// Where a name leads once the symbolic links at its end are followed, even to a file that is not there yet.
-/// With `looked`, whether each step could be looked at: a name that is not there ends the way, but a folder
-/// on it that may not be searched, or a link that cannot be read, leaves where it leads unknown.
-std::filesystem::path FollowLinksToAnyFile(const std::string& name, bool* looked = nullptr) {
+/// With `failed`, the look that could not be made on the way, if one could not, such as a link that cannot
+/// be read or a name in a folder that may not be searched; a name that is not there is no such look.
+std::filesystem::path FollowLinksToAnyFile(const std::string& name, FailedLook* failed = nullptr) {
   constexpr int kMostLinks = 40;  // as the kernel follows
   std::filesystem::path path = name;
   std::error_code failure;
@@ -104,9 +116,7 @@ std::filesystem::path FollowLinksToAnyFile(const std::string& name, bool* looked
     if (failure) break;
     path = path.parent_path() / target;  // an absolute target replaces the whole
   }
-  if (looked)
-    *looked =
-        !failure || failure == std::errc::no_such_file_or_directory || failure == std::errc::not_a_directory;
+  if (failed && failure && !IsNotThere(failure)) *failed = {failure, path};
   return path;
 }
 
@@ -153,6 +163,33 @@ std::string ThroughDescriptor(std::intptr_t descriptor) {
 
 std::string ResolvedName(const std::string& name) { return ResolvedFrom(name, FollowLinksToAnyFile(name)); }
 
+namespace {
+
+/// The full name of the first folder on the way to `path` that may not be searched, as found by looking at
+/// each name on the way in turn; empty if each of them can be looked at by now.
+std::string ClosedFolderOn(const std::filesystem::path& path) {
+  std::filesystem::path way;
+  for (const std::filesystem::path& step : path) {
+    const std::filesystem::path folder = way.empty() ? std::filesystem::path(".") : way;
+    way /= step;
+    struct stat status {};
+    if (lstat(way.c_str(), &status) != 0 && errno == EACCES) return FullFolderName(folder.string());
+  }
+  return {};
+}
+
+/// How a name stands to a held file where a look on its way could not be made: the one place that decides
+/// it. A name or a folder that is not there, or a loop of links, leads to no file at all; anything else, such
+/// as a folder that may not be searched, leaves where it leads unknown.
+Reaching AfterFailedLook(const FailedLook& failed) {
+  if (IsNotThere(failed.failure) || failed.failure == std::errc::too_many_symbolic_link_levels)
+    return {Reach::kElsewhere};
+  if (failed.failure == std::errc::permission_denied) return {Reach::kUnknown, ClosedFolderOn(failed.at)};
+  return {Reach::kUnknown};
+}
+
+}  // namespace
+
 OpenFolder::~OpenFolder() {
   if (folder_ != kNone) close(static_cast<int>(folder_));
 }
@@ -161,7 +198,7 @@ HeldFile::HeldFile(const std::string& name) {
   const std::filesystem::path target = FollowLinksToAnyFile(name);
   last_name_ = target.filename().string();
   name_ = ResolvedFrom(name, target);
-  taken_name_ = (std::filesystem::path(FullFolderName(FolderOf(target))) / last_name_).string();
+  taken_name_ = FullFileName(target);
   const int descriptor = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
   folder_ = OpenFolder(descriptor);
@@ -182,16 +219,16 @@ HeldFile::HeldFile(const std::string& name) {
 Reaching HeldFile::ReachedBy(const std::string& name) const {
   // A folder that was not there is known by its name alone.
   if (!identified_) return {ResolvedName(name) == name_ ? Reach::kReached : Reach::kElsewhere};
-  bool looked = true;
-  const std::filesystem::path target = FollowLinksToAnyFile(name, &looked);
-  if (!looked) return {Reach::kUnknown};
-  if (target.filename() != last_name_) return {Reach::kElsewhere};
-  struct stat folder {};
-  if (stat(FolderOf(target).c_str(), &folder) != 0) {
-    // A folder that is not there, or a loop of links, leads to no file at all.
-    return {errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Reach::kElsewhere : Reach::kUnknown};
+  FailedLook failed;
+  const std::filesystem::path target = FollowLinksToAnyFile(name, &failed);
+  if (!failed.failure) {
+    if (target.filename() != last_name_) return {Reach::kElsewhere};
+    struct stat folder {};
+    if (stat(FolderOf(target).c_str(), &folder) == 0)
+      return {folder.st_dev == volume_ && folder.st_ino == index_ ? Reach::kReached : Reach::kElsewhere};
+    failed = {std::error_code(errno, std::generic_category()), FolderOf(target)};
   }
-  return {folder.st_dev == volume_ && folder.st_ino == index_ ? Reach::kReached : Reach::kElsewhere};
+  return AfterFailedLook(failed);
 }
 
 std::string HeldFile::PresentName() const {
