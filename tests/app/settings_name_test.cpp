@@ -44,19 +44,39 @@ int CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
-/// The lines, each with its '\n', as the screen shows them: each cut to what a line of the window holds.
-std::string AsOnTheScreen(const std::string& lines) {
-  std::string shown;
-  for (size_t at = 0, end; (end = lines.find('\n', at)) != lines.npos; at = end + 1)
-    shown += lines.substr(at, std::min<size_t>(end - at, kScreenLineBytes - 1)) + '\n';
-  return shown;
+/// Where the screen's lines, from `line` on, show the whole text: each break between two lines stands for a
+/// space of the text or falls inside a word, and nothing is cut or lost. Where the lines end; npos if they
+/// show something else.
+size_t EndOfText(const std::string& screen, size_t line, const std::string& text) {
+  size_t at = line, i = 0;
+  while (i < text.size() && at < screen.size()) {
+    if (screen[at] == text[i] || (screen[at] == '\n' && text[i] == ' ')) {
+      ++at, ++i;
+    } else if (screen[at] == '\n' && text[i] != '\n') {
+      ++at;
+    } else {
+      return std::string::npos;
+    }
+  }
+  return i == text.size() ? at : std::string::npos;
 }
 
-/// What the screen says after the stop: which file keeps the place, and what will make Continue go on.
-std::string WhatToDo(const std::string& kept) {
-  return AsOnTheScreen(
-      "Execution halted.\nThe place of this work is kept in " + kept +
-      ".\nMake vok.ini lead there again and choose Test/Continue, or exit and start again.\n");
+/// Whether some of the screen's lines show the whole text.
+bool ShowsWhole(const std::string& screen, const std::string& text) {
+  for (size_t line = 0; line < screen.size(); line = screen.find('\n', line) + 1) {
+    if (EndOfText(screen, line, text) != std::string::npos) return true;
+    if (screen.find('\n', line) == std::string::npos) break;
+  }
+  return false;
+}
+
+/// Whether the screen's last lines show the whole text.
+bool EndsWithWhole(const std::string& screen, const std::string& text) {
+  for (size_t line = 0; line < screen.size(); line = screen.find('\n', line) + 1) {
+    if (EndOfText(screen, line, text) == screen.size()) return true;
+    if (screen.find('\n', line) == std::string::npos) break;
+  }
+  return false;
 }
 
 /// The shell's own worker in X, whose vok.ini is a link to W's; W2 holds another settings file.
@@ -85,11 +105,27 @@ class SettingsName : public WorkerScreen {
     const std::string screen = WaitForTheEnd();
     EXPECT_EQ(work.Setting("PgenLine"), "2") << screen;
     EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 470\r\n") << screen;
-    EXPECT_TRUE(Contains(screen, WhatToDo())) << screen;
+    EXPECT_TRUE(ShowsWhole(screen, Parting() + WhatToDo())) << screen;
     return screen;
   }
 
-  std::string WhatToDo() const { return vok::test::WhatToDo(work / "vok.ini"); }
+  /// What the store says once the name leads to W2's file.
+  std::string Parting() const {
+    return "The settings file vok.ini leads to " + other / "vok.ini" + " now, not to " + work / "vok.ini" +
+           ", which this run works: the work stops, and the next start takes " + other / "vok.ini" + ".\n";
+  }
+
+  /// What the screen says after the stop: where the place of the work is, what W2's file holds, and what will
+  /// make Continue, or the next start, go on from there.
+  std::string WhatToDo() const {
+    const std::string works = work / "vok.ini", now = other / "vok.ini";
+    return "Execution halted.\nThe place of this work, PgenLine=2 and WorkDone=0, is kept in " + works +
+           ".\n" + now +
+           " holds PgenLine=1 and WorkDone=1: a start by the same command would test nothing.\n" +
+           "Make vok.ini lead to " + works +
+           " again and choose Test/Continue, or exit, copy PgenLine=2 and " + "WorkDone=0 into " + now +
+           ", and start again.\n";
+  }
 
   const TestFolder work{" W"}, other{" W2"};
   const ShellAtEnd unlink{folder, "rm -f vok.ini new"};
@@ -105,10 +141,8 @@ TEST_F(SettingsName, ContinueWhileTheNameLeadsElsewhereTestsNothingAndSaysWhy) {
   for (int time = 1; time <= 2; ++time) {
     SCOPED_TRACE("Continue " + std::to_string(time));
     const std::string screen = Continue();
-    // What the name leads to and which file the work is in, in one line that the screen may cut, then what
-    // to do.
-    EXPECT_TRUE(screen.starts_with("The settings file vok.ini ")) << screen;
-    EXPECT_EQ(screen.substr(screen.find('\n') + 1), WhatToDo());
+    // What the name leads to and which file the work is in, then what to do, and nothing else.
+    EXPECT_EQ(EndOfText(screen, 0, Parting() + WhatToDo()), screen.size()) << screen;
     EXPECT_EQ(folder.Read("results.txt"), results);
     EXPECT_EQ(work.Read("vok.ini"), settings);
     EXPECT_EQ(other.Read("vok.ini"), others);
@@ -139,6 +173,8 @@ struct FolderMove {
   const char* change;  ///< in the folder that holds W
   /// The stop's message, "<home>" standing for the folder that holds W.
   const char* parting;
+  /// What the screen says after "Execution halted.".
+  const char* advice;
 };
 
 constexpr const char* kNoFileAtW =
@@ -154,13 +190,24 @@ constexpr const char* kCopyAtW =
     "works: the work stops, and the next start takes <home>\\W\\vok.ini.";
 constexpr const char* kMadeAnewWithACopy = "mv W W3 && mkdir W && cp W3/vok.ini W/";
 
+constexpr const char* kKept =
+    "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\W3\\vok.ini.\n";
+// A plain vok.ini goes with the folder that the work is in: the folder's name is what changed.
+constexpr const char* kRenameBack =
+    "Rename the folder <home>\\W3 back to W and choose Test/Continue, or exit and start with -W <home>\\W3.";
+constexpr const char* kLeadBack =
+    "Make vok.ini lead to <home>\\W3\\vok.ini again and choose Test/Continue, or exit and start again once "
+    "it "
+    "does.";
+constexpr const char* kLeadBackOrCopy =
+    "<home>\\W\\vok.ini holds PgenLine=2 and WorkDone=0, the same place.\n"
+    "Make vok.ini lead to <home>\\W3\\vok.ini again and choose Test/Continue, or exit, copy PgenLine=2 and "
+    "WorkDone=0 into <home>\\W\\vok.ini, and start again.";
+
 constexpr FolderMove kFolderMoves[] = {
-    {"W", "mv W W3", kNoFileAtW},
-    {"W", "mv W W3 && mkdir W", kNoFileAtW},
-    {"W", kMadeAnewWithACopy, kCopyAtW},
-    {"X", "mv W W3", kNoFileAtX},
-    {"X", "mv W W3 && mkdir W", kNoFileAtX},
-    {"X", kMadeAnewWithACopy, kCopyAtW},
+    {"W", "mv W W3", kNoFileAtW, kRenameBack},          {"W", "mv W W3 && mkdir W", kNoFileAtW, kRenameBack},
+    {"W", kMadeAnewWithACopy, kCopyAtW, kRenameBack},   {"X", "mv W W3", kNoFileAtX, kLeadBack},
+    {"X", "mv W W3 && mkdir W", kNoFileAtX, kLeadBack}, {"X", kMadeAnewWithACopy, kCopyAtW, kLeadBackOrCopy},
 };
 
 std::string Filled(std::string text, const TestFolder& home) {
@@ -198,8 +245,7 @@ TEST_F(ReplacedSettingsFile, ALinkToAnotherFileOfTheFolderPutAtTheNameStopsTheWo
 
 // The work stops, and the screen names the folder that the work is in by its name now, as the system finds
 // the held folder: never by its old name, nor by a name that only the system knows. Neither folder keeps a
-// temporary file, and the settings file of the one made anew is left as it is. The test's name is short, so
-// that the screen shows whole the line that names the moved folder.
+// temporary file, and the settings file of the one made anew is left as it is.
 TEST_F(MovedSettingsFolder, StopNamesWhereTheWorkIs) {
   for (size_t index = 0; index < std::size(kFolderMoves); ++index) {
     const FolderMove& move = kFolderMoves[index];
@@ -219,11 +265,8 @@ TEST_F(MovedSettingsFolder, StopNamesWhereTheWorkIs) {
     const std::string screen = WaitForTheEnd();
 
     const TestFolder moved = home.In("W3");
-    const std::string kept = "The place of this work is kept in " + moved / "vok.ini.";
-    ASSERT_LT(kept.size(), kScreenLineBytes) << kept;
-    EXPECT_TRUE(
-        screen.ends_with(AsOnTheScreen(Filled(move.parting, home) + '\n') + WhatToDo(moved / "vok.ini")))
-        << screen;
+    const std::string said = std::string(move.parting) + "\nExecution halted.\n" + kKept + move.advice + '\n';
+    EXPECT_TRUE(EndsWithWhole(screen, Filled(said, home))) << screen;
     EXPECT_FALSE(Contains(screen, "\\??\\") || Contains(screen, "\\\\?\\")) << screen;
     EXPECT_EQ(moved.Setting("PgenLine"), "2");
     EXPECT_FALSE(HasTemporaryFile(moved));
@@ -301,6 +344,95 @@ TEST_F(MovedSettingsFolder, InsideAWriteLeavesNoTemporaryFileAndRemovesNoOther) 
       }
       EnterFolder(home.path());
     }
+  }
+}
+
+/// The work in X, whose settings file comes to be another one while the second line is tested.
+struct NameLedElsewhere {
+  const char* what;
+  const char* setup;      ///< in the folder that holds X, which holds in.txt and the folders W and W2
+  const char* work_file;  ///< the work's settings file, from there
+  const char* change;
+  /// What the screen says from the stop to its end; "<home>" stands for the folder that holds X, "<A>" and
+  /// "<B>" for names of 70 letters.
+  const char* said;
+};
+
+constexpr NameLedElsewhere kNamesLedElsewhere[] = {
+    {"another folder's vok.ini, at an earlier place",
+     "ln -s ../W/vok.ini X/vok.ini && "
+     "printf 'PgenInputFile=in.txt\\nPgenLine=1\\nWorkDone=0\\n' >W2/vok.ini",
+     "W\\vok.ini", "ln -s ../W2/vok.ini X/new && mv -T X/new X/vok.ini",
+     "The settings file vok.ini leads to <home>\\W2\\vok.ini now, not to <home>\\W\\vok.ini, which this run "
+     "works: the work stops, and the next start takes <home>\\W2\\vok.ini.\n"
+     "Execution halted.\n"
+     "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\W\\vok.ini.\n"
+     "<home>\\W2\\vok.ini holds PgenLine=1 and WorkDone=0: a start by the same command would test lines 1 to "
+     "1 "
+     "again and record their primes a second time.\n"
+     "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit, copy PgenLine=2 and "
+     "WorkDone=0 into <home>\\W2\\vok.ini, and start again.\n"},
+    {"a link to another file of the folder put at vok.ini", "printf 'PgenInputFile=in.txt\\n' >X/other.ini",
+     "X\\vok.ini", "ln -s other.ini X/new && mv -T X/new X/vok.ini",
+     "The settings file vok.ini leads to <home>\\X\\other.ini now, not to <home>\\X\\vok.ini, which this run "
+     "works: the work stops, and the next start takes <home>\\X\\other.ini.\n"
+     "Execution halted.\n"
+     "The file that kept the place of this work, <home>\\X\\vok.ini, is gone: the place was PgenLine=2 and "
+     "WorkDone=0.\n"
+     "Exit, write these two lines into <home>\\X\\other.ini, which the next start takes, and start again.\n"},
+    {"the folder of a route removed", "mkdir X/S && printf 'prime.ini=S\\\\real.ini\\n' >X/vok.ini",
+     "X\\S\\real.ini", "rm -r X/S",
+     "The folder <home>\\X\\S, which held the settings file S\\real.ini that this run works, is no longer "
+     "there: the work stops.\n"
+     "Execution halted.\n"
+     "This work was at PgenLine=2 and WorkDone=0; its settings file <home>\\X\\S\\real.ini is gone with its "
+     "folder.\n"
+     "Put the folder back and choose Test/Continue, or exit, make the folder <home>\\X\\S and in it real.ini "
+     "with this work's settings and these two lines, and start again.\n"},
+    {"a link retargeted between folders of long names",
+     "mkdir <A> <B> && ln -s ../<A>/vok.ini X/vok.ini && "
+     "printf 'PgenInputFile=other.txt\\nPgenLine=5\\nWorkDone=0\\n' ><B>/vok.ini",
+     "<A>\\vok.ini", "ln -s ../<B>/vok.ini X/new && mv -T X/new X/vok.ini",
+     "The settings file vok.ini leads to <home>\\<B>\\vok.ini now, not to <home>\\<A>\\vok.ini, which this "
+     "run works: the work stops, and the next start takes <home>\\<B>\\vok.ini.\n"
+     "Execution halted.\n"
+     "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\<A>\\vok.ini.\n"
+     "<home>\\<B>\\vok.ini holds PgenLine=5 and WorkDone=0 of the input file other.txt.\n"
+     "Make vok.ini lead to <home>\\<A>\\vok.ini again and choose Test/Continue, or exit, copy PgenLine=2 and "
+     "WorkDone=0 into <home>\\<B>\\vok.ini, and start again.\n"},
+};
+
+std::string Replaced(std::string text, std::string_view mark, const std::string& by) {
+  for (size_t at; (at = text.find(mark)) != text.npos;) text.replace(at, mark.size(), by);
+  return text;
+}
+
+// The words at the stop are whole in the window, broken into its lines, and say what became of the file
+// that kept the place; the output and the file that the name leads to now take nothing more.
+TEST_F(MovedSettingsFolder, StopSaysWholeWhatBecameOfTheSettingsFile) {
+  const std::string a(70, 'a'), b = "b" + std::string(69, 'B');
+  for (size_t index = 0; index < std::size(kNamesLedElsewhere); ++index) {
+    const NameLedElsewhere& stop = kNamesLedElsewhere[index];
+    SCOPED_TRACE(stop.what);
+    const TestFolder home(' ' + std::to_string(index));
+    const auto filled = [&](const char* text) {
+      return Replaced(Replaced(Replaced(text, "<A>", a), "<B>", b), "<home>", home.path());
+    };
+    home.RunShell("mkdir W W2 X");
+    const ShellAtEnd unlink(home, "rm -f X/vok.ini X/new");
+    home.RunShell(filled(stop.setup));
+    const TestFolder x = home.In("X");
+    x.Write("in.txt", kCandidates);
+    home.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n", filled(stop.work_file));
+    EnterFolder(x.path());
+    Start();
+    x.WaitForText("results.txt", kInFlight);
+    home.RunShell(filled(stop.change));
+    const std::string now = x.Read("vok.ini");
+    const std::string screen = WaitForTheEnd();
+    EXPECT_TRUE(EndsWithWhole(screen, filled(stop.said))) << screen;
+    EXPECT_EQ(x.Read("vok.ini"), now);
+    EXPECT_EQ(x.Read("out.txt"), std::string(kHeader) + "3 470\r\n");
   }
 }
 
