@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -252,6 +255,42 @@ TEST(Files, AHeldFileClosesItsFolderOnceDropped) {
   for (int i = 0; i < 1'000; ++i) static_cast<void>(HeldFile(folder / "vok.ini"));
   // A few to spare, for what the system may open meanwhile for itself.
   EXPECT_LE(HandleCount(), before + 10);
+}
+
+/// The folder that the system refuses to open, as it would for a user who may not look into it, and whether
+/// it refuses what lies below it too, as for one who may not search it.
+std::string gClosed;
+bool gClosedBelow = true;
+decltype(&CreateFileA) gCreateFile = nullptr;
+
+HANDLE WINAPI RefuseBelowTheClosedFolder(LPCSTR name, DWORD access, DWORD share,
+                                         LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                         HANDLE model) {
+  if (name == gClosed || (gClosedBelow && std::string_view(name).starts_with(gClosed + '\\'))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return gCreateFile(name, access, share, security, disposition, flags, model);
+}
+
+// Where the system refuses to open a folder on the way, whether the name still leads to the file cannot be
+// told, and the folder that refuses is named; elsewhere the look goes on as before.
+TEST(Files, AHeldFileCannotBeReachedThroughAFolderThatRefusesToOpen) {
+  const TestFolder folder;
+  std::filesystem::create_directories(folder / "P\\Q");
+  const HeldFile held(folder / "P\\Q\\real.ini");
+  gCreateFile = &CreateFileA;
+  for (const auto& [closed, below] : {std::pair{"P", true}, {"P\\Q", true}, {"P\\Q", false}}) {
+    SCOPED_TRACE(std::string(closed) + (below ? " and below it" : ""));
+    gClosed = folder / closed;
+    gClosedBelow = below;
+    const Substitute refuse(&CreateFileA, RefuseBelowTheClosedFolder);
+    const Reaching reaching = held.ReachedBy(folder / "P\\Q\\real.ini");
+    EXPECT_EQ(reaching.reach, Reach::kUnknown);
+    EXPECT_EQ(reaching.closed_folder, gClosed);
+    EXPECT_EQ(held.ReachedBy(folder / "other.ini").reach, Reach::kElsewhere);
+  }
+  EXPECT_EQ(held.ReachedBy(folder / "P\\Q\\real.ini").reach, Reach::kReached);
 }
 
 using SettingsFile = Shell;

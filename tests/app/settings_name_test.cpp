@@ -436,6 +436,54 @@ TEST_F(MovedSettingsFolder, StopSaysWholeWhatBecameOfTheSettingsFile) {
   }
 }
 
+/// The folder that the system refuses to open, with all that lies below it, as it would for a user who may
+/// not search it.
+std::string gClosed;
+
+HANDLE WINAPI RefuseBelowTheClosedFolder(LPCSTR name, DWORD access, DWORD share,
+                                         LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                         HANDLE model) {
+  if (name == gClosed || std::string_view(name).starts_with(gClosed + '\\')) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return gCreateFile(name, access, share, security, disposition, flags, model);
+}
+
+// The settings file, by the route P\real.ini, lies in a folder that this user comes to lose the right to
+// search: the stop names that folder, and once the right is back, Continue goes on to the end.
+TEST_F(MovedSettingsFolder, AFolderOnTheWayThatCannotBeSearchedIsNamedAndContinueGoesOnOnceItCan) {
+  folder.RunShell("mkdir P");
+  folder.Write("in.txt", kCandidates);
+  folder.WriteSettings("prime.ini=P\\real.ini\n");
+  folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n", "P\\real.ini");
+  EnterFolder(folder.path());
+  Start();
+  folder.WaitForText("results.txt", kInFlight);
+  std::string screen;
+  {
+    gCreateFile = &CreateFileA;
+    gClosed = folder / "P";
+    const Substitute refuse(&CreateFileA, RefuseBelowTheClosedFolder);
+    screen = WaitForTheEnd();
+  }
+  const std::string closed = folder / "P", works = folder / "P\\real.ini";
+  EXPECT_TRUE(EndsWithWhole(
+      screen,
+      "Cannot look where the settings file P\\real.ini leads now, for this user may not search the folder " +
+          closed + " on the way: it cannot be told whether the name still leads to " + works +
+          ", which this run works, and the work stops.\nExecution halted.\nThe place of this work, "
+          "PgenLine=2 and WorkDone=0, is kept in " +
+          works + ".\nGive this user back the right to search " + closed +
+          " and choose Test/Continue, or exit and start again once it has it.\n"))
+      << screen;
+  screen = Continue();
+  EXPECT_TRUE(screen.ends_with("Choose Test / Input Data to test more numbers.\n")) << screen;
+  EXPECT_EQ(CountOf(screen, kSecondVerdict), 1) << screen;
+  EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 470\r\n3 155930\r\n3 827\r\n") << screen;
+  EXPECT_EQ(folder.Setting("WorkDone", "P\\real.ini"), "1");
+}
+
 // X/vok.ini leads to W's, and W is moved to W3 while the real program works, a new W made with a copy of its
 // settings: the copy gets nothing, and W3's file keeps the place of the last line done, also after the exit.
 TEST(SettingsNameOfTheProgram, TheFolderOfALinkedSettingsFileMovedAndMadeAnewGetsNothing) {
