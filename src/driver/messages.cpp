@@ -65,4 +65,9 @@ void RecordFailure(std::string_view text) {
   AppendToResults(text);
 }
 
+void RecordFailureInScreenLines(std::string_view text) {
+  ReportFailure(InScreenLines(text));
+  AppendToResults(text);
+}
+
 }  // namespace vok

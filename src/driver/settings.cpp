@@ -573,8 +573,8 @@ class LockedStore {
   /// kept changing is said so once, until a write succeeds.
   bool KeepUnwritten(SettingsFileRecord& record, Unsettled why) {
     if (why == Unsettled::kKeptChanging && !std::exchange(record.told_changing, true)) {
-      messages_ += Format("%s %s; its changes are kept in memory until it holds still.\n",
-                          record.name.c_str(), kKeptChangingText);
+      messages_ += InScreenLines(Format("%s %s; its changes are kept in memory until it holds still.\n",
+                                        record.name.c_str(), kKeptChangingText));
     }
     record.unsettled = why;
     record.pending = true;

@@ -165,7 +165,7 @@ void ForgetSavesOfPlacesKept() {
 
 void ReportUnwrittenSettings() {
   if (const std::string message = UnwrittenSettingsChanges(gSettingsFileName); !message.empty())
-    RecordFailure(message);
+    RecordFailureInScreenLines(message);
 }
 
 unsigned WorkerThreadProc(void*) {

@@ -5,6 +5,7 @@
 #include "driver/control.h"
 #include "driver/harness.h"
 #include "driver/messages.h"
+#include "driver/text.h"
 #include "driver/work_file.h"
 
 namespace vok::test {
@@ -51,7 +52,8 @@ TEST_F(FileRoles, NoFileOfTheWorkMayBeAnotherOrASaveFileAndTheWorkWaits) {
     gStopRequested = true;
     TestWorkFile();
     const std::string name = c.settings[0] == 'P' && c.settings[4] == 'I' ? "./vok.ini" : "in.txt";
-    EXPECT_EQ(world.screen, Format("Cannot test the input file %s: %s.\n", name.c_str(), c.why.c_str()));
+    EXPECT_EQ(world.screen,
+              InScreenLines(Format("Cannot test the input file %s: %s.\n", name.c_str(), c.why.c_str())));
     EXPECT_EQ(Stored("WorkDone"), "0") << c.why;
     EXPECT_EQ(Read("in.txt"), input) << c.why;
     EXPECT_FALSE(std::filesystem::exists("z1170564")) << c.why;

@@ -769,6 +769,34 @@ TEST_F(Settings, ANameThatLeadsElsewhereJustBeforeTheRenameStopsTheWrite) {
   }
 }
 
+// The folder of a linked file is moved while the file is written, once the new file is at its temporary name:
+// the link leads nowhere now, and the write stops. The first temporary name is taken by a file that the user
+// keeps, so the write had its own name further on: that one is removed from the folder where it is now, and
+// the user's file stays as it was.
+TEST_F(Settings, AWriteStoppedByAMovedFolderRemovesItsOwnTemporaryFileAndNoOther) {
+  const std::string name = "X/" + kFile;
+  for (const char* folder : {"W", "X"}) std::filesystem::create_directory(folder);
+  Write("W/" + kFile, "A=1\n");
+  Write("W/" + kFile + ".tmp", "the user's");
+  std::filesystem::create_symlink("../W/" + kFile, name);
+  EXPECT_EQ(SettingGetString(name, "A"), "1");
+  bool moved = false;
+  {
+    const AfterEachFstat move([&](int descriptor) {
+      if (moved || !NameOf(descriptor).ends_with(SettingsTemporary(kFile))) return;
+      moved = true;
+      std::filesystem::rename("W", "W3");
+    });
+    EXPECT_FALSE(SettingSetInt(name, "A", 2));
+  }
+  ASSERT_TRUE(moved) << "the write went by no temporary file of its own";
+  EXPECT_EQ(Read("W3/" + kFile), "A=1\n");
+  EXPECT_EQ(Read("W3/" + kFile + ".tmp"), "the user's");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator("W3")) left.push_back(entry.path().filename());
+  EXPECT_THAT(left, UnorderedElementsAre(kFile, kFile + ".tmp"));
+}
+
 // A link to another file of the same folder put at the name parts it from its file, and a change made then
 // is kept in memory only. Once the plain file is put back, the name leads to its file again: the lines are
 // taken afresh from that file, with the change made anew on them, and none of the other file's lines stay.

@@ -1,9 +1,15 @@
 #include "driver/worker.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
 #include "driver/control.h"
 #include "driver/harness.h"
+#include "driver/number.h"
 #include "driver/priority.h"
 #include "driver/run_settings.h"
+#include "driver/text.h"
 #include "support/failing_allocation.h"
 
 namespace vok::test {
@@ -56,6 +62,94 @@ TEST_F(Worker, AStopBeforeTheThreadRunsIsNotLost) {
     EXPECT_EQ(world.icons, "working idle ");
     EXPECT_EQ(world.titles.back(), "IDLE");
     EXPECT_FALSE(gWorkerRunning || gStopRequested);
+  }
+}
+
+/// Makes `name` a link to `target` in one step, as `ln -sfn` does.
+void Relink(const std::string& target, const std::string& name) {
+  std::filesystem::create_symlink(target, name + ".new");
+  std::filesystem::rename(name + ".new", name);
+}
+
+// The settings name, a link to W/vok.ini, comes to lead elsewhere while the fourth line is tested. The
+// program that goes on running gives the work's place by its lines after "Execution halted.", and what to do
+// before Test/Continue or the next start, in lines that its window keeps.
+TEST_F(Worker, AfterAStopForTheSettingsNameTheRunningProgramSaysWhatToDoBeforeContinueOrTheNextStart) {
+  const std::string here = std::filesystem::current_path().string();
+  const std::string work = "Priority=9\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n" + kCommonSettings;
+  const struct {
+    const char* what;
+    std::string other;  ///< W2/vok.ini, if there is one
+    std::function<void()> change;
+    std::string told;
+  } kCases[] = {
+      {"a link moved to a settings file with an earlier place", work + "PgenLine=2\nWorkDone=0\n",
+       [] { Relink("W2/vok.ini", "vok.ini"); },
+       "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.\n" + here +
+           "/W2/vok.ini holds PgenLine=2 and WorkDone=0: a start by the same command would test lines 2 to 3 "
+           "again and record their primes a second time.\nMake vok.ini lead to " +
+           here + "/W/vok.ini again and choose Test/Continue, or exit, copy PgenLine=4 and WorkDone=0 into " +
+           here + "/W2/vok.ini, and start again.\n"},
+      {"a link moved to a settings file of another input file",
+       "PgenInputFile=other.txt\nPgenLine=4\nWorkDone=0\n", [] { Relink("W2/vok.ini", "vok.ini"); },
+       "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.\n" + here +
+           "/W2/vok.ini holds PgenLine=4 and WorkDone=0 of the input file other.txt.\nMake vok.ini lead to " +
+           here + "/W/vok.ini again and choose Test/Continue, or exit, copy PgenLine=4 and WorkDone=0 into " +
+           here + "/W2/vok.ini, and start again.\n"},
+      {"a link moved to a settings file at the same place", work + "PgenLine=4\nWorkDone=0\n",
+       [] { Relink("W2/vok.ini", "vok.ini"); },
+       "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.\n" + here +
+           "/W2/vok.ini holds PgenLine=4 and WorkDone=0, the same place.\nMake vok.ini lead to " + here +
+           "/W/vok.ini again and choose Test/Continue, or exit, copy PgenLine=4 and WorkDone=0 into " + here +
+           "/W2/vok.ini, and start again.\n"},
+      {"the held file replaced by a link to a file of its folder", "",
+       [&] {
+         Write("W/other.ini", work);
+         Relink("other.ini", "W/vok.ini");
+       },
+       "The file that kept the place of this work, " + here +
+           "/W/vok.ini, is gone: the place was PgenLine=4 and WorkDone=0.\nExit, write these two lines "
+           "into " +
+           here + "/W/other.ini, which the next start takes, and start again.\n"},
+      {"the held file replaced by a link that leads nowhere", "", [] { Relink("gone.ini", "W/vok.ini"); },
+       "The file that kept the place of this work, " + here +
+           "/W/vok.ini, is gone: the place was PgenLine=4 and WorkDone=0.\nExit, make " + here +
+           "/W/gone.ini with this work's settings and these two lines, and start again.\n"},
+      {"the held folder removed", "", [] { std::filesystem::remove_all("W"); },
+       "This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
+           "/W/vok.ini is gone with its folder.\nPut the folder back and choose Test/Continue, or exit, make "
+           "the "
+           "folder " +
+           here +
+           "/W and in it vok.ini with this work's settings and these two lines, and start "
+           "again.\n"},
+      {"the held folder moved", "", [] { std::filesystem::rename("W", "W3"); },
+       "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here +
+           "/W3/vok.ini.\nMake vok.ini "
+           "lead to " +
+           here +
+           "/W3/vok.ini again and choose Test/Continue, or exit and start again once it "
+           "does.\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const char* folder : {"W", "W2", "W3"}) std::filesystem::remove_all(folder);
+    std::filesystem::remove("vok.ini");
+    std::filesystem::create_directory("W");
+    Write("in.txt", "1000:P:1:2\n3 400\n3 408\n3 410\n3 2000\n");
+    Write("W/vok.ini", work + "WorkDone=0\n");
+    if (!c.other.empty()) {
+      std::filesystem::create_directory("W2");
+      Write("W2/vok.ini", c.other);
+    }
+    std::filesystem::create_symlink("W/vok.ini", "vok.ini");
+    Restart();
+    world.in_squaring = [&](std::uint32_t bit) {
+      if (gTestBits > 1000 && bit == 100) c.change();
+    };
+    RunWorker();
+    EXPECT_THAT(world.screen, EndsWith("Execution halted.\n" + InScreenLines(c.told)));
+    for (const std::string& line : Lines(world.screen)) EXPECT_LE(line.size(), 127u) << line;
   }
 }
 
@@ -140,7 +234,10 @@ TEST_F(Worker, AfterAnyFailedAllocationTheNextRunFinishesTheWork) {
     FailingAllocation failure(n);
     EXPECT_NO_THROW(RunWorker()) << "allocation " << n;
     if (!failure.stop()) break;
-    EXPECT_THAT(world.screen, HasSubstr("out of memory (error 1005).\n")) << "allocation " << n;
+    // The message may be broken into lines anywhere before its end.
+    std::string joined = world.screen;
+    std::ranges::replace(joined, '\n', ' ');
+    EXPECT_THAT(joined, HasSubstr("out of memory (error 1005). ")) << "allocation " << n;
     EXPECT_FALSE(gWorkerRunning);
 
     Restart();

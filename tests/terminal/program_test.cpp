@@ -617,6 +617,24 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
        "chmod 755 P",
        kPrimesOfTheFourth,
        true},
+      {"a link moved into a folder that may not be searched, on a way back to the file",
+       "W/vok.ini",
+       [&] {
+         linked("W")();
+         std::filesystem::create_directories("P/Q");
+         std::filesystem::create_symlink("../../W/vok.ini", "P/Q/other.ini");
+       },
+       "ln -s ../P/Q/other.ini X/new && mv -T X/new X/vok.ini && chmod 0 P",
+       {"Cannot look where the settings file vok.ini leads now, for this user may not search the folder " +
+            here + "/P on the way: it cannot be told whether the name still leads to " + here +
+            "/W/vok.ini, which this run works, and the work stops.",
+        "Execution halted.",
+        "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.",
+        "Before the next start, give this user back the right to search " + here + "/P."},
+       "",
+       "chmod 755 P",
+       kPrimesOfTheFourth,
+       true},
       {"a route's folder removed",
        "X/S/real.ini",
        [] { WriteSettled("X/vok.ini", "prime.ini=S/real.ini\n" + kCommonSettings); },

@@ -92,8 +92,8 @@ Cut CutOpenFile(std::FILE* file, std::int64_t size) {
 
 namespace {
 
-/// Whether a look failed because the name, or a folder on its way, is not there: that ends a way, and looks
-/// at nothing that cannot be looked at.
+/// Whether a look failed because the name, or a folder on its way, is not there: that ends the way, which
+/// was followed as far as it goes.
 bool IsNotThere(const std::error_code& failure) {
   return failure == std::errc::no_such_file_or_directory || failure == std::errc::not_a_directory;
 }
