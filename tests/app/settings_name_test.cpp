@@ -449,6 +449,31 @@ TEST_F(MovedSettingsFolder, AFolderOnTheWayThatCannotBeSearchedIsNamedAndContinu
   EXPECT_EQ(folder.Setting("WorkDone", "P\\real.ini"), "1");
 }
 
+// The folder of the route S\real.ini is taken away while the second line is tested, where the system names
+// it no more: the stop says that the file is gone with its folder, and once the folder is put back, Continue
+// goes on from that line to the end.
+TEST_F(MovedSettingsFolder, ARoutesFolderPutBackGoesOnWithContinue) {
+  folder.RunShell("mkdir S away");
+  folder.Write("in.txt", kCandidates);
+  folder.WriteSettings("prime.ini=S\\real.ini\n");
+  folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n", "S\\real.ini");
+  EnterFolder(folder.path());
+  Start();
+  folder.WaitForText("results.txt", kInFlight);
+  folder.RunShell("mv S away/");
+  std::string screen = WaitForTheEnd();
+  EXPECT_TRUE(ShowsWhole(screen, "This work was at PgenLine=2 and WorkDone=0; its settings file " +
+                                     folder / "S\\real.ini" +
+                                     " is gone with its folder.\nPut the folder back"))
+      << screen;
+  folder.RunShell("mv away/S .");
+  screen = Continue();
+  EXPECT_TRUE(screen.ends_with("Choose Test / Input Data to test more numbers.\n")) << screen;
+  EXPECT_EQ(CountOf(screen, kSecondVerdict), 1) << screen;
+  EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 470\r\n3 155930\r\n3 827\r\n") << screen;
+  EXPECT_EQ(folder.Setting("WorkDone", "S\\real.ini"), "1");
+}
+
 // X/vok.ini leads to W's, and W is moved to W3 while the real program works, a new W made with a copy of its
 // settings: the copy gets nothing, and W3's file keeps the place of the last line done, also after the exit.
 TEST(SettingsNameOfTheProgram, TheFolderOfALinkedSettingsFileMovedAndMadeAnewGetsNothing) {
@@ -500,6 +525,41 @@ TEST(SettingsNameOfTheProgram, AWorkingFolderMovedWhileItsPlaceIsWrittenKeepsNoT
     const TestFolder moved = home.In("W3");
     EXPECT_FALSE(HasTemporaryFile(moved));
     EXPECT_LT(std::atoi(moved.Setting("PgenLine").c_str()), 2'000);
+  }
+}
+
+// The working folder of `vok.exe -W W` renamed to W3 while the second line is tested, and the advice at the
+// stop taken: renamed back, Test / Continue goes on from that line to the end; or, after an exit, a start
+// with -W at its new name does. Each prime is recorded once.
+TEST(SettingsNameOfTheProgram, AWorkingFolderRenamedGoesOnOnceRenamedBackOrStartedByItsNewName) {
+  for (const bool back : {true, false}) {
+    SCOPED_TRACE(back ? "renamed back" : "started by its new name");
+    const TestFolder home(back ? " back" : " new");
+    home.RunShell("mkdir W");
+    const TestFolder work = home.In("W"), moved = home.In("W3");
+    work.Write("in.txt", kCandidates);
+    work.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n");
+    Program program(home, "-W \"" + work.path() + '"');
+    work.WaitForText("results.txt", kInFlight);
+    home.RunShell("mv W W3");
+    program.WaitUntilIdle();
+    EXPECT_EQ(moved.Setting("PgenLine"), "2");
+    if (back) {
+      home.RunShell("mv W3 W");
+      Send(program.Window(), WM_COMMAND, ID_CONTINUE);
+      program.WaitUntilIdle();
+      EXPECT_EQ(program.Exit(), 0u);
+    } else {
+      EXPECT_EQ(program.Exit(), 0u);
+      Program again(home, "-W \"" + moved.path() + '"');
+      again.WaitUntilIdle();
+      EXPECT_EQ(again.Exit(), 0u);
+    }
+    const TestFolder done = back ? work : moved;
+    EXPECT_EQ(done.Read("out.txt"), std::string(kHeader) + "3 470\r\n3 155930\r\n3 827\r\n");
+    EXPECT_EQ(done.Setting("PgenLine"), "4");
+    EXPECT_EQ(done.Setting("WorkDone"), "1");
+    EXPECT_FALSE(HasTemporaryFile(done));
   }
 }
 

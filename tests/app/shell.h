@@ -22,41 +22,6 @@
 
 namespace vok::test {
 
-/// Where the screen's lines, from `line` on, show the whole text: each break between two lines stands for a
-/// space of the text or falls inside a word, and nothing is cut or lost. Where the lines end; npos if they
-/// show something else.
-inline size_t EndOfText(const std::string& screen, size_t line, const std::string& text) {
-  size_t at = line, i = 0;
-  while (i < text.size() && at < screen.size()) {
-    if (screen[at] == text[i] || (screen[at] == '\n' && text[i] == ' ')) {
-      ++at, ++i;
-    } else if (screen[at] == '\n' && text[i] != '\n') {
-      ++at;
-    } else {
-      return std::string::npos;
-    }
-  }
-  return i == text.size() ? at : std::string::npos;
-}
-
-/// Whether some of the screen's lines show the whole text.
-inline bool ShowsWhole(const std::string& screen, const std::string& text) {
-  for (size_t line = 0; line < screen.size(); line = screen.find('\n', line) + 1) {
-    if (EndOfText(screen, line, text) != std::string::npos) return true;
-    if (screen.find('\n', line) == std::string::npos) break;
-  }
-  return false;
-}
-
-/// Whether the screen's last lines show the whole text.
-inline bool EndsWithWhole(const std::string& screen, const std::string& text) {
-  for (size_t line = 0; line < screen.size(); line = screen.find('\n', line) + 1) {
-    if (EndOfText(screen, line, text) == screen.size()) return true;
-    if (screen.find('\n', line) == std::string::npos) break;
-  }
-  return false;
-}
-
 class Shell : public testing::Test {
  protected:
   Shell() {
