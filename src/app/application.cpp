@@ -85,10 +85,13 @@ std::optional<int> ClaimSettings(HWND window) {
   // keeps it out where another process holds it.
   const std::optional<FolderIdentity> folder = IdentifyFolder(place.folder);
   if (!folder && !one_number) {
-    // A name too long to be opened is one that the lock would refuse too, and is told as the lock tells it.
-    const bool too_long = GetLastError() == ERROR_FILENAME_EXCED_RANGE;
-    ShowRefusal(too_long ? *ClaimRefusal({FolderLock::kNameTooLong, place, one_number})
-                         : CannotLockFolder(place.folder, "it cannot be opened."));
+    // A name too long to be opened is one that the lock would refuse too, and is told as the lock tells it;
+    // so is a folder that is not there, which the user has to make.
+    const DWORD error = GetLastError();
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    ShowRefusal(error == ERROR_FILENAME_EXCED_RANGE
+                    ? *ClaimRefusal({FolderLock::kNameTooLong, place, one_number})
+                    : CannotLockFolder(place.folder, missing ? "it is not there." : "it cannot be opened."));
     return kExitFailure;
   }
   if (folder) gInstanceHash = InstanceHash(*folder, place.name);

@@ -1,5 +1,4 @@
 // The registration for a start at boot on systems, and with failures, that Wine does not offer.
-#include <sstream>
 #include <string>
 
 #include "app/paths.h"
@@ -44,18 +43,10 @@ std::string Capitals(std::string text) {
   return text;
 }
 
-/// The lines of a text as the screen keeps them, each cut to the length of a screen line: the program's path,
-/// which depends on where the tree stands, may be longer.
-std::string AsOnTheScreen(const std::string& text) {
-  std::string shown, line;
-  for (std::istringstream lines(text); std::getline(lines, line);)
-    shown += line.substr(0, kScreenLineBytes - 1) + '\n';
-  return shown;
-}
-
 // A copy works in its own folder, so any program file there is this copy's.
 TEST_F(StartAtBoot, OnlyARegistrationThatStartsAProgramInThisFolderIsRemoved) {
-  const std::string self = ProgramPath(), elsewhere = folder / "app_tests.exe";
+  // Another copy's path, longer than a line of the screen, is broken into lines that the screen keeps.
+  const std::string self = ProgramPath(), elsewhere = folder / (std::string(120, 'x') + "\\app_tests.exe");
   const std::string odd_but_this = ProgramFolder() + "run\\..\\" + self.substr(self.rfind('\\') + 1);
   const struct {
     std::string command;
@@ -75,10 +66,10 @@ TEST_F(StartAtBoot, OnlyARegistrationThatStartsAProgramInThisFolderIsRemoved) {
     gStartAtBoot = false;
     RegisterStartAtBoot();
     const std::string told =
-        program.empty() ? "nothing\n"
+        program.empty() ? ""
                         : "The " + registration +
                               " is left in place, since it starts another copy of VOK:\n" + program + '\n';
-    EXPECT_EQ(LastLines(program.empty() ? 1 : 2), AsOnTheScreen(told));
+    EXPECT_TRUE(EndsWithWhole(LastLines(5), "nothing\n" + told)) << LastLines(5);
   };
 
   const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);

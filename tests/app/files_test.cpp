@@ -4,8 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <io.h>
+#include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/paths.h"
 #include "app/program.h"
@@ -202,6 +211,86 @@ TEST(Files, OnlyAFileMissingFromAFolderThatIsThereIsGone) {
   EXPECT_TRUE(HasFolder("in.txt"));
   EXPECT_FALSE(HasFolder(folder / "later\\in.txt"));
   EXPECT_FALSE(HasFolder("Q:\\in.txt"));
+}
+
+/// The handles that this process holds open. Wine counts none for GetProcessHandleCount, but lists them
+/// among the system's.
+DWORD HandleCount() {
+  DWORD count = 0;
+  if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return count;
+  struct Handle {
+    ULONG process;
+    BYTE type, flags;
+    USHORT value;
+    void* object;
+    ACCESS_MASK access;
+  };
+  struct Handles {
+    ULONG count;
+    Handle handles[1];
+  };
+  constexpr auto kSystemHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(16);
+  std::vector<std::byte> room(std::size_t{1} << 24);
+  if (!NT_SUCCESS(NtQuerySystemInformation(kSystemHandleInformation, room.data(),
+                                           static_cast<ULONG>(room.size()), nullptr)))
+    return 0;
+  const auto& list = *reinterpret_cast<const Handles*>(room.data());
+  const std::span handles(list.handles, list.count);
+  return static_cast<DWORD>(std::ranges::count(handles, GetCurrentProcessId(), &Handle::process));
+}
+
+// Each held file holds its folder open, until it is dropped: a work whose settings file is taken afresh again
+// and again must not run out of handles.
+TEST(Files, AHeldFileClosesItsFolderOnceDropped) {
+  const TestFolder folder;
+  const DWORD before = HandleCount();
+  ASSERT_GT(before, 0u);
+  {
+    std::vector<HeldFile> held;
+    for (int i = 0; i < 1'000; ++i) held.emplace_back(folder / "vok.ini");
+    HeldFile moved = std::move(held.back());
+    moved = std::move(held.front());
+    held.clear();
+  }
+  for (int i = 0; i < 1'000; ++i) static_cast<void>(HeldFile(folder / "vok.ini"));
+  // A few to spare, for what the system may open meanwhile for itself.
+  EXPECT_LE(HandleCount(), before + 10);
+}
+
+/// The folder that the system refuses to open, as it would for a user who may not look into it, and whether
+/// it refuses what lies below it too, as for one who may not search it.
+std::string gClosed;
+bool gClosedBelow = true;
+decltype(&CreateFileA) gCreateFile = nullptr;
+
+HANDLE WINAPI RefuseBelowTheClosedFolder(LPCSTR name, DWORD access, DWORD share,
+                                         LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                         HANDLE model) {
+  if (name == gClosed || (gClosedBelow && std::string_view(name).starts_with(gClosed + '\\'))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return gCreateFile(name, access, share, security, disposition, flags, model);
+}
+
+// Where the system refuses to open a folder on the way, whether the name still leads to the file cannot be
+// told, and the folder that refuses is named; elsewhere the look goes on as before.
+TEST(Files, AHeldFileCannotBeReachedThroughAFolderThatRefusesToOpen) {
+  const TestFolder folder;
+  std::filesystem::create_directories(folder / "P\\Q");
+  const HeldFile held(folder / "P\\Q\\real.ini");
+  gCreateFile = &CreateFileA;
+  for (const auto& [closed, below] : {std::pair{"P", true}, {"P\\Q", true}, {"P\\Q", false}}) {
+    SCOPED_TRACE(std::string(closed) + (below ? " and below it" : ""));
+    gClosed = folder / closed;
+    gClosedBelow = below;
+    const Substitute refuse(&CreateFileA, RefuseBelowTheClosedFolder);
+    const Reaching reaching = held.ReachedBy(folder / "P\\Q\\real.ini");
+    EXPECT_EQ(reaching.reach, Reach::kUnknown);
+    EXPECT_EQ(reaching.closed_folder, gClosed);
+    EXPECT_EQ(held.ReachedBy(folder / "other.ini").reach, Reach::kElsewhere);
+  }
+  EXPECT_EQ(held.ReachedBy(folder / "P\\Q\\real.ini").reach, Reach::kReached);
 }
 
 using SettingsFile = Shell;

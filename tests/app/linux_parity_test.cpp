@@ -130,7 +130,7 @@ TEST(LinuxParity, TheTwoProgramsNeverWorkOneFolderAtOnce) {
     LinuxProgram second(folder);
     folder.WaitForText("screen.txt", "\n");
     EXPECT_EQ(second.Stop(), "1.\n");
-    EXPECT_PRED2(Contains, folder.Read("screen.txt"), in_use);
+    EXPECT_PRED2(ShowsWhole, folder.Read("screen.txt"), in_use);
     EXPECT_EQ(windows.Exit(), 0u);
   }
   LinuxProgram first(folder);
@@ -163,7 +163,7 @@ TEST(LinuxParity, TheTwoProgramsNeverWorkOneSettingsFileAtOnceByAnyRoute) {
     LinuxProgram second(folder, "-A1");
     folder.WaitForText("screen.txt", "\n");
     EXPECT_EQ(second.Stop(), "1.\n");
-    EXPECT_PRED2(Contains, folder.Read("screen.txt"), in_use);
+    EXPECT_PRED2(ShowsWhole, folder.Read("screen.txt"), in_use);
     EXPECT_EQ(windows.Exit(), 0u);
   }
 
@@ -209,7 +209,7 @@ TEST(LinuxParity, TheTwoProgramsNeverWorkOneSettingsFileAtOnceByAnyRoute) {
       LinuxProgram second(folder, linux_arguments);
       folder.WaitForText("screen.txt", "\n");
       EXPECT_EQ(second.Stop(), "1.\n");
-      EXPECT_PRED2(Contains, folder.Read("screen.txt"), in_use);
+      EXPECT_PRED2(ShowsWhole, folder.Read("screen.txt"), in_use);
       EXPECT_EQ(windows.Exit(), 0u);
     }
   }

@@ -26,6 +26,19 @@ void RunBesideWine(const TestFolder& folder, const std::string& commands) {
       "unshare -m sh -e beside.sh\nstatus=$?\nwineserver -k; wineserver -w\ntest $status = 0");
 }
 
+// The folder of a route to the settings file has been removed: the start says that it is not there, which is
+// what the user has to make, and makes nothing.
+TEST(LockFile, TheFolderOfARouteThatIsNotThereIsSaidSo) {
+  const TestFolder folder;
+  folder.WriteSettings("prime.ini=S\\real.ini\n");
+  Program program(folder);
+  std::string refusal;
+  ASSERT_NO_THROW(refusal = program.CloseMessageBox());
+  EXPECT_EQ(refusal, "Cannot lock the folder \"" + folder / "S" + "\": it is not there.");
+  EXPECT_EQ(program.WaitForExitCode(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "S"));
+}
+
 TEST(LockFile, WhatIsNoPlainFileIsRefusedAndLeftAsItWas) {
   const TestFolder folder, elsewhere(" elsewhere");
   folder.WriteSettings("");

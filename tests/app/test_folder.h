@@ -1,6 +1,7 @@
 // A fresh folder for each test, and waiting with a time limit.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -16,6 +17,40 @@ inline constexpr unsigned kTimeLimitMs = 120'000;
 void WaitUntil(const std::string& what, const std::function<bool()>& condition);
 
 bool Contains(const std::string& text, const std::string& part);
+
+/// Where the screen's lines, from `from` on, show the whole text: each break between two lines stands for a
+/// space of the text or falls inside a word, and nothing is cut or lost. Where the lines end; npos if they
+/// show something else.
+inline size_t EndOfText(const std::string& screen, size_t from, const std::string& text) {
+  size_t at = from, i = 0;
+  while (i < text.size() && at < screen.size()) {
+    if (screen[at] == text[i] || (screen[at] == '\n' && text[i] == ' ')) {
+      ++at, ++i;
+    } else if (screen[at] == '\n' && text[i] != '\n') {
+      ++at;
+    } else {
+      return std::string::npos;
+    }
+  }
+  return i == text.size() ? at : std::string::npos;
+}
+
+/// Whether the screen shows the whole text somewhere, broken into lines or not.
+inline bool ShowsWhole(const std::string& screen, const std::string& text) {
+  for (size_t at = 0; at < screen.size(); ++at) {
+    if (EndOfText(screen, at, text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+/// Whether the screen's last lines show the whole text.
+inline bool EndsWithWhole(const std::string& screen, const std::string& text) {
+  for (size_t line = 0; line < screen.size(); line = screen.find('\n', line) + 1) {
+    if (EndOfText(screen, line, text) == screen.size()) return true;
+    if (screen.find('\n', line) == std::string::npos) break;
+  }
+  return false;
+}
 
 class TestFolder {
  public:

@@ -260,14 +260,22 @@ bool HasFolder(const std::string& name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string WhereLinksLead(const std::string& name) {
+namespace {
+
+/// Where the links at the end of the name lead, as `WhereLinksLead` gives it, and the reason why the name
+/// could not be opened, if it could not.
+std::pair<std::string, DWORD> LeadAndError(const std::string& name) {
   const std::string full = FullName(name);
   const HANDLE handle = OpenToAsk(full);
-  if (handle == INVALID_HANDLE_VALUE) return full;
+  if (handle == INVALID_HANDLE_VALUE) return {full, GetLastError()};
   const std::string final_name = FinalName(handle);
   CloseHandle(handle);
-  return final_name.empty() ? full : final_name;
+  return {final_name.empty() ? full : final_name, ERROR_SUCCESS};
 }
+
+}  // namespace
+
+std::string WhereLinksLead(const std::string& name) { return LeadAndError(name).first; }
 
 std::string ResolvedName(const std::string& name) {
   const std::string target = WhereLinksLead(name);
@@ -327,11 +335,45 @@ HeldFile::HeldFile(const std::string& name) {
   identified_ = true;
 }
 
+namespace {
+
+/// The first folder on the way to the file of this full name that the system refuses to open for want of
+/// rights, so that what lies beyond it cannot be seen; empty if none is.
+std::string ClosedFolderOnTheWay(const std::string& full_name) {
+  // The way begins past the drive, "C:\", or past the share, "\\server\share\".
+  std::size_t at = full_name.starts_with("\\\\") ? full_name.find('\\', full_name.find('\\', 2) + 1)
+                                                 : full_name.find_first_of("\\/");
+  while (at != std::string::npos && (at = full_name.find_first_of("\\/", at + 1)) != std::string::npos) {
+    const std::string folder = full_name.substr(0, at);
+    const HANDLE handle = OpenToAsk(folder);
+    if (handle != INVALID_HANDLE_VALUE) {
+      CloseHandle(handle);
+    } else if (GetLastError() == ERROR_ACCESS_DENIED) {
+      return folder;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
 Reaching HeldFile::ReachedBy(const std::string& name) const {
   // A folder that was not there is known by its name alone.
   if (!identified_) return {IsSameName(ResolvedName(name), name_) ? Reach::kReached : Reach::kElsewhere};
-  const auto [folder, last_name] = FolderAndLastName(WhereLinksLead(name));
-  const std::optional<FileIdentity> identity = IdentityOf(folder);
+  // Windows lets a user pass through a folder on the way that it may not look into, so a way refused is
+  // seldom seen: where the system refuses to open the name or its folder for want of rights, the folder that
+  // refuses is looked for. Under Wine a link on the way is followed by the system below it, out of sight:
+  // a folder that refuses beyond a link is not found, and the look then says only that it cannot tell.
+  const auto [target, error] = LeadAndError(name);
+  if (error == ERROR_ACCESS_DENIED) return {Reach::kUnknown, ClosedFolderOnTheWay(target)};
+  const auto [folder, last_name] = FolderAndLastName(target);
+  const HANDLE handle = OpenToAsk(folder);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_ACCESS_DENIED ? Reaching(Reach::kUnknown, ClosedFolderOnTheWay(target))
+                                                 : Reaching(Reach::kElsewhere);
+  }
+  const std::optional<FileIdentity> identity = IdentityOf(handle);
+  CloseHandle(handle);
   return {IsSameName(last_name, last_name_) && identity && Packed(*identity) == std::pair(volume_, index_)
               ? Reach::kReached
               : Reach::kElsewhere};
@@ -370,8 +412,15 @@ std::string HeldFile::PresentName() const {
   // Windows gives a folder that was moved its new name. Wine goes on giving it the name that it had, which by
   // then leads to a folder made anew there, or to none; so the folder is looked for where a rename leaves it,
   // beside that name, by its identity. One that is found nowhere has been moved further, or removed.
+  // One that this user may not open by its name cannot be told by its identity, and keeps the name that the
+  // system gives it.
+  const auto is_refused = [](const std::string& folder) {
+    const HANDLE handle = folder.empty() ? INVALID_HANDLE_VALUE : OpenToAsk(folder);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    return handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED;
+  };
   std::string folder = FinalName(reinterpret_cast<HANDLE>(folder_.get()));
-  if (!is_held(folder)) {
+  if (!is_held(folder) && !is_refused(folder)) {
     const std::string taken_folder = FolderAndLastName(taken_name_).first;
     folder = FindFolderIn(FolderAndLastName(taken_folder).first, is_held);
   }
