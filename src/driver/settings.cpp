@@ -209,6 +209,8 @@ struct SettingsFileRecord {
   bool read_once = false;   ///< read at least once, so what is in memory is the settings of this run
   /// The name has led elsewhere since, so the file is written no more.
   bool parted = false;
+  /// Taken by a name without folders, in the folder that the program works in.
+  bool in_working_folder = false;
   Reaching parting = Reach::kReached;  ///< how the name stood to the file when it parted
   FileState known;                     ///< the file as this store last read or wrote it
   /// The changes that the file lacks, made again on every fresh reading until a write keeps them.
@@ -350,6 +352,9 @@ class LockedStore {
     // Whole before it goes in: memory that runs out on the way leaves no record that names no file.
     SettingsFileRecord record = {
         .name = name, .held = HeldFile(name), .lines = {}, .never_read = true, .known = {}, .unwritten = {}};
+    record.in_working_folder =
+        !std::filesystem::path(name).has_parent_path() &&
+        IsSameFile(std::filesystem::path(record.held.taken_name()).parent_path().string(), ".");
     Read(record);
     return gSettingsCache.emplace(name, std::move(record)).first->second;
   }
@@ -388,20 +393,21 @@ class LockedStore {
                                .closed = {},
                                .at_now = {}};
     std::error_code failure;
-    const std::filesystem::file_type at_file =
-        std::filesystem::symlink_status(record.held.name(), failure).type();
-    const std::filesystem::file_type at_name = std::filesystem::symlink_status(record.name, failure).type();
     const std::filesystem::path works = parting.works, taken = parting.taken;
+    // Looked at by the name that the user finds it by now. Wine shows a link as the file that it leads to,
+    // so a link is also told by where it leads.
+    const std::filesystem::file_type at_file = std::filesystem::symlink_status(works, failure).type();
+    const bool link_at_file =
+        at_file == std::filesystem::file_type::symlink ||
+        (at_file != std::filesystem::file_type::not_found && WhereLinksLead(parting.works) != parting.works);
     if (parting.works.empty()) {
       parting.what = PartedFile::kFolderGone;
     } else if (record.parting.reach == Reach::kUnknown) {
       parting.what = PartedFile::kCannotLook;
       parting.closed = record.parting.closed_folder;
-    } else if (at_file == std::filesystem::file_type::not_found ||
-               at_file == std::filesystem::file_type::symlink) {
+    } else if (at_file == std::filesystem::file_type::not_found || link_at_file) {
       parting.what = PartedFile::kFileGone;
-    } else if (!std::filesystem::path(record.name).has_parent_path() &&
-               at_name != std::filesystem::file_type::symlink && works.parent_path() != taken.parent_path()) {
+    } else if (record.in_working_folder && works.parent_path() != taken.parent_path()) {
       parting.what = PartedFile::kFolderRenamed;
     }
     if (std::filesystem::exists(record.name, failure)) {

@@ -89,8 +89,8 @@ std::string AfterAParting(const SettingsParting& parting) {
   const std::string& name = gSettingsFileName;
   switch (parting.what) {
     case PartedFile::kFolderGone: {
-      const std::string gone =
-          "This work was at " + place + "; its settings file " + parting.taken + " is gone with its folder.\n";
+      const std::string gone = "This work was at " + place + "; its settings file " + parting.taken +
+                               " is gone with its folder.\n";
       // A folder made anew at its name may already hold the settings file that the next start takes.
       if (parting.at_now) {
         const std::string copy = "copy " + place + " into " + parting.now;

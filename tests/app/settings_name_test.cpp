@@ -332,9 +332,8 @@ constexpr NameLedElsewhere kNamesLedElsewhere[] = {
      "works: the work stops, and the next start takes <home>\\W2\\vok.ini.\n"
      "Execution halted.\n"
      "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\W\\vok.ini.\n"
-     "<home>\\W2\\vok.ini holds PgenLine=1 and WorkDone=0: a start by the same command would test lines 1 to "
-     "1 "
-     "again and record their primes a second time.\n"
+     "<home>\\W2\\vok.ini holds PgenLine=1 and WorkDone=0: a start by the same command would test line 1 "
+     "again and record its prime a second time.\n"
      "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit, copy PgenLine=2 and "
      "WorkDone=0 into <home>\\W2\\vok.ini, and start again.\n"},
     {"a link to another file of the folder put at vok.ini", "printf 'PgenInputFile=in.txt\\n' >X/other.ini",
