@@ -248,7 +248,7 @@ TEST(LinuxParity, TheWindowsProgramWritesThroughALinkedSettingsFileAndLeavesTheL
   LinuxProgram second(work, "-W '../" + linked_name + "'");
   work.WaitForText("screen.txt", "\n");
   EXPECT_EQ(second.Stop(), "1.\n");
-  EXPECT_PRED2(Contains, work.Read("screen.txt"),
+  EXPECT_PRED2(ShowsWhole, work.Read("screen.txt"),
                " is in use: VOK is already running there on vok.ini, and holds its lock on vok.lock.");
   EXPECT_EQ(work.Setting("Left"), "none");
   EXPECT_EQ(windows.Exit(), 0u);
@@ -312,7 +312,7 @@ TEST(LinuxParity, AWorkingFolderReachedThroughALinkKeepsEveryFileWhenTheLinkIsMo
     LinuxProgram second(work);
     work.WaitForText("screen.txt", "\n");
     EXPECT_EQ(second.Stop(), "1.\n");
-    EXPECT_PRED2(Contains, work.Read("screen.txt"),
+    EXPECT_PRED2(ShowsWhole, work.Read("screen.txt"),
                  " is in use: VOK is already running there on vok.ini, and holds its lock on vok.lock.");
   }
   EXPECT_EQ(windows.Exit(), 0u);

@@ -184,6 +184,15 @@ class MovedSettingsFolder : public WorkerScreen {
  protected:
   ~MovedSettingsFolder() override { EnterFolder(before_); }
 
+  /// Chooses Test / Continue, which goes on from the second line to the end, each prime once.
+  void ContinueToTheEnd(const std::string& settings_file) {
+    const std::string screen = Continue();
+    EXPECT_TRUE(screen.ends_with("Choose Test / Input Data to test more numbers.\n")) << screen;
+    EXPECT_EQ(CountOf(screen, kSecondVerdict), 1) << screen;
+    EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 470\r\n3 155930\r\n3 827\r\n") << screen;
+    EXPECT_EQ(folder.Setting("WorkDone", settings_file), "1");
+  }
+
  private:
   const std::string before_ = CurrentFolder();
 };
@@ -441,11 +450,7 @@ TEST_F(MovedSettingsFolder, AFolderOnTheWayThatCannotBeSearchedIsNamedAndContinu
           works + ".\nGive this user back the right to search " + closed +
           " and choose Test/Continue, or exit and start again once it has it.\n"))
       << screen;
-  screen = Continue();
-  EXPECT_TRUE(screen.ends_with("Choose Test / Input Data to test more numbers.\n")) << screen;
-  EXPECT_EQ(CountOf(screen, kSecondVerdict), 1) << screen;
-  EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 470\r\n3 155930\r\n3 827\r\n") << screen;
-  EXPECT_EQ(folder.Setting("WorkDone", "P\\real.ini"), "1");
+  ContinueToTheEnd("P\\real.ini");
 }
 
 // The folder of the route S\real.ini is taken away while the second line is tested, where the system names
@@ -460,17 +465,13 @@ TEST_F(MovedSettingsFolder, ARoutesFolderPutBackGoesOnWithContinue) {
   Start();
   folder.WaitForText("results.txt", kInFlight);
   folder.RunShell("mv S away/");
-  std::string screen = WaitForTheEnd();
+  const std::string screen = WaitForTheEnd();
   EXPECT_TRUE(ShowsWhole(screen, "This work was at PgenLine=2 and WorkDone=0; its settings file " +
                                      folder / "S\\real.ini" +
                                      " is gone with its folder.\nPut the folder back"))
       << screen;
   folder.RunShell("mv away/S .");
-  screen = Continue();
-  EXPECT_TRUE(screen.ends_with("Choose Test / Input Data to test more numbers.\n")) << screen;
-  EXPECT_EQ(CountOf(screen, kSecondVerdict), 1) << screen;
-  EXPECT_EQ(folder.Read("out.txt"), std::string(kHeader) + "3 470\r\n3 155930\r\n3 827\r\n") << screen;
-  EXPECT_EQ(folder.Setting("WorkDone", "S\\real.ini"), "1");
+  ContinueToTheEnd("S\\real.ini");
 }
 
 // X/vok.ini leads to W's, and W is moved to W3 while the real program works, a new W made with a copy of its
