@@ -69,7 +69,8 @@ TEST_F(StartAtBoot, OnlyARegistrationThatStartsAProgramInThisFolderIsRemoved) {
         program.empty() ? ""
                         : "The " + registration +
                               " is left in place, since it starts another copy of VOK:\n" + program + '\n';
-    EXPECT_TRUE(EndsWithWhole(LastLines(5), "nothing\n" + told)) << LastLines(5);
+    // The other program's name takes as many lines as the test folder's name needs.
+    EXPECT_TRUE(EndsWithWhole(LastLines(12), "nothing\n" + told)) << LastLines(12);
   };
 
   const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
