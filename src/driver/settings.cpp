@@ -639,11 +639,6 @@ std::string SettingsFileOf(const std::string& file) {
   return store.LoadSettingsFile(file, false).held.name();
 }
 
-std::string SettingsFileAsFoundNow(const std::string& file) {
-  LockedStore store;
-  return store.LoadSettingsFile(file, false).held.PresentName();
-}
-
 bool SettingsNameLeadsToItsFile(const std::string& file) {
   LockedStore store;
   return store.IsAtItsName(store.LoadSettingsFile(file, false));

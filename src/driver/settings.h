@@ -32,10 +32,6 @@ void SettingDeleteLine(const std::string& file, size_t line_number);
 /// that folder is moved. A file that replaces the one at that name, as an editor saves, is read as before.
 std::string SettingsFileOf(const std::string& file);
 
-/// The full name by which the user finds that file now, wherever its folder has been moved, for a message;
-/// empty where the folder is no longer there to be named.
-std::string SettingsFileAsFoundNow(const std::string& file);
-
 /// Whether the name, with the links at its end followed, still leads to that file. Once it leads elsewhere,
 /// as a link made, moved or removed, or a folder on the way replaced, leads it, that is said, and the
 /// settings are kept in memory only: the file holds the place of the last change that was written, and
@@ -75,7 +71,7 @@ enum class PartedFile {
   kFolderGone,     ///< the folder that held it is no longer there
   kCannotLook,     ///< the way from the name could not be followed to its end
   kFileGone,       ///< nothing stands at its name in its folder now, or a link does
-  kFolderRenamed,  ///< a name without folders and without a link at it, whose folder has been renamed
+  kFolderRenamed,  ///< a file of the working folder, taken by a name without folders, which was renamed
   kOtherFile,      ///< the name leads to another file
   kNoFile,         ///< the name leads where no file is
 };
