@@ -1,7 +1,6 @@
 #include "driver/file_roles.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -45,9 +44,9 @@ std::vector<Role> RolesOfTheWork(const std::string& input_name, const std::strin
 /// Whether the name leads to a file in the current folder that a test may save to, or remove. What counts is
 /// the name that the system opens, which on Windows may be spelled "z1170564." or "Z1170564 ".
 bool IsSaveFile(const std::string& name) {
-  const std::filesystem::path where = WhereLinksLead(name);
-  const std::optional<std::string> save_name = AsSaveFileName(where.filename().string());
-  return save_name && IsSameFile(where.string(), *save_name);
+  const std::string where = WhereLinksLead(name);
+  const std::optional<std::string> save_name = AsSaveFileName(LastPart(where));
+  return save_name && IsSameFile(where, *save_name);
 }
 
 }  // namespace
@@ -87,10 +86,7 @@ bool IsFileOfTheWork(const std::string& name) {
   if (const std::optional<std::string> number_file = NumberFileOfTheCommandLine())
     roles.push_back({"number file", *number_file, *number_file});
   // Only files that are there can be lost; two that are not are one by their names alone.
-  const auto there = [](const std::string& file) {
-    std::error_code failure;
-    return !file.empty() && std::filesystem::exists(file, failure);
-  };
+  const auto there = [](const std::string& file) { return !file.empty() && IsThere(file); };
   return there(name) && std::ranges::any_of(roles, [&](const Role& role) {
            return there(role.name) && IsSameFile(name, role.name);
          });

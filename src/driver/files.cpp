@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <utility>
 
 #include "driver/messages.h"
@@ -116,9 +115,7 @@ Replacement ReplaceThroughFreeName(const std::string& name, const std::string& t
   } removal{temporary};
   if (!WriteAndClose(std::move(file), bytes, Durability::kCommitted)) return Replacement::kFailed;
   // No one but this program writes the file under this name.
-  const std::chrono::sys_time<std::chrono::milliseconds> written{std::chrono::milliseconds(written_ms)};
-  std::error_code ignored;
-  std::filesystem::last_write_time(temporary, std::chrono::file_clock::from_sys(written), ignored);
+  SetWriteTime(temporary, written_ms);
   if (!still_due()) return Replacement::kNotDue;
   removal.done = RenameOver(temporary, name);
   return removal.done ? Replacement::kDone : Replacement::kFailed;

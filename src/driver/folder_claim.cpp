@@ -1,7 +1,5 @@
 #include "driver/folder_claim.h"
 
-#include <filesystem>
-
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 
@@ -31,10 +29,10 @@ bool GoesOnWithoutLock(const SettingsLock& lock) {
 }  // namespace
 
 SettingsPlace PlaceOf(const std::string& settings_file) {
-  const std::filesystem::path target = WhereLinksLead(settings_file);
+  const std::string target = WhereLinksLead(settings_file);
   // The folder's name is left as the links made it: `..` after a link leads where the link leads.
-  const std::string route = target.has_parent_path() ? target.parent_path().string() : ".";
-  return {route, FullFolderName(route), target.filename().string()};
+  const std::string route = FolderToOpen(target);
+  return {route, FullFolderName(route), LastPart(target)};
 }
 
 SettingsLock LockSettingsFile(const std::string& settings_file, bool one_number) {
@@ -53,9 +51,7 @@ std::optional<std::string> ClaimRefusal(const SettingsLock& lock) {
     case FolderLock::kInUse:
       return SettingsFileInUse(lock.place, "holds its lock on " + lock_file);
     case FolderLock::kCannotOpen: {
-      std::error_code failure;
-      if (!std::filesystem::exists(lock.place.route, failure) && !failure)
-        return CannotLockFolder(folder, "it is not there.");
+      if (IsMissing(lock.place.route)) return CannotLockFolder(folder, "it is not there.");
       return CannotLockFolder(folder, lock_file + " cannot be created or opened for writing.");
     }
     case FolderLock::kCannotLock:

@@ -6,7 +6,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 #include <numeric>
 #include <optional>
@@ -283,9 +282,8 @@ SaveResult WriteSaveFile(const std::string& name, std::uint32_t bit, const doubl
     const std::string temporary = TemporaryName(SpareName(name));
     // Such as a number file of the command line at the spare name, while another file holds the name. A
     // link at the temporary name is only removed, which leaves its file as it is.
-    std::error_code failure;
     if (IsFileOfTheWork(target) ||
-        (gTwoBackupFiles && IsFileOfTheWork(temporary) && !std::filesystem::is_symlink(temporary, failure)))
+        (gTwoBackupFiles && IsFileOfTheWork(temporary) && WhatStandsAt(temporary) != Standing::kLink))
       return SaveResult::kWriteFailed;
     const bool written = gTwoBackupFiles ? ReplaceWholeFile(target, temporary, bytes, Content::kBinary)
                                          : WriteWholeFile(target, bytes, Content::kBinary);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -266,10 +265,9 @@ bool Change(std::vector<SettingsLine>& lines, std::string_view key, std::optiona
 std::string PartingMessage(const SettingsFileRecord& record, const Reaching& reaching) {
   const char* const name = record.name.c_str();
   const std::string now = FullFileName(WhereLinksLead(record.name)), works = record.held.PresentName();
-  std::error_code failure;
-  const bool there = std::filesystem::exists(record.name, failure);
+  const bool there = IsThere(record.name);
   if (works.empty()) {
-    const std::string folder = std::filesystem::path(record.held.taken_name()).parent_path().string();
+    const std::string folder = FolderPart(record.held.taken_name());
     return Format(
         "The folder %s, which held the settings file %s that this run works, is no longer there: the "
         "work stops%s.",
@@ -353,8 +351,7 @@ class LockedStore {
     SettingsFileRecord record = {
         .name = name, .held = HeldFile(name), .lines = {}, .never_read = true, .known = {}, .unwritten = {}};
     record.in_working_folder =
-        !std::filesystem::path(name).has_parent_path() &&
-        IsSameFile(std::filesystem::path(record.held.taken_name()).parent_path().string(), ".");
+        FolderPart(name).empty() && IsSameFile(FolderPart(record.held.taken_name()), ".");
     Read(record);
     return gSettingsCache.emplace(name, std::move(record)).first->second;
   }
@@ -392,25 +389,22 @@ class LockedStore {
                                .now = FullFileName(WhereLinksLead(record.name)),
                                .closed = {},
                                .at_now = {}};
-    std::error_code failure;
-    const std::filesystem::path works = parting.works, taken = parting.taken;
     // Looked at by the name that the user finds it by now. Wine shows a link as the file that it leads to,
     // so a link is also told by where it leads.
-    const std::filesystem::file_type at_file = std::filesystem::symlink_status(works, failure).type();
-    const bool link_at_file =
-        at_file == std::filesystem::file_type::symlink ||
-        (at_file != std::filesystem::file_type::not_found && WhereLinksLead(parting.works) != parting.works);
+    const Standing at_file = WhatStandsAt(parting.works);
+    const bool link_at_file = at_file == Standing::kLink || (at_file != Standing::kNothing &&
+                                                             WhereLinksLead(parting.works) != parting.works);
     if (parting.works.empty()) {
       parting.what = PartedFile::kFolderGone;
     } else if (record.parting.reach == Reach::kUnknown) {
       parting.what = PartedFile::kCannotLook;
       parting.closed = record.parting.closed_folder;
-    } else if (at_file == std::filesystem::file_type::not_found || link_at_file) {
+    } else if (at_file == Standing::kNothing || link_at_file) {
       parting.what = PartedFile::kFileGone;
-    } else if (record.in_working_folder && works.parent_path() != taken.parent_path()) {
+    } else if (record.in_working_folder && FolderPart(parting.works) != FolderPart(parting.taken)) {
       parting.what = PartedFile::kFolderRenamed;
     }
-    if (std::filesystem::exists(record.name, failure)) {
+    if (IsThere(record.name)) {
       parting.at_now = PlaceHeldAt(record.name);
       if (parting.what == PartedFile::kNoFile) parting.what = PartedFile::kOtherFile;
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
@@ -21,6 +20,7 @@
 #include "driver/work_file.h"
 #include "fftcore/result_codes.h"
 #include "platform/clock.h"
+#include "platform/names.h"
 
 namespace vok {
 namespace {
@@ -97,8 +97,7 @@ std::string AfterAParting(const SettingsParting& parting) {
         return gone + WhatTheOtherFileHolds(parting, line) +
                Advice("Exit, " + copy + ", and start again.", "Before the next start, " + copy + ".");
       }
-      const std::filesystem::path taken = parting.taken;
-      const std::string folder = taken.parent_path().string(), file = taken.filename().string();
+      const std::string folder = FolderPart(parting.taken), file = LastPart(parting.taken);
       const std::string make = "make the folder " + folder + " and in it " + file +
                                " with this work's settings and these two lines";
       return gone +
@@ -129,8 +128,8 @@ std::string AfterAParting(const SettingsParting& parting) {
                            "Before the next start, see that the way to " + parting.works +
                                " can be followed again.");
     case PartedFile::kFolderRenamed: {
-      const std::string present = std::filesystem::path(parting.works).parent_path().string();
-      const std::string old = std::filesystem::path(parting.taken).parent_path().filename().string();
+      const std::string present = FolderPart(parting.works);
+      const std::string old = LastPart(FolderPart(parting.taken));
       return kept + Advice("Rename the folder " + present + " back to " + old +
                                " and choose Test/Continue, or exit and start with -W " + present + ".",
                            "Before the next start, rename the folder " + present + " back to " + old +

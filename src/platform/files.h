@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <utility>
+
+#include "platform/names.h"
 
 namespace vok {
 
@@ -181,9 +182,8 @@ std::string FullFolderName(const std::string& folder);
 /// The full name of the file that the name stands for: its folder's full name, as `FullFolderName` gives it,
 /// and its last name, which is not followed where it is a link; the last name alone if the current folder has
 /// been removed.
-inline std::string FullFileName(const std::filesystem::path& name) {
-  const std::string folder = FullFolderName(name.has_parent_path() ? name.parent_path().string() : ".");
-  return (std::filesystem::path(folder) / name.filename()).string();
+inline std::string FullFileName(const std::string& name) {
+  return NameIn(FullFolderName(FolderToOpen(name)), LastPart(name));
 }
 
 /// Changes the current directory. Windows enters the folder's final name, where its links lead now, for it

@@ -1,0 +1,50 @@
+// Names of files and folders, taken apart and put together as the system's own text: on Windows the bytes of
+// the ANSI code page, on Linux whatever bytes the name holds. `std::filesystem::path` would read a narrow
+// Windows name in one encoding and give it back in another, so no name of the program's goes through it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vok {
+
+/// The folder of a name: all before its last separator, with a root such as "/" or "C:\" kept whole; empty
+/// where the name has no folder part.
+std::string FolderPart(std::string_view name);
+
+/// The last part of a name: all after its last separator, or the whole name.
+std::string LastPart(std::string_view name);
+
+/// The name of `last` in `folder`; `last` alone where the folder is empty.
+std::string NameIn(std::string_view folder, std::string_view last);
+
+/// The folder that a name's file lies in, for a system call: its folder part, or "." where it has none.
+inline std::string FolderToOpen(std::string_view name) {
+  const std::string folder = FolderPart(name);
+  return folder.empty() ? "." : folder;
+}
+
+/// What stands at a name, a link at its end not followed.
+enum class Standing {
+  kNothing,  ///< nothing, or a folder on the way is not there
+  kFile,
+  kFolder,
+  kLink,     ///< a symbolic link, or on Windows any reparse point
+  kOther,    ///< a device, a pipe, a socket
+  kUnknown,  ///< it cannot be looked at, as in a folder that may not be searched
+};
+Standing WhatStandsAt(const std::string& name);
+
+/// Whether a file or a folder is known to stand at the name once the links at its end are followed: false
+/// too where that cannot be looked at.
+bool IsThere(const std::string& name);
+
+/// Whether it is known that nothing stands at the name once the links at its end are followed, or that a
+/// folder on the way is not there: false where that cannot be looked at.
+bool IsMissing(const std::string& name);
+
+/// Sets the time of the file's last write, in milliseconds since 1970; false if it cannot.
+bool SetWriteTime(const std::string& name, std::int64_t milliseconds);
+
+}  // namespace vok
