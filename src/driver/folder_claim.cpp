@@ -32,7 +32,10 @@ SettingsPlace PlaceOf(const std::string& settings_file) {
   const std::string target = WhereLinksLead(settings_file);
   // The folder's name is left as the links made it: `..` after a link leads where the link leads.
   const std::string route = FolderToOpen(target);
-  return {route, FullFolderName(route), LastPart(target)};
+  // A removed current folder is reached through the name by which the process holds it, which is no name
+  // that the user knows it by.
+  const bool removed_current = FullFolderName(".").empty() && IsSameFile(route, ".");
+  return {route, removed_current ? std::string() : FullFolderName(route), LastPart(target)};
 }
 
 SettingsLock LockSettingsFile(const std::string& settings_file, bool one_number) {

@@ -824,6 +824,34 @@ TEST_F(Program, OnlyAPlainFileIsTakenForTheLockFile) {
   }
 }
 
+// `mkdir g; cd g; rmdir ../g; vok`: the folder is there for the process alone, with no name to give it by.
+// The work is refused in words that say so; a test of one number, which saves nothing, still answers.
+TEST_F(Program, AStartInARemovedCurrentFolderSaysThatItHasBeenRemoved) {
+  const std::string gone = std::filesystem::absolute("gone").string();
+  const struct {
+    std::vector<std::string> arguments;
+    int exit_code;
+    const char *output, *screen;
+  } kCases[] = {
+      {{},
+       1,
+       "",
+       "Cannot lock the current folder, which has been removed: vok.lock cannot be created or opened for "
+       "writing.\n"},
+      {{"97"}, 0, "1\n", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments.empty() ? "the work" : "one number");
+    std::filesystem::create_directory(gone);
+    Process vok(c.arguments, [&] {
+      if (chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0) _exit(126);
+    });
+    EXPECT_EQ(vok.Wait(), c.exit_code);
+    EXPECT_EQ(vok.output(), c.output);
+    EXPECT_EQ(vok.screen(), c.screen);
+  }
+}
+
 /// Runs the program in a folder that it cannot write: as root, a read-only view of the folder; as anyone
 /// else, a folder without the right to write.
 void DenyWrites(const std::string& folder) {
