@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "driver/line_breaker.h"
 #include "framework/document.h"
 
 namespace vok {
@@ -15,7 +16,8 @@ class CTolvaneDoc : public Document {
   CTolvaneDoc();
   ~CTolvaneDoc() override;
 
-  /// Each '\n' finishes a line; what does not fit a line is dropped. Any thread may call these three.
+  /// Each '\n' finishes a line, and a line too long for the window is broken into lines that fit. Any thread
+  /// may call these three.
   void AppendScreenText(std::string_view text);
   /// Adds an empty line, which `RewriteInPlaceLine` then replaces wherever it has scrolled to.
   void ReserveInPlaceLine();
@@ -59,6 +61,7 @@ class CTolvaneDoc : public Document {
   void AllocateLines();
 
   std::unique_ptr<char[]> m_lineStorage;
+  LineBreaker m_lineBreaker;  ///< holds the line being built
   char* m_pInPlaceLine = nullptr;
 };
 

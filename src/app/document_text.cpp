@@ -1,6 +1,7 @@
 // Fills the screen lines, and tells the view.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "app/document.h"
 #include "app/screen_lines.h"
@@ -42,17 +43,20 @@ void CTolvaneDoc::AllocateLines() {
 }
 
 void CTolvaneDoc::AppendScreenText(std::string_view text) {
-  for (;;) {
-    const std::size_t end = text.find('\n');
+  std::string lines;
+  {
+    const std::lock_guard lock(gScreenLock);
+    AllocateLines();
+    lines = m_lineBreaker.Add(text);
+  }
+  std::string_view rest = lines;
+  for (std::size_t end; (end = rest.find('\n')) != rest.npos; rest.remove_prefix(end + 1)) {
     {
       const std::lock_guard lock(gScreenLock);
-      AllocateLines();
-      AppendToLine(gScreenLines[0], text.substr(0, end));
-      if (end == text.npos) return;
+      AppendToLine(gScreenLines[0], rest.substr(0, end));
       FinishLine();
     }
     UpdateAllViews(kLineAdded);
-    text.remove_prefix(end + 1);
   }
 }
 

@@ -4,13 +4,13 @@
 //   59   the oldest line, drawn highest
 //   ..
 //    1   the newest finished line, drawn at the bottom
-//    0   the line being built, never drawn
+//    0   the buffer of the next line, never drawn; the document's breaker holds the line being built
 #pragma once
 
 #include <array>
 #include <mutex>
 
-#include "driver/text.h"
+#include "driver/line_breaker.h"
 
 namespace vok {
 

@@ -72,9 +72,8 @@ bool IsThisProgram(std::string_view command) {
 
 void ReportOtherCopy(const char* registration, const std::string& name, std::string_view command) {
   // The path has a line of its own, and a long one lines of its own.
-  PrintToScreen(
-      InScreenLines(Format("The %s \"%s\" is left in place, since it starts another copy of %s:\n%s\n",
-                           registration, name.c_str(), kProgramName, ProgramOf(command).c_str())));
+  PrintToScreen(Format("The %s \"%s\" is left in place, since it starts another copy of %s:\n%s\n",
+                       registration, name.c_str(), kProgramName, ProgramOf(command).c_str()));
 }
 
 /// The command line of the service, or nothing if it cannot be read.

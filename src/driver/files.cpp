@@ -24,9 +24,9 @@ bool WriteAndClose(File file, std::string_view bytes, Durability durability, std
     std::clearerr(file.get());
     if (CutOpenFile(file.get(), size) == Cut::kNotThisFile) {
       ReportFailure(
-          InScreenLines(Format("The end of %s was not cut back after the failed write, for the name leads to "
-                               "another file now.\n",
-                               name.c_str())));
+          Format("The end of %s was not cut back after the failed write, for the name leads to "
+                 "another file now.\n",
+                 name.c_str()));
     }
   }
   return std::fclose(file.release()) == 0 && written;

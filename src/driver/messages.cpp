@@ -65,9 +65,4 @@ void RecordFailure(std::string_view text) {
   AppendToResults(text);
 }
 
-void RecordFailureInScreenLines(std::string_view text) {
-  ReportFailure(InScreenLines(text));
-  AppendToResults(text);
-}
-
 }  // namespace vok

@@ -34,8 +34,5 @@ void PrintToScreenAndResults(std::string_view text);
 void ReportFailure(std::string_view text);
 /// The same, with a copy in the results file.
 void RecordFailure(std::string_view text);
-/// As `RecordFailure`, for a message of the program's own that may name a long file or folder name: the
-/// screen gets it in lines that the window keeps, and the results file whole.
-void RecordFailureInScreenLines(std::string_view text);
 
 }  // namespace vok

@@ -23,7 +23,7 @@ constexpr size_t kShownDigits = 16;
 constexpr double kDigitsPerBit = 0.30103;
 
 std::nullopt_t Refuse(const std::string& argument, const char* reason) {
-  ReportFailure(InScreenLines(Format("Cannot test %s: %s.\n", argument.c_str(), reason)));
+  ReportFailure(Format("Cannot test %s: %s.\n", argument.c_str(), reason));
   return std::nullopt;
 }
 

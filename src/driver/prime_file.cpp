@@ -122,7 +122,7 @@ std::string PrimeFile::WhyNotReady() const {
 bool PrimeFile::Add(const std::string& line, bool may_be_there) const {
   if (const std::string why = WhyNotReady(); !why.empty()) {
     // Otherwise the reason would be told only at the next start.
-    RecordFailureInScreenLines(Format("The line cannot be added to the output file, for %s.\n", why.c_str()));
+    RecordFailure(Format("The line cannot be added to the output file, for %s.\n", why.c_str()));
     return false;
   }
   AppendFile file(name_);

@@ -365,7 +365,7 @@ class LockedStore {
     Reaching reaching = record.held.ReachedBy(record.name);
     if (reaching.reach == Reach::kReached) return true;
     record.parted = true;
-    Fail(InScreenLines(PartingMessage(record, reaching)));
+    Fail(PartingMessage(record, reaching));
     record.parting = std::move(reaching);
     return false;
   }
@@ -574,8 +574,8 @@ class LockedStore {
   /// kept changing is said so once, until a write succeeds.
   bool KeepUnwritten(SettingsFileRecord& record, Unsettled why) {
     if (why == Unsettled::kKeptChanging && !std::exchange(record.told_changing, true)) {
-      messages_ += InScreenLines(Format("%s %s; its changes are kept in memory until it holds still.\n",
-                                        record.name.c_str(), kKeptChangingText));
+      messages_ += Format("%s %s; its changes are kept in memory until it holds still.\n",
+                          record.name.c_str(), kKeptChangingText);
     }
     record.unsettled = why;
     record.pending = true;

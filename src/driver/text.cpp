@@ -102,30 +102,4 @@ std::optional<std::uint64_t> ParseWholeNumber(std::string_view text) {
   return Scale(value, hex ? 2 : 10, *exponent);
 }
 
-std::string InScreenLines(std::string_view text, std::size_t width) {
-  std::string lines;
-  const std::vector<std::string_view> pieces = Split(text, '\n');
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) lines += '\n';
-    std::string_view line = pieces[i];
-    while (line.size() > width) {
-      // A space just past the line's end breaks it as well as one within.
-      const std::string_view room = line.substr(0, width + 1);
-      const size_t space = room.find_last_of(' ');
-      if (const size_t end = space == room.npos ? room.npos : room.find_last_not_of(' ', space);
-          end != room.npos) {
-        lines.append(line.substr(0, end + 1)) += '\n';
-        line.remove_prefix(space + 1);
-        continue;
-      }
-      const size_t separator = room.substr(0, width).find_last_of("/\\");
-      const size_t end = separator == room.npos ? width : separator + 1;
-      lines.append(line.substr(0, end)) += '\n';
-      line.remove_prefix(end);
-    }
-    lines += line;
-  }
-  return lines;
-}
-
 }  // namespace vok

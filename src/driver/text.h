@@ -33,14 +33,6 @@ bool IsDecimal(std::string_view text);
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
-/// The most characters that a line of the Windows window keeps; the terminal gets the same lines.
-inline constexpr std::size_t kScreenLineWidth = 127;
-
-/// The text with each line longer than `width` broken into lines that fit, so that the window loses nothing
-/// of it: at the last space that fits, which the break replaces; in a word too long for a line, such as a
-/// file's full name, after the last separator of folders that fits; in one without, where the line is full.
-std::string InScreenLines(std::string_view text, std::size_t width = kScreenLineWidth);
-
 /// The value of a text of digits only, if it fits the type.
 template <class Integer>
 std::optional<Integer> ParseDecimal(std::string_view text) {

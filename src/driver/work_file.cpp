@@ -76,7 +76,7 @@ class CandidateLines {
 
   Reading End(bool changed_before) const {
     if (input_.failed()) {
-      RecordFailureInScreenLines(Format("Error reading the input file: %s\n", name_.c_str()));
+      RecordFailure(Format("Error reading the input file: %s\n", name_.c_str()));
       return Reading::kOver;
     }
     if (changed_before) return Reading::kStillMoving;
@@ -103,9 +103,8 @@ class CandidateLines {
       const std::string tested = result == kTestNoMemoryAfterResult
                                      ? "the verdict on " + gNumberText + " stands in the results file"
                                      : gNumberText + " was tested";
-      RecordFailureInScreenLines(Format("%s is taken up again at the next start, though %s: %s.\n",
-                                        Place().c_str(), tested.c_str(),
-                                        DescribeSetupFailure(FFT_RESULT_NO_MEMORY).c_str()));
+      RecordFailure(Format("%s is taken up again at the next start, though %s: %s.\n", Place().c_str(),
+                           tested.c_str(), DescribeSetupFailure(FFT_RESULT_NO_MEMORY).c_str()));
       return false;
     }
     ReportUntested(DescribeSetupFailure(result));
@@ -144,8 +143,8 @@ class CandidateLines {
   bool RecordPrime(CandidateLine line) const {
     // The run before may have been killed between writing this line and moving the position.
     if (primes_.Add(line.Text(), /*may_be_there=*/input_.number() == first_)) return true;
-    RecordFailureInScreenLines(Format("Error writing the output file: %s\n", primes_.name().c_str()));
-    RecordFailureInScreenLines(Format("%s is a probable prime and will be tested again.\n", Place().c_str()));
+    RecordFailure(Format("Error writing the output file: %s\n", primes_.name().c_str()));
+    RecordFailure(Format("%s is a probable prime and will be tested again.\n", Place().c_str()));
     return false;
   }
 
@@ -157,13 +156,13 @@ class CandidateLines {
     }
     // A settings name that leads elsewhere now has been told already.
     if (SettingsNameLeadsToItsFile(gSettingsFileName))
-      RecordFailureInScreenLines(
+      RecordFailure(
           Format("%s is done, but its place cannot be kept, so the work stops.\n", Place().c_str()));
     return false;
   }
 
   void ReportUntested(const std::string& reason) const {
-    RecordFailureInScreenLines(Format("%s cannot be tested: %s.\n", Place().c_str(), reason.c_str()));
+    RecordFailure(Format("%s cannot be tested: %s.\n", Place().c_str(), reason.c_str()));
   }
 
   std::string Place() const {
@@ -183,8 +182,7 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
   const std::string name = SettingGetString(gSettingsFileName, "PgenInputFile");
   const std::string output_name = SettingGetString(gSettingsFileName, "PgenOutputFile");
   const auto refuse = [&](const std::string& reason) {
-    ReportFailure(
-        InScreenLines(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason.c_str())));
+    ReportFailure(Format("Cannot test the input file %s: %s.\n", name.c_str(), reason.c_str()));
     return Reading::kOver;
   };
   if (const std::string why = WhyFilesMeet(name, output_name); !why.empty()) return refuse(why);
@@ -245,9 +243,8 @@ void TestWorkFile() {
   const auto line = [] { return std::max(SettingGetInt(gSettingsFileName, "PgenLine", 1), 1); };
   const char* what = "changed while it was read";
   const auto give_up = [&] {
-    ReportFailure(
-        InScreenLines(Format("The input file %s %s, so it is read again from line %d at the next start.\n",
-                             name.c_str(), what, line())));
+    ReportFailure(Format("The input file %s %s, so it is read again from line %d at the next start.\n",
+                         name.c_str(), what, line()));
   };
   bool changed = false;
   for (int readings = 1;; ++readings) {
@@ -259,8 +256,8 @@ void TestWorkFile() {
       what = reading == Reading::kUnreadable ? "could not be read" : "changed while it was read";
     }
     if (reading == Reading::kStillMoving || readings == kMostReadings) return give_up();
-    PrintToScreen(InScreenLines(
-        Format("The input file %s %s, so it is read again from line %d.\n", name.c_str(), what, line())));
+    PrintToScreen(
+        Format("The input file %s %s, so it is read again from line %d.\n", name.c_str(), what, line()));
     changed = true;
     // A program that writes the file in parts leaves it still only once it is done.
     for (FileState before = LookAt(name);; ++readings) {

@@ -156,7 +156,7 @@ void SayWhatComesNext() {
   } else if (const std::optional<SettingsParting> parting = SettingsNameParting(gSettingsFileName)) {
     // Continue goes on only once the name leads back; a start takes whatever it leads to then.
     PrintToScreen("Execution halted.\n");
-    PrintToScreen(InScreenLines(AfterAParting(*parting)));
+    PrintToScreen(AfterAParting(*parting));
   } else if (gBatteryStop == kNoBatteryStop && !gRestartPending) {
     PrintToScreen("Execution halted.\n");
     PrintToScreen("Choose Test/Continue to restart.\n");
@@ -173,7 +173,7 @@ void ForgetSavesOfPlacesKept() {
 
 void ReportUnwrittenSettings() {
   if (const std::string message = UnwrittenSettingsChanges(gSettingsFileName); !message.empty())
-    RecordFailureInScreenLines(message);
+    RecordFailure(message);
 }
 
 unsigned WorkerThreadProc(void*) {

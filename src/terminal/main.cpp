@@ -45,7 +45,7 @@ For a further file, set PgenLine=1 as well.
 }
 
 int Fail(const std::string& message) {
-  PrintToScreen(InScreenLines(message + '\n'));
+  PrintToScreen(message + '\n');
   return kExitFailure;
 }
 

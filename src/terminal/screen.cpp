@@ -4,13 +4,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
+#include "driver/line_breaker.h"
 #include "driver/screen.h"
 #include "driver/text.h"
 
 namespace vok {
 namespace {
+
+/// Guards the lines of the screen: any thread may print.
+std::mutex gScreenLock;
+LineBreaker gLineBreaker;
 
 /// The rows that the progress line covers directly above the cursor; 0 once other text has followed it.
 size_t gProgressRows = 0;
@@ -27,16 +33,24 @@ size_t RowsOf(std::string_view line) {
 }  // namespace
 
 void PrintToScreen(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  const std::lock_guard lock(gScreenLock);
+  const std::string lines = gLineBreaker.Add(text);
+  if (lines.empty()) return;
+  std::fwrite(lines.data(), 1, lines.size(), stderr);
   gProgressRows = 0;
 }
 
-void ReserveProgressLine() { gProgressRows = 0; }
+void ReserveProgressLine() {
+  const std::lock_guard lock(gScreenLock);
+  gProgressRows = 0;
+}
 
 void RewriteProgressLine(std::string_view line) {
+  const std::lock_guard lock(gScreenLock);
   // Up to the first row of the old line, and erase from there on.
   std::string text = gProgressRows == 0 ? "" : Format("\r\033[%zuA\033[J", gProgressRows);
-  PrintToScreen(text.append(line));
+  text.append(line);
+  std::fwrite(text.data(), 1, text.size(), stderr);
   gProgressRows = RowsOf(line);
 }
 

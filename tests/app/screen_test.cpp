@@ -9,11 +9,17 @@ namespace {
 
 using Screen = Shell;
 
-TEST_F(Screen, LinesAreBuiltInPiecesAndCutAt127Characters) {
+// A line may come in pieces, and one too long for the window is broken into lines that it keeps whole: here
+// a word without a separator where the line is full, and a message at a space and after a separator.
+TEST_F(Screen, LinesAreBuiltInPiecesAndBrokenIntoLinesThatFit) {
+  const std::string f120(120, 'f');
   PrintToScreen("one\n\ntw");
   PrintToScreen("o\n" + std::string(100, 'x'));
-  PrintToScreen(std::string(100, 'y') + "\nunfinished");
-  EXPECT_EQ(LastLines(4), "one\n\ntwo\n" + std::string(100, 'x') + std::string(27, 'y') + '\n');
+  PrintToScreen(std::string(100, 'y') + "\nError reading INI file: C:\\" + f120);
+  PrintToScreen("\\real.ini, which is longer\nunfinished");
+  EXPECT_EQ(LastLines(8), "one\n\ntwo\n" + std::string(100, 'x') + std::string(27, 'y') + '\n' +
+                              std::string(73, 'y') + "\nError reading INI file:\nC:\\" + f120 +
+                              "\\\nreal.ini, which is longer\n");
 }
 
 TEST_F(Screen, TheProgressLineIsRewrittenWhereverItHasScrolledTo) {

@@ -52,8 +52,7 @@ TEST_F(FileRoles, NoFileOfTheWorkMayBeAnotherOrASaveFileAndTheWorkWaits) {
     gStopRequested = true;
     TestWorkFile();
     const std::string name = c.settings[0] == 'P' && c.settings[4] == 'I' ? "./vok.ini" : "in.txt";
-    EXPECT_EQ(world.screen,
-              InScreenLines(Format("Cannot test the input file %s: %s.\n", name.c_str(), c.why.c_str())));
+    EXPECT_EQ(world.screen, Format("Cannot test the input file %s: %s.\n", name.c_str(), c.why.c_str()));
     EXPECT_EQ(Stored("WorkDone"), "0") << c.why;
     EXPECT_EQ(Read("in.txt"), input) << c.why;
     EXPECT_FALSE(std::filesystem::exists("z1170564")) << c.why;

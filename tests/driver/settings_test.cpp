@@ -617,10 +617,9 @@ TEST_F(Settings, EveryChangeGoesToTheFileThatTheNameLedToAtTheFirstReading) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(c.name)));
     EXPECT_TRUE(std::filesystem::equivalent(SettingsFileOf(c.name), "W3/" + kFile));
     const std::string now = here + "/W/" + kFile;
-    EXPECT_EQ(world.screen,
-              InScreenLines("The settings file " + c.name + " leads to " + now + " now, not to " + here +
-                            "/W3/" + kFile + ", which this run works: the work stops, " +
-                            "and the next start takes " + now + ".\n"));
+    EXPECT_EQ(world.screen, "The settings file " + c.name + " leads to " + now + " now, not to " + here +
+                                "/W3/" + kFile + ", which this run works: the work stops, " +
+                                "and the next start takes " + now + ".\n");
     EXPECT_TRUE(gFailureReported);
   }
 }
@@ -720,7 +719,7 @@ TEST_F(Settings, APartingNamesEachFileAsTheUserFindsIt) {
     const bool linked = std::filesystem::is_symlink(c.name);
     EXPECT_FALSE(SettingSetInt(c.name, "A", 3));
     EXPECT_FALSE(SettingSetInt(c.name, "A", 4));
-    EXPECT_EQ(world.screen, InScreenLines(c.told + "\n"));
+    EXPECT_EQ(world.screen, c.told + "\n");
     // A link that the user put at the name stays a link, and no other file is written.
     EXPECT_EQ(std::filesystem::is_symlink(c.name), linked);
     EXPECT_EQ(Read("W/other.ini") + Read("W2/" + kFile), other);

@@ -111,9 +111,8 @@ TEST_F(WorkFile, ALineLongerThanAnyOfTheFormatIsRefusedAndTheNextIsRead) {
   Begin(kHeader + zeros + "3 353\n3 408\n");
   TestWorkFile();
   EXPECT_EQ(Tested(), "3*2^408+1 ");
-  EXPECT_THAT(world.screen,
-              StartsWith(InScreenLines("Line 1 of in.txt (" + zeros.substr(0, 60) +
-                                       ") cannot be tested: it is longer than 1000 characters.\n")));
+  EXPECT_THAT(world.screen, StartsWith("Line 1 of in.txt (" + zeros.substr(0, 60) +
+                                       ") cannot be tested: it is longer than 1000 characters.\n"));
   EXPECT_EQ(Read("out.txt"), kHeader + "3 408\n");
 
   // The longest line and header that may be, with their CR LF ends.
@@ -584,9 +583,9 @@ TEST_F(WorkFile, AStopAndThenExhaustedMemoryLeaveTheLineAndItsSaveFile) {
 
 TEST_F(WorkFile, MemoryThatRunsOutAfterAVerdictSaysThatItStandsAndThatTheLineComesAgain) {
   const Number prime{3, 2, 353, 1};
-  const std::string told = InScreenLines(
+  const std::string told =
       "Line 1 of in.txt (3 353) is taken up again at the next start, though the verdict on 3*2^353+1 stands "
-      "in the results file: out of memory (error 1005).\n");
+      "in the results file: out of memory (error 1005).\n";
   int times_told = 0;
   // Each allocation from the last squaring on fails in turn.
   for (std::int64_t n = 0;; ++n) {

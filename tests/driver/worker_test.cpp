@@ -166,8 +166,7 @@ TEST_F(Worker, AfterAStopForTheSettingsNameTheRunningProgramSaysWhatToDoBeforeCo
       if (gTestBits > 1000 && bit == 100) c.change();
     };
     RunWorker();
-    EXPECT_THAT(world.screen, EndsWith("Execution halted.\n" + InScreenLines(c.told)));
-    for (const std::string& line : Lines(world.screen)) EXPECT_LE(line.size(), 127u) << line;
+    EXPECT_THAT(world.screen, EndsWith("Execution halted.\n" + c.told));
   }
 }
 

@@ -378,12 +378,15 @@ TEST_F(Program, ALinkAtTheSettingsFileChangedOrRemovedWhileItWorksMovesNoWrite) 
 const std::string kPrimeSecond = kHeader + "3 60000\n3 44685\n3 60001\n";
 const std::string kPrimeOfTheSecond = kHeader + "3 44685\n";
 
-/// The lines of the screen joined back into the text that they were broken from: a line that ends with a
-/// folder separator was broken inside a name, and any other at a space. A whole message, with the space or
-/// the line's end around it, is then found in it whatever its breaks.
+/// The lines of the screen joined back into the text that they were broken from, as the guide says: a line
+/// that ends with a folder separator or holds all 127 characters was broken inside a name, and any other at
+/// a space. A whole message, with the space or the line's end around it, is then found in it whatever its
+/// breaks.
 std::string Joined(const std::string& screen) {
   std::string joined;
-  for (const std::string& line : Lines(screen)) joined += line + (line.ends_with('/') ? "" : " ");
+  for (const std::string& line : Lines(screen)) {
+    joined += line + (line.ends_with('/') || line.size() == 127 ? "" : " ");
+  }
   return joined;
 }
 
@@ -394,6 +397,42 @@ std::vector<std::string> OverlongLines(const std::string& screen) {
     if (line.size() > 127) overlong.push_back(line);
   }
   return overlong;
+}
+
+// Messages that name files in a folder of 120 characters: one of the settings file, which goes to the screen
+// alone, and one of a line that cannot be tested, which the results file gets too. The screen shows each in
+// lines that the window keeps, which join back into the message; the results file keeps it on one line.
+TEST_F(Program, EveryMessageReachesTheScreenInLinesThatTheWindowKeeps) {
+  const std::string folder = std::filesystem::current_path().string() + "/" + std::string(120, 'f');
+  std::filesystem::create_directory(folder);
+  Write(folder + "/in.txt", kHeader + "3 x\n3 408\n");
+  const struct {
+    const char* what;
+    std::string settings, told;
+    bool recorded;
+  } kCases[] = {
+      {"a settings file too long", "prime.ini=" + folder + "/real.ini\n",
+       "Error reading INI file: " + folder +
+           "/real.ini, which is longer than the 185355 bytes that all settings "
+           "fill\n",
+       false},
+      {"a line that cannot be tested", "PgenInputFile=" + folder + "/in.txt\n",
+       "Line 1 of " + folder +
+           "/in.txt (3 x) cannot be tested: it is not two whole numbers k and n within range.\n",
+       true},
+  };
+  Write(folder + "/real.ini", std::string(200'000, '#'));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("results.txt");
+    WriteSettled("vok.ini", c.settings + "PgenOutputFile=out.txt\nWorkDone=0\n" + kCommonSettings);
+    Process vok;
+    EXPECT_EQ(vok.Wait(), 1);
+    EXPECT_THAT(OverlongLines(vok.screen()), IsEmpty());
+    EXPECT_THAT(Joined(vok.screen()), StartsWith(c.told.substr(0, c.told.size() - 1) + " "));
+    EXPECT_EQ(Read("results.txt").find("\n" + c.told) != std::string::npos, c.recorded)
+        << Read("results.txt");
+  }
 }
 
 /// What the program says when the settings file's name has come to lead from `works` to `now`.

@@ -1,0 +1,36 @@
+// The lines of text on its way to the screen, each short enough for a line of the Windows window, so that
+// the window loses nothing of any message; the terminal shows the same lines. Both fronts pass all their
+// text through one breaker, which keeps the start of a line that is still being built.
+//
+// A line longer than the window's is broken, and the next part is broken in the same way:
+//
+//   at a space       the first space of the last run that starts in the line, after a letter that is no
+//                    folder separator; that one space goes, the rest of the run starts the next line
+//   after a / or \   in a word too long for a line, such as a file's full name, the last one that fits
+//   where it is full in a part of a name without one: the line holds all 127 characters
+//
+// So a line that ends in a separator or holds all 127 characters goes on in the next directly, and any
+// other line that was broken goes on after one space: the lines joined so give the message back.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vok {
+
+/// The most characters that a line of the Windows window keeps.
+inline constexpr std::size_t kScreenLineWidth = 127;
+
+/// Not safe for two threads at once; each front guards its own.
+class LineBreaker {
+ public:
+  /// The lines that this piece of text finishes or breaks off, each with its '\n'. The rest of an
+  /// unfinished line waits for the next piece.
+  std::string Add(std::string_view text);
+
+ private:
+  std::string unfinished_;  ///< at most a line's width
+};
+
+}  // namespace vok
