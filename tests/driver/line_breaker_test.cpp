@@ -60,7 +60,8 @@ TEST(LineBreaker, ALongLineBreaksAtASpaceThenAfterASeparatorThenWhereItIsFull) {
       LineBreaker breaker;
       std::string lines = breaker.Add(text.substr(0, cut));
       lines += breaker.Add(text.substr(cut));
-      ASSERT_EQ(lines, c.lines) << "cut after " << cut;
+      EXPECT_EQ(lines, c.lines) << "given in pieces cut after " << cut;
+      if (lines != c.lines) break;
     }
     for (const std::string_view line : Split(c.lines, '\n')) EXPECT_LE(line.size(), 127u) << line;
     EXPECT_EQ(Joined(c.lines), c.text);
