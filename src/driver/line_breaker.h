@@ -2,11 +2,11 @@
 // the window loses nothing of any message; the terminal shows the same lines. Both fronts pass all their
 // text through one breaker, which keeps the start of a line that is still being built.
 //
-// A line longer than the window's is broken, and the next part is broken in the same way:
+// A line longer than the window's is broken, and the rest is broken in the same way:
 //
-//   at a space       the first space of the last run that starts in the line, after a letter that is no
-//                    folder separator; that one space goes, the rest of the run starts the next line
-//   after a / or \   in a word too long for a line, such as a file's full name, the last one that fits
+//   at a space       the first of the last run of spaces with at most 126 characters before it and no
+//                    folder separator just before it: that one goes, and the rest begin the next line
+//   after a / or \   the last one within 127 characters, in a word too long for a line such as a full name
 //   where it is full in a part of a name without one: the line holds all 127 characters
 //
 // So a line that ends in a separator or holds all 127 characters goes on in the next directly, and any
