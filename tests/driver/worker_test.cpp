@@ -128,6 +128,9 @@ TEST_F(Worker, AfterAStopForTheSettingsNameTheRunningProgramSaysWhatToDoBeforeCo
        kept + w2 + " names the settings file " + here +
            "/W2/real2.ini, which holds PgenLine=2 and WorkDone=0" + earlier +
            lead_back_or_set(here + "/W2/real2.ini")},
+      {"a working folder whose input file is this work's",
+       "WorkingDir=W2\nPgenInputFile=../in.txt\nPgenLine=2\nWorkDone=0\n", relinked,
+       kept + w2 + " holds PgenLine=2 and WorkDone=0" + earlier + lead_back_or_set(w2)},
       {"a route to no file", "prime.ini=W2/none.ini\n", relinked,
        kept + w2 + " names the settings file " + here +
            "/W2/none.ini, where there is no file: a start by the same command would test nothing.\nMake "
