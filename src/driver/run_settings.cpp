@@ -6,6 +6,7 @@
 #include "driver/text.h"
 #include "fftcore/cpu.h"
 #include "platform/files.h"
+#include "platform/names.h"
 
 namespace vok {
 namespace {
@@ -28,18 +29,70 @@ int Setting(const char* key, int fallback) { return SettingGetInt(gSettingsFileN
 
 }  // namespace
 
+SettingsRoute RouteOfAStart(const std::string& first, const SettingLookup& value) {
+  return {.folder = value("WorkingDir", ""), .settings = value("prime.ini", first)};
+}
+
+namespace {
+
+/// The first file of this run, as it was read; its full name where the run entered a working folder.
+std::string gFirstFile;
+
+/// Whether the name is one from a root, not from the current folder: its folders, taken off one by one, end
+/// in a root, which is its own folder.
+bool IsFromARoot(const std::string& name) {
+  for (std::string folder = FolderPart(name);; folder = FolderPart(folder)) {
+    if (folder.empty()) return false;
+    if (FolderPart(folder) == folder) return true;
+  }
+}
+
+/// What a start by the same command takes for the run's settings file, through the route that its first file
+/// names now, read as a start reads it. Another file of settings is taken by its own name.
+StartsSettings TheNextStartsSettings(const std::string& name) {
+  if (name != gSettingsFileName || gFirstFile.empty()) {
+    return {.file = FullFileName(WhereLinksLead(name)), .folder = {}, .holds = ReadSettingsOnce(name)};
+  }
+  const SettingsReading first = ReadSettingsOnce(gFirstFile);
+  const SettingsRoute route = RouteOfAStart(
+      LastPart(gFirstFile),
+      [&](std::string_view key, std::string_view fallback) { return first.String(key, fallback); });
+  // The first file's folder, from which a start takes the working folder's name; empty for the current one.
+  const std::string start = FolderPart(gFirstFile);
+  std::string folder =
+      route.folder.empty() || IsFromARoot(route.folder) ? route.folder : NameIn(start, route.folder);
+  if (folder.empty()) folder = start;
+  const std::string file =
+      folder.empty() || IsFromARoot(route.settings) ? route.settings : NameIn(folder, route.settings);
+  return {.file = FullFileName(WhereLinksLead(file)),
+          .folder = folder.empty() ? folder : FullFolderName(folder),
+          .holds = ReadSettingsOnce(file)};
+}
+
+}  // namespace
+
+std::string FirstSettingsFile() { return gFirstFile; }
+
+std::string InTheFolderOf(const StartsSettings& start, const std::string& name) {
+  return start.folder.empty() || IsFromARoot(name) ? name : NameIn(start.folder, name);
+}
+
 void SetupFileNames(int instance) {
   const auto name = [instance](const char* plain, const char* stem, const char* extension) {
     return instance < 0 ? plain : Format("%s%04d.%s", stem, instance, extension);
   };
   const std::string first = name("vok.ini", "vok", "ini");
-  const std::string folder = SettingGetString(first, "WorkingDir");
   gResultsFileName = SettingGetString(first, "results.txt", name("results.txt", "resu", "txt"));
   gLogFileName = SettingGetString(first, "prime.log", name("prime.log", "prim", "log"));
-  gSettingsFileName = SettingGetString(first, "prime.ini", first);
+  const SettingsRoute route = RouteOfAStart(first, [&](std::string_view key, std::string_view fallback) {
+    return SettingGetString(first, key, fallback);
+  });
+  gSettingsFileName = route.settings;
+  gFirstFile = route.folder.empty() ? first : FullFileName(first);
+  SetNextStartRoute(TheNextStartsSettings);
 
-  if (!folder.empty()) {
-    EnterFolder(folder);
+  if (!route.folder.empty()) {
+    EnterFolder(route.folder);
     KeepSettingsInMemory(gSettingsFileName);
   }
 }

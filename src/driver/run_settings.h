@@ -3,7 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
+#include <string_view>
+
+#include "driver/settings.h"
 
 namespace vok {
 
@@ -27,9 +31,27 @@ inline std::atomic<bool> gTrayIcon = true;
 inline std::atomic<bool> gCumulativeTiming = false;
 inline std::atomic<bool> gHaveFastClock = false;
 
+/// The route by which a start finds its settings: the first file that it reads (vok.ini, or vokNNNN.ini for
+/// an instance) names the settings file by `prime.ini`, one level only, and the folder that the start enters
+/// by `WorkingDir`, where that name is then taken; each from the first file's folder.
+struct SettingsRoute {
+  std::string folder;    ///< empty: the first file's own
+  std::string settings;  ///< the first file, where it names none
+};
+/// A key's value in the first file, or the fallback.
+using SettingLookup = std::function<std::string(std::string_view key, std::string_view fallback)>;
+SettingsRoute RouteOfAStart(const std::string& first, const SettingLookup& value);
+
 /// Names the files of an instance, or of `kNoInstance`, and follows the settings that rename them or name
-/// another working directory.
+/// another working directory. From then on the words at a stop for the settings name follow the same route.
 void SetupFileNames(int instance);
+
+/// The first file that this run read, by a name that still leads there from the current folder; empty before
+/// `SetupFileNames`.
+std::string FirstSettingsFile();
+
+/// A name that the settings of a start give, as that start takes it: in the folder that it works in.
+std::string InTheFolderOf(const StartsSettings& start, const std::string& name);
 
 /// Reads the globals above and identifies the processor.
 void LoadSettings();

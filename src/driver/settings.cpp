@@ -30,10 +30,6 @@ namespace {
 constexpr size_t kSettingKeys = 45, kLongestKey = 21, kLongestValue = 4095;
 constexpr size_t kLongestSettingsFile = kSettingKeys * (kLongestKey + 1 + kLongestValue + 2);
 
-struct SettingsLine {
-  std::string keyword, value;
-};
-
 /// A change of a key, or its deletion when there is no value.
 struct SettingsChange {
   std::string key;
@@ -210,8 +206,9 @@ struct SettingsFileRecord {
   bool parted = false;
   /// Taken by a name without folders, in the folder that the program works in.
   bool in_working_folder = false;
-  Reaching parting = Reach::kReached;  ///< how the name stood to the file when it parted
-  FileState known;                     ///< the file as this store last read or wrote it
+  /// How the file stood to its name when the name parted from it.
+  std::optional<SettingsParting> parting;
+  FileState known;  ///< the file as this store last read or wrote it
   /// The changes that the file lacks, made again on every fresh reading until a write keeps them.
   std::vector<SettingsChange> unwritten;
   Unsettled unsettled = Unsettled::kNo;
@@ -260,71 +257,51 @@ bool Change(std::vector<SettingsLine>& lines, std::string_view key, std::optiona
   return true;
 }
 
+NextStartRoute gNextStartRoute = nullptr;
+
+/// What a start by the same command would take, where no route is given: the file at the name.
+StartsSettings FileAtTheName(const std::string& name) {
+  return {.file = FullFileName(WhereLinksLead(name)), .folder = {}, .holds = ReadSettingsOnce(name)};
+}
+
 /// What the user is told when the settings' name no longer leads to their file: where the name leads, and
 /// where the file that the work is kept in is, each by the full name by which the user would find it.
-std::string PartingMessage(const SettingsFileRecord& record, const Reaching& reaching) {
-  const char* const name = record.name.c_str();
-  const std::string now = FullFileName(WhereLinksLead(record.name)), works = record.held.PresentName();
-  const bool there = IsThere(record.name);
-  if (works.empty()) {
-    const std::string folder = FolderPart(record.held.taken_name());
-    return Format(
-        "The folder %s, which held the settings file %s that this run works, is no longer there: the "
-        "work stops%s.",
-        folder.c_str(), name, there ? (", and the next start takes " + now).c_str() : "");
+std::string PartingMessage(const SettingsParting& parting, const std::string& file) {
+  const char* const name = file.c_str();
+  const char *const now = parting.now.c_str(), *const works = parting.works.c_str();
+  const std::string next = parting.next ? parting.next->file : std::string();
+  switch (parting.what) {
+    case PartedFile::kFolderGone:
+      return Format(
+          "The folder %s, which held the settings file %s that this run works, is no longer there: the "
+          "work stops%s.",
+          FolderPart(parting.taken).c_str(), name,
+          parting.next ? (", and the next start takes " + next).c_str() : "");
+    case PartedFile::kCannotLook:
+      if (!parting.closed.empty()) {
+        return Format(
+            "Cannot look where the settings file %s leads now, for this user may not search the folder %s "
+            "on the way: it cannot be told whether the name still leads to %s, which this run works, and "
+            "the work stops.",
+            name, parting.closed.c_str(), works);
+      }
+      return Format(
+          "Cannot look where the settings file %s leads now, on the way to %s: the work stops, for it "
+          "cannot be told whether the name still leads to %s, which this run works.",
+          name, now, works);
+    default:
+      break;
   }
-  if (reaching.reach == Reach::kUnknown && !reaching.closed_folder.empty()) {
-    return Format(
-        "Cannot look where the settings file %s leads now, for this user may not search the folder %s on "
-        "the way: it cannot be told whether the name still leads to %s, which this run works, and the work "
-        "stops.",
-        name, reaching.closed_folder.c_str(), works.c_str());
-  }
-  if (reaching.reach == Reach::kUnknown) {
-    return Format(
-        "Cannot look where the settings file %s leads now, on the way to %s: the work stops, for it "
-        "cannot be told whether the name still leads to %s, which this run works.",
-        name, now.c_str(), works.c_str());
-  }
-  if (!there) {
+  if (!parting.next) {
     return Format(
         "The settings file %s leads to %s now, where there is no file, not to %s, which this run "
         "works: the work stops.",
-        name, now.c_str(), works.c_str());
+        name, now, works);
   }
   return Format(
       "The settings file %s leads to %s now, not to %s, which this run works: the work stops, and the next "
       "start takes %s.",
-      name, now.c_str(), works.c_str(), now.c_str());
-}
-
-/// The value of a keyword in the lines of a settings file, if it is there.
-std::optional<std::string_view> ValueIn(std::string_view text, std::string_view key) {
-  for (std::string_view line : Split(text, '\n')) {
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (const size_t sign = line.find('='); sign != line.npos && EqualIgnoringCase(line.substr(0, sign), key))
-      return line.substr(sign + 1);
-  }
-  return std::nullopt;
-}
-
-/// The value's leading number, clamped to the range of int, as a lookup takes it.
-int LeadingInt(std::string_view value) {
-  const std::string text(value);
-  return static_cast<int>(std::clamp<long long>(std::strtoll(text.c_str(), nullptr, 10), INT_MIN, INT_MAX));
-}
-
-/// The place that the file at the name holds, as a start would take it: read once as it stands, without the
-/// store's records, for it is not this run's file.
-WorkPlace PlaceHeldAt(const std::string& name) {
-  SettingsText read = ReadSettingsText(name, kLongestSettingsFile + 1);
-  std::string_view text = read.contents.bytes;
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  WorkPlace place;
-  if (const auto line = ValueIn(text, "PgenLine")) place.line = std::max(LeadingInt(*line), 1);
-  if (const auto done = ValueIn(text, "WorkDone")) place.done = LeadingInt(*done);
-  place.input = std::string(ValueIn(text, "PgenInputFile").value_or(""));
-  return place;
+      name, now, works, next.c_str());
 }
 
 std::mutex gSettingsMutex;
@@ -348,8 +325,13 @@ class LockedStore {
       return record;
     }
     // Whole before it goes in: memory that runs out on the way leaves no record that names no file.
-    SettingsFileRecord record = {
-        .name = name, .held = HeldFile(name), .lines = {}, .never_read = true, .known = {}, .unwritten = {}};
+    SettingsFileRecord record = {.name = name,
+                                 .held = HeldFile(name),
+                                 .lines = {},
+                                 .never_read = true,
+                                 .parting = {},
+                                 .known = {},
+                                 .unwritten = {}};
     record.in_working_folder =
         FolderPart(name).empty() && IsSameFile(FolderPart(record.held.taken_name()), ".");
     Read(record);
@@ -362,11 +344,11 @@ class LockedStore {
   /// go on through the folder, as they never went by the name.
   bool IsAtItsName(SettingsFileRecord& record) {
     if (record.parted) return false;
-    Reaching reaching = record.held.ReachedBy(record.name);
+    const Reaching reaching = record.held.ReachedBy(record.name);
     if (reaching.reach == Reach::kReached) return true;
     record.parted = true;
-    Fail(PartingMessage(record, reaching));
-    record.parting = std::move(reaching);
+    record.parting = PartingOf(record, reaching);
+    Fail(PartingMessage(*record.parting, record.name));
     return false;
   }
 
@@ -381,31 +363,31 @@ class LockedStore {
     return true;
   }
 
-  /// How the file stands to its name, once the name has led elsewhere.
-  static SettingsParting PartingOf(const SettingsFileRecord& record) {
+  /// How the file stands to its name, once the name has led elsewhere: looked at once, by the name that the
+  /// user finds it by now, and what a start by the same command would take read once, through its route.
+  static SettingsParting PartingOf(const SettingsFileRecord& record, const Reaching& reaching) {
     SettingsParting parting = {.what = PartedFile::kNoFile,
                                .works = record.held.PresentName(),
                                .taken = record.held.taken_name(),
                                .now = FullFileName(WhereLinksLead(record.name)),
                                .closed = {},
-                               .at_now = {}};
-    // Looked at by the name that the user finds it by now. Wine shows a link as the file that it leads to,
-    // so a link is also told by where it leads.
+                               .next = {}};
+    // Wine shows a link as the file that it leads to, so a link is also told by where it leads.
     const Standing at_file = WhatStandsAt(parting.works);
-    const bool link_at_file = at_file == Standing::kLink || (at_file != Standing::kNothing &&
-                                                             WhereLinksLead(parting.works) != parting.works);
+    parting.link_at_file = at_file == Standing::kLink ||
+                           (at_file != Standing::kNothing && WhereLinksLead(parting.works) != parting.works);
     if (parting.works.empty()) {
       parting.what = PartedFile::kFolderGone;
-    } else if (record.parting.reach == Reach::kUnknown) {
+    } else if (reaching.reach == Reach::kUnknown) {
       parting.what = PartedFile::kCannotLook;
-      parting.closed = record.parting.closed_folder;
-    } else if (at_file == Standing::kNothing || link_at_file) {
+      parting.closed = reaching.closed_folder;
+    } else if (at_file == Standing::kNothing || parting.link_at_file) {
       parting.what = PartedFile::kFileGone;
     } else if (record.in_working_folder && FolderPart(parting.works) != FolderPart(parting.taken)) {
       parting.what = PartedFile::kFolderRenamed;
     }
-    if (IsThere(record.name)) {
-      parting.at_now = PlaceHeldAt(record.name);
+    if (parting.what != PartedFile::kCannotLook && IsThere(record.name)) {
+      parting.next = gNextStartRoute ? gNextStartRoute(record.name) : FileAtTheName(record.name);
       if (parting.what == PartedFile::kNoFile) parting.what = PartedFile::kOtherFile;
     }
     return parting;
@@ -542,17 +524,7 @@ class LockedStore {
 
     record.never_read = false;
     record.read_once = true;
-    record.lines.clear();
-    std::string_view text = contents.bytes;
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    for (std::string_view line : Split(text, '\n')) {
-      if (line.ends_with('\r')) line.remove_suffix(1);
-      if (const size_t sign = line.find('='); sign != line.npos) {
-        record.lines.push_back({std::string(line.substr(0, sign)), std::string(line.substr(sign + 1))});
-      } else if (!line.empty()) {
-        messages_ += Format("Illegal line in INI file: %s\n", std::string(line).c_str());
-      }
-    }
+    record.lines = SettingsLinesIn(contents.bytes, &messages_);
     // Changes that a write has not kept yet are made again on what the file holds now.
     for (const SettingsChange& change : record.unwritten) Change(record.lines, change.key, change.value);
   }
@@ -599,16 +571,47 @@ class LockedStore {
 
 }  // namespace
 
+std::vector<SettingsLine> SettingsLinesIn(std::string_view text, std::string* illegal) {
+  std::vector<SettingsLine> lines;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  for (std::string_view line : Split(text, '\n')) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (const size_t sign = line.find('='); sign != line.npos) {
+      lines.push_back({std::string(line.substr(0, sign)), std::string(line.substr(sign + 1))});
+    } else if (!line.empty() && illegal) {
+      *illegal += Format("Illegal line in INI file: %s\n", std::string(line).c_str());
+    }
+  }
+  return lines;
+}
+
+std::optional<std::string> SettingIn(const std::vector<SettingsLine>& lines, std::string_view key) {
+  const auto line = std::ranges::find_if(lines, HasKeyword(key));
+  return line == lines.end() ? std::nullopt : std::optional<std::string>(line->value);
+}
+
+int SettingAsInt(std::string_view value) {
+  const std::string text(value);
+  return static_cast<int>(std::clamp<long long>(std::strtoll(text.c_str(), nullptr, 10), INT_MIN, INT_MAX));
+}
+
+SettingsReading ReadSettingsOnce(const std::string& name) {
+  // As the store reads a file: one longer than any that the program writes is refused.
+  const SettingsText read = ReadSettingsText(name, kLongestSettingsFile + 1);
+  if (read.contents.status == FileContents::kMissing) return {};
+  if (read.contents.status != FileContents::kRead || read.contents.bytes.size() > kLongestSettingsFile)
+    return {.status = SettingsReading::kRefused, .lines = {}};
+  return {.status = SettingsReading::kRead, .lines = SettingsLinesIn(read.contents.bytes)};
+}
+
 std::string SettingGetString(const std::string& file, std::string_view key, std::string_view fallback) {
   LockedStore store;
-  const std::vector<SettingsLine>& lines = store.LoadSettingsFile(file, false).lines;
-  const auto line = std::ranges::find_if(lines, HasKeyword(key));
-  return line == lines.end() ? std::string(fallback) : line->value;
+  return SettingIn(store.LoadSettingsFile(file, false).lines, key).value_or(std::string(fallback));
 }
 
 int SettingGetInt(const std::string& file, std::string_view key, int fallback) {
   const std::string value = SettingGetString(file, key, std::to_string(fallback));
-  return static_cast<int>(std::clamp<long long>(std::strtoll(value.c_str(), nullptr, 10), INT_MIN, INT_MAX));
+  return SettingAsInt(value);
 }
 
 bool SettingSetString(const std::string& file, std::string_view key, std::optional<std::string_view> value) {
@@ -680,7 +683,12 @@ std::optional<SettingsParting> SettingsNameParting(const std::string& file) {
   LockedStore store;
   SettingsFileRecord& record = store.LoadSettingsFile(file, false);
   if (store.IsAtItsName(record)) return std::nullopt;
-  return LockedStore::PartingOf(record);
+  return record.parting;
+}
+
+void SetNextStartRoute(NextStartRoute route) {
+  const LockedStore store;
+  gNextStartRoute = route;
 }
 
 }  // namespace vok

@@ -10,8 +10,39 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vok {
+
+struct SettingsLine {
+  std::string keyword, value;
+};
+
+/// The lines of a settings file as every reading takes them: a byte-order mark dropped, each line's LF or CR
+/// LF end, and the lines without an '=', of which `illegal` gets a message each.
+std::vector<SettingsLine> SettingsLinesIn(std::string_view text, std::string* illegal = nullptr);
+
+/// The value of the key's first line, whatever the letters of either, as every lookup finds it.
+std::optional<std::string> SettingIn(const std::vector<SettingsLine>& lines, std::string_view key);
+/// A value as a number: its leading number, 0 if it has none, clamped to the range of int.
+int SettingAsInt(std::string_view value);
+
+/// What a settings file that this run does not work holds, read once as it stands, without a wait, by the
+/// rules that a start reads it by: no file, or one that a start refuses and so takes every default of, or
+/// its lines.
+struct SettingsReading {
+  enum { kNoFile, kRefused, kRead } status = kNoFile;
+  std::vector<SettingsLine> lines;
+
+  std::string String(std::string_view key, std::string_view fallback = {}) const {
+    return SettingIn(lines, key).value_or(std::string(fallback));
+  }
+  int Int(std::string_view key, int fallback) const {
+    const std::optional<std::string> value = SettingIn(lines, key);
+    return value ? SettingAsInt(*value) : fallback;
+  }
+};
+SettingsReading ReadSettingsOnce(const std::string& name);
 
 std::string SettingGetString(const std::string& file, std::string_view key, std::string_view fallback = {});
 /// The value's leading number, 0 if it has none; clamped to the range of int.
@@ -76,24 +107,31 @@ enum class PartedFile {
   kNoFile,         ///< the name leads where no file is
 };
 
-/// The place of a piece of work as a start would take it from a settings file: the line to test next, the
-/// value of WorkDone, and the input file. A file without the line says 1, and one without WorkDone 1.
-struct WorkPlace {
-  long long line = 1;
-  int done = 1;
-  std::string input;
+/// The settings file that a start by the same command would work, and the folder that it would work in.
+struct StartsSettings {
+  std::string file;    ///< its full name
+  std::string folder;  ///< the full name of the folder in which the start takes its names; empty: the current
+  SettingsReading holds;
 };
 
-/// How the settings file stands to its name once the name has led elsewhere, for the words at the stop.
+/// How the settings file stands to its name once the name has led elsewhere, decided once when that is
+/// found: both the store's words then and the worker's at the stop are made from it.
 struct SettingsParting {
   PartedFile what;
   std::string works;   ///< the file's full name as the user finds it now; empty for kFolderGone
   std::string taken;   ///< its full name when it was taken
   std::string now;     ///< the full name that the name leads to now
   std::string closed;  ///< for kCannotLook, the folder on the way that may not be searched, if that is known
-  /// What the file at the name holds, where one is, read as it stands without a wait.
-  std::optional<WorkPlace> at_now;
+  bool link_at_file = false;  ///< a link stands where the file was
+  /// What a start by the same command would take, through the route that the file at the name gives, where
+  /// a file is at the name.
+  std::optional<StartsSettings> next;
 };
+
+/// How a start by the same command finds its settings file from the one that the name leads to now; given by
+/// the run's settings, which know the route. Without one, a start takes the file at the name.
+using NextStartRoute = StartsSettings (*)(const std::string& name);
+void SetNextStartRoute(NextStartRoute route);
 
 /// Looks as `SettingsNameLeadsToItsFile` does; nothing while the name leads to the file.
 std::optional<SettingsParting> SettingsNameParting(const std::string& file);

@@ -85,11 +85,10 @@ class SettingsName : public WorkerScreen {
   std::string WhatToDo() const {
     const std::string works = work / "vok.ini", now = other / "vok.ini";
     return "Execution halted.\nThe place of this work, PgenLine=2 and WorkDone=0, is kept in " + works +
-           ".\n" + now +
-           " holds PgenLine=1 and WorkDone=1: a start by the same command would test nothing.\n" +
+           ".\n" + now + " names no input file: a start by the same command would test nothing.\n" +
            "Make vok.ini lead to " + works +
-           " again and choose Test/Continue, or exit, copy PgenLine=2 and " + "WorkDone=0 into " + now +
-           ", and start again.\n";
+           " again and choose Test/Continue, or exit, write this work's settings and these two lines into " +
+           now + " in place of what it holds, and start again.\n";
   }
 
   const TestFolder work{" W"}, other{" W2"};
@@ -166,8 +165,9 @@ constexpr const char* kLeadBack =
     "does.";
 constexpr const char* kLeadBackOrCopy =
     "<home>\\W\\vok.ini holds PgenLine=2 and WorkDone=0, the same place.\n"
-    "Make vok.ini lead to <home>\\W3\\vok.ini again and choose Test/Continue, or exit, copy PgenLine=2 and "
-    "WorkDone=0 into <home>\\W\\vok.ini, and start again.";
+    "Make vok.ini lead to <home>\\W3\\vok.ini again and choose Test/Continue, or exit, set PgenLine=2 and "
+    "WorkDone=0 in <home>\\W\\vok.ini, so that it holds one PgenLine line and one WorkDone line, whatever "
+    "their letters, and start again.";
 
 constexpr FolderMove kFolderMoves[] = {
     {"W", "mv W W3", kNoFileAtW, kRenameBack},          {"W", "mv W W3 && mkdir W", kNoFileAtW, kRenameBack},
@@ -342,9 +342,10 @@ constexpr NameLedElsewhere kNamesLedElsewhere[] = {
      "Execution halted.\n"
      "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\W\\vok.ini.\n"
      "<home>\\W2\\vok.ini holds PgenLine=1 and WorkDone=0: a start by the same command would test line 1 "
-     "again and record its prime a second time.\n"
-     "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit, copy PgenLine=2 and "
-     "WorkDone=0 into <home>\\W2\\vok.ini, and start again.\n"},
+     "again, and may record its prime twice.\n"
+     "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit, set PgenLine=2 and "
+     "WorkDone=0 in <home>\\W2\\vok.ini, so that it holds one PgenLine line and one WorkDone line, whatever "
+     "their letters, and start again.\n"},
     {"a link to another file of the folder put at vok.ini", "printf 'PgenInputFile=in.txt\\n' >X/other.ini",
      "X\\vok.ini", "ln -s other.ini X/new && mv -T X/new X/vok.ini",
      "The settings file vok.ini leads to <home>\\X\\other.ini now, not to <home>\\X\\vok.ini, which this run "
@@ -352,7 +353,10 @@ constexpr NameLedElsewhere kNamesLedElsewhere[] = {
      "Execution halted.\n"
      "The file that kept the place of this work, <home>\\X\\vok.ini, is gone: the place was PgenLine=2 and "
      "WorkDone=0.\n"
-     "Exit, write these two lines into <home>\\X\\other.ini, which the next start takes, and start again.\n"},
+     "<home>\\X\\other.ini holds PgenLine=1 and WorkDone=1: a start by the same command would test "
+     "nothing.\n"
+     "Exit, set PgenLine=2 and WorkDone=0 in <home>\\X\\other.ini, so that it holds one PgenLine line and "
+     "one WorkDone line, whatever their letters, and start again.\n"},
     {"the folder of a route removed", "mkdir X/S && printf 'prime.ini=S\\\\real.ini\\n' >X/vok.ini",
      "X\\S\\real.ini", "rm -r X/S",
      "The folder <home>\\X\\S, which held the settings file S\\real.ini that this run works, is no longer "
@@ -370,9 +374,10 @@ constexpr NameLedElsewhere kNamesLedElsewhere[] = {
      "run works: the work stops, and the next start takes <home>\\<B>\\vok.ini.\n"
      "Execution halted.\n"
      "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\<A>\\vok.ini.\n"
-     "<home>\\<B>\\vok.ini holds PgenLine=5 and WorkDone=0 of the input file other.txt.\n"
-     "Make vok.ini lead to <home>\\<A>\\vok.ini again and choose Test/Continue, or exit, copy PgenLine=2 and "
-     "WorkDone=0 into <home>\\<B>\\vok.ini, and start again.\n"},
+     "<home>\\<B>\\vok.ini holds the settings of another work, of the input file other.txt: a start by the "
+     "same command would take up that work in place of this one.\n"
+     "Make vok.ini lead to <home>\\<A>\\vok.ini again and choose Test/Continue, or exit and start again once "
+     "it does.\n"},
 };
 
 std::string Replaced(std::string text, std::string_view mark, const std::string& by) {

@@ -72,52 +72,106 @@ void Relink(const std::string& target, const std::string& name) {
 }
 
 // The settings name, a link to W/vok.ini, comes to lead elsewhere while the fourth line is tested. The
-// program that goes on running gives the work's place by its lines after "Execution halted.", and what to do
-// before Test/Continue or the next start, in lines that its window keeps.
+// program that goes on running gives the work's place by its lines after "Execution halted.", what the file
+// that a start would take holds, read as a start reads it and through the route that it names, and what to
+// do before Test/Continue or the next start, in lines that its window keeps.
 TEST_F(Worker, AfterAStopForTheSettingsNameTheRunningProgramSaysWhatToDoBeforeContinueOrTheNextStart) {
   const std::string here = std::filesystem::current_path().string();
   const std::string work = "Priority=9\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n" + kCommonSettings;
+  const std::string kept =
+      "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.\n";
+  const std::string w2 = here + "/W2/vok.ini";
+  const auto lead_back_or_set = [&](const std::string& file) {
+    return "Make vok.ini lead to " + here +
+           "/W/vok.ini again and choose Test/Continue, or exit, set PgenLine=4 and WorkDone=0 in " + file +
+           ", so that it holds one PgenLine line and one WorkDone line, whatever their letters, and start "
+           "again.\n";
+  };
+  const std::string lead_back_only =
+      "Make vok.ini lead to " + here +
+      "/W/vok.ini again and choose Test/Continue, or exit and start again once it "
+      "does.\n";
+  const std::string copy_over =
+      "Make vok.ini lead to " + here +
+      "/W/vok.ini again and choose Test/Continue, or exit, write this work's settings "
+      "and these two lines into " +
+      w2 + " in place of what it holds, and start again.\n";
+  const std::string earlier =
+      ": a start by the same command would test lines 2 to 3 again, and may record their "
+      "primes twice.\n";
+  const auto relinked = [] { Relink("W2/vok.ini", "vok.ini"); };
   const struct {
     const char* what;
     std::string other;  ///< W2/vok.ini, if there is one
     std::function<void()> change;
     std::string told;
   } kCases[] = {
-      {"a link moved to a settings file with an earlier place", work + "PgenLine=2\nWorkDone=0\n",
-       [] { Relink("W2/vok.ini", "vok.ini"); },
-       "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.\n" + here +
-           "/W2/vok.ini holds PgenLine=2 and WorkDone=0: a start by the same command would test lines 2 to 3 "
-           "again and record their primes a second time.\nMake vok.ini lead to " +
-           here + "/W/vok.ini again and choose Test/Continue, or exit, copy PgenLine=4 and WorkDone=0 into " +
-           here + "/W2/vok.ini, and start again.\n"},
-      {"a link moved to a settings file one line behind", work + "PgenLine=3\nWorkDone=0\n",
-       [] { Relink("W2/vok.ini", "vok.ini"); },
-       "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.\n" + here +
-           "/W2/vok.ini holds PgenLine=3 and WorkDone=0: a start by the same command would test line 3 again "
-           "and record its prime a second time.\nMake vok.ini lead to " +
-           here + "/W/vok.ini again and choose Test/Continue, or exit, copy PgenLine=4 and WorkDone=0 into " +
-           here + "/W2/vok.ini, and start again.\n"},
-      {"a link moved to a settings file of another input file",
-       "PgenInputFile=other.txt\nPgenLine=4\nWorkDone=0\n", [] { Relink("W2/vok.ini", "vok.ini"); },
-       "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.\n" + here +
-           "/W2/vok.ini holds PgenLine=4 and WorkDone=0 of the input file other.txt.\nMake vok.ini lead to " +
-           here + "/W/vok.ini again and choose Test/Continue, or exit, copy PgenLine=4 and WorkDone=0 into " +
-           here + "/W2/vok.ini, and start again.\n"},
-      {"a link moved to a settings file at the same place", work + "PgenLine=4\nWorkDone=0\n",
-       [] { Relink("W2/vok.ini", "vok.ini"); },
-       "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.\n" + here +
-           "/W2/vok.ini holds PgenLine=4 and WorkDone=0, the same place.\nMake vok.ini lead to " + here +
-           "/W/vok.ini again and choose Test/Continue, or exit, copy PgenLine=4 and WorkDone=0 into " + here +
-           "/W2/vok.ini, and start again.\n"},
-      {"the held file replaced by a link to a file of its folder", "",
+      {"a link moved to a settings file with an earlier place", work + "PgenLine=2\nWorkDone=0\n", relinked,
+       kept + w2 + " holds PgenLine=2 and WorkDone=0" + earlier + lead_back_or_set(w2)},
+      {"a link moved to a settings file one line behind", work + "PgenLine=3\nWorkDone=0\n", relinked,
+       kept + w2 +
+           " holds PgenLine=3 and WorkDone=0: a start by the same command would test line 3 again, and may "
+           "record its prime twice.\n" +
+           lead_back_or_set(w2)},
+      {"keys in small letters", work + "pgenline=2\nworkdone=0\n", relinked,
+       kept + w2 + " holds PgenLine=2 and WorkDone=0" + earlier + lead_back_or_set(w2)},
+      {"CR LF lines after a byte-order mark",
+       "\xEF\xBB\xBFPgenInputFile=in.txt\r\nPgenLine=2\r\nWorkDone=0\r\n", relinked,
+       kept + w2 + " holds PgenLine=2 and WorkDone=0" + earlier + lead_back_or_set(w2)},
+      {"the input file in another spelling", "PgenInputFile=./in.txt\nPgenLine=2\nWorkDone=0\n", relinked,
+       kept + w2 + " holds PgenLine=2 and WorkDone=0" + earlier + lead_back_or_set(w2)},
+      {"a route to a file with an earlier place", "prime.ini=W2/real2.ini\n",
        [&] {
-         Write("W/other.ini", work);
+         Write("W2/real2.ini", work + "PgenLine=2\nWorkDone=0\n");
+         Relink("W2/vok.ini", "vok.ini");
+       },
+       kept + w2 + " names the settings file " + here +
+           "/W2/real2.ini, which holds PgenLine=2 and WorkDone=0" + earlier +
+           lead_back_or_set(here + "/W2/real2.ini")},
+      {"a working folder whose input file is this work's",
+       "WorkingDir=W2\nPgenInputFile=../in.txt\nPgenLine=2\nWorkDone=0\n", relinked,
+       kept + w2 + " holds PgenLine=2 and WorkDone=0" + earlier + lead_back_or_set(w2)},
+      {"a route to no file", "prime.ini=W2/none.ini\n", relinked,
+       kept + w2 + " names the settings file " + here +
+           "/W2/none.ini, where there is no file: a start by the same command would test nothing.\nMake "
+           "vok.ini "
+           "lead to " +
+           here + "/W/vok.ini again and choose Test/Continue, or exit, make " + here +
+           "/W2/none.ini with this work's settings and these two lines, and start again.\n"},
+      {"a settings file of another input file", "PgenInputFile=other.txt\nPgenLine=4\nWorkDone=0\n", relinked,
+       kept + w2 +
+           " holds the settings of another work, of the input file other.txt: a start by the same command "
+           "would take up that work in place of this one.\n" +
+           lead_back_only},
+      {"an empty file", "", relinked,
+       kept + w2 + " names no input file: a start by the same command would test nothing.\n" + copy_over},
+      {"a file of junk lines", "junk\nPgenLine\n", relinked,
+       kept + w2 + " names no input file: a start by the same command would test nothing.\n" + copy_over},
+      {"a link moved to a settings file at the same place", work + "PgenLine=4\nWorkDone=0\n", relinked,
+       kept + w2 + " holds PgenLine=4 and WorkDone=0, the same place.\n" + lead_back_or_set(w2)},
+      {"the held file replaced by a link to an older file of its folder", "",
+       [&] {
+         Write("W/other.ini", work + "PgenLine=2\nWorkDone=0\n");
          Relink("other.ini", "W/vok.ini");
        },
        "The file that kept the place of this work, " + here +
-           "/W/vok.ini, is gone: the place was PgenLine=4 and WorkDone=0.\nExit, write these two lines "
-           "into " +
-           here + "/W/other.ini, which the next start takes, and start again.\n"},
+           "/W/vok.ini, is gone: the place was PgenLine=4 and WorkDone=0.\n" + here +
+           "/W/other.ini holds PgenLine=2 and WorkDone=0" + earlier +
+           "Exit, set PgenLine=4 and WorkDone=0 in " + here +
+           "/W/other.ini, so that it holds one PgenLine line and one WorkDone line, whatever their letters, "
+           "and "
+           "start again.\n"},
+      {"the held file replaced by a link to another work's file", "",
+       [&] {
+         Write("W/other.ini", "PgenInputFile=other.txt\nWorkDone=0\n");
+         Relink("other.ini", "W/vok.ini");
+       },
+       "The file that kept the place of this work, " + here +
+           "/W/vok.ini, is gone: the place was PgenLine=4 and WorkDone=0.\n" + here +
+           "/W/other.ini holds the settings of another work, of the input file other.txt: a start by the "
+           "same "
+           "command would take up that work in place of this one.\nExit, replace the link " +
+           here + "/W/vok.ini by a file with this work's settings and these two lines, and start again.\n"},
       {"the held file replaced by a link that leads nowhere", "", [] { Relink("gone.ini", "W/vok.ini"); },
        "The file that kept the place of this work, " + here +
            "/W/vok.ini, is gone: the place was PgenLine=4 and WorkDone=0.\nExit, make " + here +
@@ -127,9 +181,7 @@ TEST_F(Worker, AfterAStopForTheSettingsNameTheRunningProgramSaysWhatToDoBeforeCo
            "/W/vok.ini is gone with its folder.\nPut the folder back and choose Test/Continue, or exit, make "
            "the "
            "folder " +
-           here +
-           "/W and in it vok.ini with this work's settings and these two lines, and start "
-           "again.\n"},
+           here + "/W and in it vok.ini with this work's settings and these two lines, and start again.\n"},
       {"the held folder removed and made anew with an older settings file", "",
        [&] {
          std::filesystem::remove_all("W");
@@ -137,17 +189,27 @@ TEST_F(Worker, AfterAStopForTheSettingsNameTheRunningProgramSaysWhatToDoBeforeCo
          Write("W/vok.ini", work + "PgenLine=2\nWorkDone=0\n");
        },
        "This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
+           "/W/vok.ini is gone with its folder.\n" + here + "/W/vok.ini holds PgenLine=2 and WorkDone=0" +
+           earlier + "Exit, set PgenLine=4 and WorkDone=0 in " + here +
+           "/W/vok.ini, so that it holds one PgenLine line and one WorkDone line, whatever their letters, "
+           "and "
+           "start again.\n"},
+      {"the held folder removed and made anew with another work's file", "",
+       [&] {
+         std::filesystem::remove_all("W");
+         std::filesystem::create_directory("W");
+         Write("W/vok.ini", "PgenInputFile=other.txt\nWorkDone=0\n");
+       },
+       "This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
            "/W/vok.ini is gone with its folder.\n" + here +
-           "/W/vok.ini holds PgenLine=2 and WorkDone=0: a start by the same command would test lines 2 to 3 "
-           "again and record their primes a second time.\nExit, copy PgenLine=4 and WorkDone=0 into " +
-           here + "/W/vok.ini, and start again.\n"},
+           "/W/vok.ini holds the settings of another work, of the input file other.txt: a start by the same "
+           "command would take up that work in place of this one.\nExit, make vok.ini lead to a settings "
+           "file "
+           "of this work's own, with its settings and these two lines, and start again.\n"},
       {"the held folder moved", "", [] { std::filesystem::rename("W", "W3"); },
        "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here +
-           "/W3/vok.ini.\nMake vok.ini "
-           "lead to " +
-           here +
-           "/W3/vok.ini again and choose Test/Continue, or exit and start again once it "
-           "does.\n"},
+           "/W3/vok.ini.\nMake vok.ini lead to " + here +
+           "/W3/vok.ini again and choose Test/Continue, or exit and start again once it does.\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -156,10 +218,8 @@ TEST_F(Worker, AfterAStopForTheSettingsNameTheRunningProgramSaysWhatToDoBeforeCo
     std::filesystem::create_directory("W");
     Write("in.txt", "1000:P:1:2\n3 400\n3 408\n3 410\n3 2000\n");
     Write("W/vok.ini", work + "WorkDone=0\n");
-    if (!c.other.empty()) {
-      std::filesystem::create_directory("W2");
-      Write("W2/vok.ini", c.other);
-    }
+    std::filesystem::create_directory("W2");
+    if (c.other != "none") Write("W2/vok.ini", c.other);
     std::filesystem::create_symlink("W/vok.ini", "vok.ini");
     Restart();
     world.in_squaring = [&](std::uint32_t bit) {

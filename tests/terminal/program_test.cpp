@@ -562,23 +562,104 @@ const std::string kWorkWithoutPlace =
     "Priority=9\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n" + kCommonSettings;
 const std::string kPlaceOfTheFourth = "PgenLine=4\nWorkDone=0\n";
 
+/// What the user does, following one alternative of the advice, before the next start, and the output file
+/// after that start. No remedy: the start as the message says it goes.
+struct Alternative {
+  std::string remedy;
+  std::string primes;
+};
+
+/// The shell's way of following "set PgenLine=4 and WorkDone=0 in F, so that it holds one PgenLine line and
+/// one WorkDone line, whatever their letters".
+std::string SetPlaceOfTheFourth(const std::string& file) {
+  return "sed -i '/^pgenline=/Id; /^workdone=/Id' " + file + " && printf '" + kPlaceOfTheFourth + "' >> " +
+         file;
+}
+
+/// The lines of the results file that give a verdict on the number k*2^n+1 of the line "k n".
+int VerdictsOn(const std::string& results, const std::string& line) {
+  std::istringstream numbers(line);
+  unsigned k = 0, n = 0;
+  numbers >> k >> n;
+  const std::string number = Format("%u*2^%u+1 is ", k, n);
+  int count = 0;
+  for (const std::string& result : Lines(results)) count += result.starts_with(number) ? 1 : 0;
+  return count;
+}
+
+/// Copies what the current folder holds, but for the program, into "saved", or puts that copy back.
+void SaveState() {
+  ASSERT_EQ(std::system("rm -rf saved && mkdir saved && cp -a $(ls -A | grep -vx 'saved\\|vok') saved/"), 0);
+}
+void RestoreState() {
+  ASSERT_EQ(std::system("rm -rf $(ls -A | grep -vx 'saved\\|vok') && cp -a saved/. ."), 0);
+}
+
 // The settings file's name comes to lead elsewhere while `vok -W X` works on its fourth line, or where the
 // program cannot look. The work stops, and what the program prints then is whole in lines that the window
 // keeps: it names the files by the full names that the user finds them by, never by one that only the system
-// knows; it gives the work's place by its lines; and it says what the next start would do, which the next
-// start then does, or what to do before it, which, done, lets the next start go on from the fourth line and
-// record each prime once. A folder made unsearchable keeps nobody but its owner out, so that case runs as a
+// knows; it gives the work's place by its lines; it says what the file that the next start takes holds, read
+// as a start reads it and through the route that it names, and what the next start would do, which the next
+// start then does; and it says what to do before it. Each alternative of that advice is followed as written,
+// from a copy of the state at the stop, and then the next start goes on from the fourth line: each line is
+// tested once and each prime recorded once, and another work whose file stood in the way, in O, is left
+// whole for its own start. A folder made unsearchable keeps nobody but its owner out, so that case runs as a
 // user who owns nothing here.
 TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatTheNextStartTakes) {
   const std::string here = std::filesystem::current_path().string();
   const std::string settings = kWorkWithoutPlace + "WorkDone=0\n";
   const std::string a70(70, 'a'), b70(70, 'b');
+  const std::string w = here + "/W/vok.ini", w2 = here + "/W2/vok.ini", x = here + "/X/vok.ini";
+  // Another work, of its own input and output files, whose start is `vok -W O`.
+  const std::string other_input = kHeader + "3 189\n3 190\n3 201\n3 202\n3 209\n";
+  std::string other_primes = kHeader;
+  for (const std::string& line : Lines(other_input.substr(kHeader.size()))) {
+    if (PassesFermat(kbnc(3, 2, std::stoi(line.substr(2)), 1))) other_primes += line + '\n';
+  }
+  const std::string other_work = "Priority=9\nPgenInputFile=" + here +
+                                 "/O/other.txt\nPgenOutputFile=" + here + "/O/out.txt\nWorkDone=0\n" +
+                                 kCommonSettings;
+  const std::string of_another =
+      " holds the settings of another work, of the input file " + here +
+      "/O/other.txt: a start by the same command would take up that work in place of "
+      "this one.";
+  /// The other work, its file at `file` from here.
+  const auto another_work_at = [&](const std::string& file) {
+    std::filesystem::create_directory("O");
+    Write("O/other.txt", other_input);
+    WriteSettled("O/vok.ini", "prime.ini=../" + file + "\n" + kCommonSettings);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    WriteSettled(file, other_work);
+  };
   const auto linked = [](const std::string& folder) {
     return [folder] {
       std::filesystem::create_directory(folder);
       std::filesystem::create_symlink("../" + folder + "/vok.ini", "X/vok.ini");
     };
   };
+  const auto linked_and_w2 = [&](const std::string& held) {
+    return [&, held] {
+      linked("W")();
+      std::filesystem::create_directory("W2");
+      WriteSettled("W2/vok.ini", held);
+    };
+  };
+  const std::string to_w2 = "ln -s ../W2/vok.ini X/new && mv -T X/new X/vok.ini";
+  const std::string lead_back = "ln -sfn ../W/vok.ini X/vok.ini";
+  const std::string leads_to_w2 = "The settings file vok.ini leads to " + w2 + " now, not to " + w +
+                                  ", which this run works: the work stops, and the next start takes ";
+  const std::string kept = "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + w + ".";
+  const auto lead_back_or_set = [&](const std::string& file) {
+    return "Before the next start, make vok.ini lead to " + w +
+           " again, or set PgenLine=4 and WorkDone=0 in " + file +
+           ", so that it holds one PgenLine line and one WorkDone line, whatever their letters.";
+  };
+  const std::string earlier =
+      ": a start by the same command would test lines 1 to 3 again, and may record their primes twice.";
+  const std::string twice = kHeader + "3 408\n3 408\n3 44685\n";
+  const std::string fill = "printf '" + kWorkWithoutPlace + kPlaceOfTheFourth + "' > ";
+  const std::vector<Alternative> lead_back_or_set_w2 = {
+      {"", twice}, {lead_back, kPrimesOfTheFourth}, {SetPlaceOfTheFourth("W2/vok.ini"), kPrimesOfTheFourth}};
   const struct {
     const char* what;
     std::string file;               ///< the settings file, which X/vok.ini leads to
@@ -586,61 +667,132 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
     std::string change;             ///< made while the fourth line is tested
     std::vector<std::string> told;  ///< the messages, each whole, in this order
     std::string refused;            ///< what the start before the remedy says, if it is refused
-    std::string remedy;             ///< what the user does before the next start
-    std::string primes;             ///< the output file after that start
+    std::vector<Alternative> alternatives;
     bool as_nobody = false;
   } kCases[] = {
       {"a link moved to another folder's settings file with an earlier place",
        "W/vok.ini",
-       [&] {
-         linked("W")();
-         std::filesystem::create_directory("W2");
-         WriteSettled("W2/vok.ini", settings);
-       },
-       "ln -s ../W2/vok.ini X/new && mv -T X/new X/vok.ini",
-       {"The settings file vok.ini leads to " + here + "/W2/vok.ini now, not to " + here +
-            "/W/vok.ini, which this run works: the work stops, and the next start takes " + here +
-            "/W2/vok.ini.",
-        "Execution halted.",
-        "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.",
-        here + "/W2/vok.ini holds PgenLine=1 and WorkDone=0: a start by the same command would test lines 1 "
-               "to 3 "
-               "again and record their primes a second time.",
-        "Before the next start, make vok.ini lead to " + here +
-            "/W/vok.ini again, or copy PgenLine=4 and "
-            "WorkDone=0 into " +
-            here + "/W2/vok.ini."},
+       linked_and_w2(settings),
+       to_w2,
+       {leads_to_w2 + w2 + ".", "Execution halted.", kept, w2 + " holds PgenLine=1 and WorkDone=0" + earlier,
+        lead_back_or_set(w2)},
        "",
-       "",
-       kHeader + "3 408\n3 408\n3 44685\n"},
+       lead_back_or_set_w2},
       {"a link moved to another folder's settings file with a later place",
        "W/vok.ini",
+       linked_and_w2(kWorkWithoutPlace + "PgenLine=5\nWorkDone=0\n"),
+       to_w2,
+       {kept,
+        w2 + " holds PgenLine=5 and WorkDone=0: a start by the same command would leave line 4 untested.",
+        lead_back_or_set(w2)},
+       "",
+       {{"", kHeader + "3 408\n"},
+        {lead_back, kPrimesOfTheFourth},
+        {SetPlaceOfTheFourth("W2/vok.ini"), kPrimesOfTheFourth}}},
+      {"a settings file whose keys are in small letters",
+       "W/vok.ini",
+       linked_and_w2(kWorkWithoutPlace + "pgenline=1\nworkdone=0\n"),
+       to_w2,
+       {kept, w2 + " holds PgenLine=1 and WorkDone=0" + earlier, lead_back_or_set(w2)},
+       "",
+       lead_back_or_set_w2},
+      {"a settings file of CR LF lines after a byte-order mark, with the input file in another spelling",
+       "W/vok.ini",
+       linked_and_w2(
+           "\xEF\xBB\xBFPriority=9\r\nPgenInputFile=./in.txt\r\nPgenOutputFile=out.txt\r\nPgenLine=3\r\n"
+           "WorkDone=0\r\nBootDelay=0\r\n"),
+       to_w2,
+       {kept,
+        w2 + " holds PgenLine=3 and WorkDone=0: a start by the same command would test line 3 again, and may "
+             "record its prime twice.",
+        lead_back_or_set(w2)},
+       "",
+       {{"", kHeader + "3 408\n3 44685\n"},
+        {lead_back, kPrimesOfTheFourth},
+        {SetPlaceOfTheFourth("W2/vok.ini"), kPrimesOfTheFourth}}},
+      {"a settings file that names another one by its route",
+       "W/vok.ini",
        [&] {
-         linked("W")();
-         std::filesystem::create_directory("W2");
-         WriteSettled("W2/vok.ini", kWorkWithoutPlace + "PgenLine=5\nWorkDone=0\n");
+         linked_and_w2("prime.ini=../W2/real2.ini\n" + kCommonSettings)();
+         WriteSettled("W2/real2.ini", kWorkWithoutPlace + "PgenLine=1\nWorkDone=0\n");
        },
-       "ln -s ../W2/vok.ini X/new && mv -T X/new X/vok.ini",
-       {"The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.",
-        here + "/W2/vok.ini holds PgenLine=5 and WorkDone=0: a start by the same command would leave line 4 "
-               "untested."},
+       to_w2,
+       {leads_to_w2 + here + "/W2/real2.ini.", "Execution halted.", kept,
+        w2 + " names the settings file " + here + "/W2/real2.ini, which holds PgenLine=1 and WorkDone=0" +
+            earlier,
+        lead_back_or_set(here + "/W2/real2.ini")},
        "",
+       {{"", twice},
+        {lead_back, kPrimesOfTheFourth},
+        {SetPlaceOfTheFourth("W2/real2.ini"), kPrimesOfTheFourth}}},
+      {"a settings file that names another work's by its route",
+       "W/vok.ini",
+       [&] {
+         linked_and_w2("prime.ini=../O/other.ini\n" + kCommonSettings)();
+         another_work_at("O/other.ini");
+       },
+       to_w2,
+       {leads_to_w2 + here + "/O/other.ini.", "Execution halted.", kept,
+        w2 + " names the settings file " + here + "/O/other.ini, which" + of_another,
+        "Before the next start, make vok.ini lead to " + w + " again."},
        "",
-       kHeader + "3 408\n"},
-      {"a link to another file of its folder renamed over a plain vok.ini",
+       {{lead_back, kPrimesOfTheFourth}}},
+      {"another work's settings file",
+       "W/vok.ini",
+       [&] {
+         linked_and_w2("")();
+         another_work_at("W2/vok.ini");
+       },
+       to_w2,
+       {kept, w2 + of_another, "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{lead_back, kPrimesOfTheFourth}}},
+      {"an empty settings file",
+       "W/vok.ini",
+       linked_and_w2(""),
+       to_w2,
+       {kept, w2 + " names no input file: a start by the same command would test nothing.",
+        "Before the next start, make vok.ini lead to " + w +
+            " again, or write this work's settings and these two lines into " + w2 +
+            " in place of what it holds."},
+       "",
+       {{"", kHeader + "3 408\n"},
+        {lead_back, kPrimesOfTheFourth},
+        {fill + "W2/vok.ini", kPrimesOfTheFourth}}},
+      {"a settings file of junk lines",
+       "W/vok.ini",
+       linked_and_w2("junk\n[settings]\n"),
+       to_w2,
+       {kept, w2 + " names no input file: a start by the same command would test nothing."},
+       "",
+       {{lead_back, kPrimesOfTheFourth}, {fill + "W2/vok.ini", kPrimesOfTheFourth}}},
+      {"a link to an older copy in its folder renamed over a plain vok.ini",
        "X/vok.ini",
        [&] { WriteSettled("X/other.ini", kWorkWithoutPlace); },
        "ln -s other.ini X/new && mv -T X/new X/vok.ini",
-       {"The settings file vok.ini leads to " + here + "/X/other.ini now, not to " + here +
-            "/X/vok.ini, which this run works: the work stops, and the next start takes " + here +
-            "/X/other.ini.",
+       {"The settings file vok.ini leads to " + here + "/X/other.ini now, not to " + x +
+            ", which this run works: the work stops, and the next start takes " + here + "/X/other.ini.",
         "Execution halted.",
-        "The file that kept the place of this work, " + here +
-            "/X/vok.ini, is gone: the place was PgenLine=4 and WorkDone=0.",
-        "Before the next start, write these two lines into " + here + "/X/other.ini, which it takes."},
+        "The file that kept the place of this work, " + x +
+            ", is gone: the place was PgenLine=4 and WorkDone=0.",
+        here +
+            "/X/other.ini holds PgenLine=1 and WorkDone=1: a start by the same command would test nothing.",
+        "Before the next start, set PgenLine=4 and WorkDone=0 in " + here +
+            "/X/other.ini, so that it holds one PgenLine line and one WorkDone line, whatever their "
+            "letters."},
        "",
-       "printf '" + kPlaceOfTheFourth + "' >> X/other.ini",
-       kPrimesOfTheFourth},
+       {{SetPlaceOfTheFourth("X/other.ini"), kPrimesOfTheFourth}}},
+      {"a link to another work's file renamed over a plain vok.ini",
+       "X/vok.ini",
+       [&] { another_work_at("X/other.ini"); },
+       "ln -s other.ini X/new && mv -T X/new X/vok.ini",
+       {"The file that kept the place of this work, " + x +
+            ", is gone: the place was PgenLine=4 and WorkDone=0.",
+        here + "/X/other.ini" + of_another,
+        "Before the next start, replace the link " + x +
+            " by a file with this work's settings and these two lines."},
+       "",
+       {{"rm X/vok.ini && " + fill + "X/vok.ini", kPrimesOfTheFourth}}},
       {"a folder on the way made unsearchable",
        "P/Q/vok.ini",
        [] { std::filesystem::create_symlink("../P/Q/vok.ini", "X/vok.ini"); },
@@ -652,8 +804,7 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
         "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/P/Q/vok.ini.",
         "Before the next start, give this user back the right to search " + here + "/P."},
        "",
-       "chmod 755 P",
-       kPrimesOfTheFourth,
+       {{"chmod 755 P", kPrimesOfTheFourth}},
        true},
       {"a link moved into a folder that may not be searched, on a way back to the file",
        "W/vok.ini",
@@ -664,14 +815,12 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
        },
        "ln -s ../P/Q/other.ini X/new && mv -T X/new X/vok.ini && chmod 0 P",
        {"Cannot look where the settings file vok.ini leads now, for this user may not search the folder " +
-            here + "/P on the way: it cannot be told whether the name still leads to " + here +
-            "/W/vok.ini, which this run works, and the work stops.",
-        "Execution halted.",
-        "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.",
+            here + "/P on the way: it cannot be told whether the name still leads to " + w +
+            ", which this run works, and the work stops.",
+        "Execution halted.", kept,
         "Before the next start, give this user back the right to search " + here + "/P."},
        "",
-       "chmod 755 P",
-       kPrimesOfTheFourth,
+       {{"chmod 755 P", kPrimesOfTheFourth}},
        true},
       {"a route's folder removed",
        "X/S/real.ini",
@@ -686,20 +835,39 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
         "Before the next start, make the folder " + here +
             "/X/S and in it real.ini with this work's settings and these two lines."},
        "Cannot lock the folder \"" + here + "/X/S\": it is not there.",
-       "mkdir X/S && printf '" + kWorkWithoutPlace + kPlaceOfTheFourth + "' > X/S/real.ini",
-       kPrimesOfTheFourth},
+       {{"mkdir X/S && " + fill + "X/S/real.ini", kPrimesOfTheFourth}}},
+      {"a route's folder removed and made anew with another work's file",
+       "X/S/real.ini",
+       [&] {
+         WriteSettled("X/vok.ini", "prime.ini=S/real.ini\n" + kCommonSettings);
+         another_work_at("X/S2/real.ini");
+       },
+       "rm -rf X/S && mv X/S2 X/S && sed -i 's|S2|S|' O/vok.ini",
+       {"The folder " + here +
+            "/X/S, which held the settings file S/real.ini that this run works, is no longer there: the work "
+            "stops, and the next start takes " +
+            here + "/X/S/real.ini.",
+        "Execution halted.",
+        "This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
+            "/X/S/real.ini is gone with its folder.",
+        here + "/X/S/real.ini" + of_another,
+        "Before the next start, make a settings file of this work's own, with its settings and these two "
+        "lines, "
+        "and set prime.ini in " +
+            x + " to its name."},
+       "",
+       {{fill + "X/mine.ini && sed -i 's|^prime.ini=.*|prime.ini=mine.ini|' X/vok.ini", kPrimesOfTheFourth}}},
       {"the folder of a linked vok.ini moved away",
        "W/vok.ini",
        linked("W"),
        "mv W W3",
-       {"The settings file vok.ini leads to " + here + "/W/vok.ini now, where there is no file, not to " +
-            here + "/W3/vok.ini, which this run works: the work stops.",
+       {"The settings file vok.ini leads to " + w + " now, where there is no file, not to " + here +
+            "/W3/vok.ini, which this run works: the work stops.",
         "Execution halted.",
         "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W3/vok.ini.",
         "Before the next start, make vok.ini lead to " + here + "/W3/vok.ini again."},
        "",
-       "ln -sfn ../W3/vok.ini X/vok.ini",
-       kPrimesOfTheFourth},
+       {{"ln -sfn ../W3/vok.ini X/vok.ini", kPrimesOfTheFourth}}},
       {"a link moved between folders with names of 70 characters",
        a70 + "/vok.ini",
        [&] {
@@ -716,18 +884,19 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
         here + "/" + b70 +
             "/vok.ini holds PgenLine=1 and WorkDone=1: a start by the same command would test nothing.",
         "Before the next start, make vok.ini lead to " + here + "/" + a70 +
-            "/vok.ini again, or copy PgenLine=4 and "
-            "WorkDone=0 into " +
-            here + "/" + b70 + "/vok.ini."},
+            "/vok.ini again, or set PgenLine=4 "
+            "and WorkDone=0 in " +
+            here + "/" + b70 +
+            "/vok.ini, so that it holds one PgenLine line and one WorkDone line, whatever their letters."},
        "",
-       "printf '" + kPlaceOfTheFourth + "' >> " + b70 + "/vok.ini",
-       kPrimesOfTheFourth},
+       {{"ln -sfn ../" + a70 + "/vok.ini X/vok.ini", kPrimesOfTheFourth},
+        {SetPlaceOfTheFourth(b70 + "/vok.ini"), kPrimesOfTheFourth}}},
   };
   CopyProgramHereForNobody();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     if (c.as_nobody && !CanBecomeNobody()) GTEST_SKIP() << "no other user to run as";
-    for (const char* folder : {"P", "W", "W2", "W3", "X"}) std::filesystem::remove_all(folder);
+    for (const char* folder : {"O", "P", "W", "W2", "W3", "X"}) std::filesystem::remove_all(folder);
     for (const std::string& folder : {a70, b70}) std::filesystem::remove_all(folder);
     std::filesystem::create_directories(std::filesystem::path(c.file).parent_path());
     std::filesystem::create_directory("X");
@@ -746,8 +915,9 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
       ASSERT_EQ(std::system(c.change.c_str()), 0);
       EXPECT_EQ(vok.Wait(), 1);
       std::string told;
-      for (const std::string& message : c.told) told += message + " ";
-      EXPECT_THAT(Joined(vok.screen()), HasSubstr(" " + told)) << vok.screen();
+      for (const std::string& message : c.told) told += " " + message;
+      // The last line may hold all 127 characters, which joins it to nothing that follows.
+      EXPECT_THAT(Joined(vok.screen()), HasSubstr(told)) << vok.screen();
       EXPECT_THAT(OverlongLines(vok.screen()), IsEmpty());
       EXPECT_THAT(vok.screen(), Not(HasSubstr("/proc/")));
       EXPECT_EQ(Read("X/out.txt"), kHeader + "3 408\n");
@@ -758,12 +928,34 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
       EXPECT_THAT(Joined(vok.screen()), StartsWith(c.refused + " ")) << vok.screen();
       EXPECT_THAT(OverlongLines(vok.screen()), IsEmpty());
     }
-    if (!c.remedy.empty()) {
-      ASSERT_EQ(std::system(c.remedy.c_str()), 0);
+    SaveState();
+    for (const Alternative& alternative : c.alternatives) {
+      SCOPED_TRACE(alternative.remedy.empty() ? "as it is" : alternative.remedy);
+      RestoreState();
+      if (!alternative.remedy.empty()) {
+        ASSERT_EQ(std::system(alternative.remedy.c_str()), 0);
+      }
+      {
+        Process vok({"-W", "X"}, as, "./vok");
+        EXPECT_EQ(vok.Wait(), 0) << vok.screen();
+      }
+      EXPECT_EQ(Read("X/out.txt"), alternative.primes);
+      if (!alternative.remedy.empty()) {
+        // The verdict of the line in flight at the stop may already stand in the results file.
+        const std::string results = Read("X/results.txt");
+        for (const std::string& line : Lines(kStopAtTheFourth.substr(kHeader.size()))) {
+          EXPECT_THAT(VerdictsOn(results, line), AllOf(Ge(1), Le(line == "3 44685" ? 2 : 1))) << line;
+        }
+      }
+      if (std::filesystem::exists("O")) {
+        Process other({"-W", "O"}, as, "./vok");
+        EXPECT_EQ(other.Wait(), 0) << other.screen();
+        EXPECT_EQ(Read("O/out.txt"), other_primes);
+        const std::string results = Read("O/results.txt");
+        for (const std::string& line : Lines(other_input.substr(kHeader.size())))
+          EXPECT_EQ(VerdictsOn(results, line), 1) << line;
+      }
     }
-    Process vok({"-W", "X"}, as, "./vok");
-    EXPECT_EQ(vok.Wait(), 0) << vok.screen();
-    EXPECT_EQ(Read("X/out.txt"), c.primes);
   }
 }
 
