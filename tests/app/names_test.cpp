@@ -1,0 +1,100 @@
+// Names that hold letters beyond ASCII, which the Windows program takes, keeps and shows in the system's
+// ANSI code page from the start to the end of a work.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/program.h"
+#include "platform/names.h"
+
+namespace vok::test {
+namespace {
+
+/// The suite runs under the code page of a Western European Windows, in which the names below are spelled.
+constexpr UINT kCodePage = 1252;
+
+// "ä", "ü", "ß", "é" and the en dash, which is 0x96 in the code page.
+const std::string kAe = "\xE4", kUe = "\xFC", kSz = "\xDF", kE = "\xE9", kDash = "\x96";
+
+TEST(Names, TheSuiteRunsUnderTheCodePage1252) { EXPECT_EQ(GetACP(), kCodePage); }
+
+/// Makes the folder in the code page's spelling of its name.
+TestFolder MadeIn(const TestFolder& folder, const std::string& name) {
+  if (!CreateDirectoryA((folder / name).c_str(), nullptr)) throw std::runtime_error("cannot make " + name);
+  return folder.In(name);
+}
+
+// 3*2^n-1 is prime for n = 458, 470, 827 and 155930, as the published tables have it; the long one leaves
+// time for a stop.
+const std::string kInput = "entr" + kE + "es.txt", kOutput = "Primzahlen " + kDash + " f" + kUe + "r.txt";
+const std::string kCandidates = "1000:M:1:2:2\r\n3 458\r\n3 471\r\n3 155930\r\n3 827\r\n";
+const std::string kPrimes = "1000:M:1:2:2\r\n3 458\r\n3 155930\r\n3 827\r\n";
+const std::string kResults = "r" + kE + "sultats " + kDash + " " + kSz + ".txt";
+
+/// A work whose files all have such names, in the working folder.
+void WriteWork(const TestFolder& work) {
+  work.Write(kInput, kCandidates);
+  work.WriteSettings("results.txt=" + kResults + "\nWorkDone=0\nPgenInputFile=" + kInput +
+                     "\nPgenOutputFile=" + kOutput + '\n');
+}
+
+/// Waits for the end of the work whose settings are at `settings`, stopping it once along the way and going
+/// on with Continue; then every prime is in the output file and the results file, each once.
+void WorkToTheEnd(Program& program, const TestFolder& work, const TestFolder& settings_folder,
+                  const std::string& settings = "vok.ini") {
+  ASSERT_NO_THROW(work.WaitForText(kResults, "Bit 1000 / 155932")) << "the work did not begin";
+  program.Command(ID_STOP);
+  program.WaitUntilIdle();
+  EXPECT_TRUE(work.HasSaveFile());
+  EXPECT_EQ(settings_folder.Setting("PgenLine", settings), "3");
+  program.Command(ID_CONTINUE);
+  WaitUntil("the end of the work", [&] { return settings_folder.Setting("WorkDone", settings) == "1"; });
+  program.WaitUntilIdle();
+  EXPECT_EQ(work.Read(kOutput), kPrimes);
+  const std::string results = work.Read(kResults);
+  for (const char* n : {"458", "155930", "827"}) {
+    const std::string line = std::string("3*2^") + n + "-1 is a probable prime.";
+    EXPECT_EQ(results.find(line), results.rfind(line)) << results;
+    EXPECT_TRUE(Contains(results, line)) << results;
+  }
+  EXPECT_FALSE(work.HasSaveFile());
+  EXPECT_EQ(program.Exit(), 0u);
+}
+
+// `vok.exe -W "...\Müller Straße\W"`, started from another folder.
+TEST(NamesOfTheProgram, AWorkingFolderOfSuchANameIsWorkedToTheEnd) {
+  const TestFolder home;
+  const TestFolder work = MadeIn(MadeIn(home, "M" + kUe + "ller Stra" + kSz + "e"), "W");
+  WriteWork(work);
+  Program program(home, "-W \"" + work.path() + '"');
+  WorkToTheEnd(program, work, work);
+}
+
+// The program in its own folder "Zähler für Primzahlen", started without -W.
+TEST(NamesOfTheProgram, ItsOwnFolderOfSuchANameIsWorkedToTheEnd) {
+  const TestFolder home;
+  const TestFolder work = MadeIn(home, "Z" + kAe + "hler f" + kUe + "r Primzahlen");
+  WriteWork(work);
+  Program program(work);
+  WorkToTheEnd(program, work, work);
+}
+
+// A settings file by the route "..\Réglages – été\réel.ini".
+TEST(NamesOfTheProgram, ASettingsRouteOfSuchANameIsWorkedToTheEnd) {
+  const TestFolder home;
+  const TestFolder work = MadeIn(home, "W");
+  const std::string route_folder = "R" + kE + "glages " + kDash + " " + kE + "t" + kE;
+  const TestFolder settings_folder = MadeIn(home, route_folder);
+  const std::string settings = "r" + kE + "el.ini";
+  work.Write(kInput, kCandidates);
+  work.WriteSettings("results.txt=" + kResults + "\nprime.ini=..\\" + route_folder + '\\' + settings + '\n');
+  settings_folder.WriteSettings("WorkDone=0\nPgenInputFile=" + kInput + "\nPgenOutputFile=" + kOutput + '\n',
+                                settings);
+  Program program(work);
+  WorkToTheEnd(program, work, settings_folder, settings);
+}
+
+}  // namespace
+}  // namespace vok::test
