@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/paths.h"
 #include "app/program.h"
 #include "platform/names.h"
 
@@ -19,6 +20,51 @@ constexpr UINT kCodePage = 1252;
 const std::string kAe = "\xE4", kUe = "\xFC", kSz = "\xDF", kE = "\xE9", kDash = "\x96";
 
 TEST(Names, TheSuiteRunsUnderTheCodePage1252) { EXPECT_EQ(GetACP(), kCodePage); }
+
+TEST(Names, AreTakenApartAtTheLastSeparatorWithTheRootKeptWhole) {
+  const std::string e = kE, dash = kDash;
+  const struct {
+    std::string name, folder, last;
+  } kCases[] = {
+      {"vok.ini", "", "vok.ini"},
+      {"W\\vok.ini", "W", "vok.ini"},
+      {"W/vok.ini", "W", "vok.ini"},
+      {"W\\\\vok.ini", "W", "vok.ini"},
+      {"W\\", "W", ""},
+      {"C:\\vok.ini", "C:\\", "vok.ini"},
+      {"C:\\", "C:\\", ""},
+      {"C:\\\\W", "C:\\", "W"},
+      {"C:", "C:", ""},
+      {"C:vok.ini", "C:", "vok.ini"},
+      {"\\vok.ini", "\\", "vok.ini"},
+      {"\\\\server\\share\\vok.ini", "\\\\server\\share\\", "vok.ini"},
+      {"\\\\server\\share\\", "\\\\server\\share\\", ""},
+      {"\\\\server\\share", "\\\\server\\share", ""},
+      {"C:\\M" + kUe + "ller\\R" + e + " " + dash + " " + e + "t" + e + "\\r" + e + "el.ini",
+       "C:\\M" + kUe + "ller\\R" + e + " " + dash + " " + e + "t" + e, "r" + e + "el.ini"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(FolderPart(c.name), c.folder) << c.name;
+    EXPECT_EQ(LastPart(c.name), c.last) << c.name;
+  }
+}
+
+TEST(Names, ArePutTogetherWithOneSeparatorUnlessTheFolderIsADrivesCurrentOne) {
+  const struct {
+    std::string folder, last, name;
+  } kCases[] = {
+      {"", "vok.ini", "vok.ini"},
+      {"W", "vok.ini", "W\\vok.ini"},
+      {"W\\", "vok.ini", "W\\vok.ini"},
+      {"W/", "vok.ini", "W/vok.ini"},
+      {"C:\\", "vok.ini", "C:\\vok.ini"},
+      {"C:", "vok.ini", "C:vok.ini"},
+      {"\\\\server\\share\\", "vok.ini", "\\\\server\\share\\vok.ini"},
+      {"C:\\M" + kUe + "ller", kE + "t" + kE + " " + kDash,
+       "C:\\M" + kUe + "ller\\" + kE + "t" + kE + " " + kDash},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(NameIn(c.folder, c.last), c.name) << c.folder << " " << c.last;
+}
 
 /// Makes the folder in the code page's spelling of its name.
 TestFolder MadeIn(const TestFolder& folder, const std::string& name) {
@@ -94,6 +140,71 @@ TEST(NamesOfTheProgram, ASettingsRouteOfSuchANameIsWorkedToTheEnd) {
                                 settings);
   Program program(work);
   WorkToTheEnd(program, work, settings_folder, settings);
+}
+
+// The folder of the settings route "été\vok.ini" is not there: the refusal names it as the code page spells
+// it.
+TEST(NamesOfTheProgram, AMessageNamesSuchAFolderAsTheCodePageSpellsIt) {
+  const TestFolder home;
+  const TestFolder work = MadeIn(MadeIn(home, "M" + kUe + "ller Stra" + kSz + "e"), "W");
+  const std::string missing = kE + "t" + kE;
+  work.WriteSettings("prime.ini=" + missing + "\\vok.ini\n");
+  Program program(home, "-W \"" + work.path() + '"');
+  std::string said;
+  ASSERT_NO_THROW(said = program.CloseMessageBox());
+  EXPECT_EQ(said, "Cannot lock the folder \"" + work / missing + "\": it is not there.");
+  EXPECT_EQ(program.WaitForExitCode(), 1u);
+}
+
+std::wstring Wide(const std::string& name) {
+  std::wstring wide(name.size(), L'\0');
+  wide.resize(MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(),
+                                  static_cast<int>(wide.size())));
+  return wide;
+}
+
+/// What the program says of a name that holds "ő", which the code page cannot hold and shows as "?".
+std::string Beyond(const std::string& what, const std::string& name, const std::string& holder = "its name") {
+  return "Cannot " + what + " \"" + name + "\": " + holder +
+         " holds a letter, shown as ?, that the code page 1252 cannot hold.";
+}
+
+// Windows would hand the program "No" for "Nő", which the code page cannot hold; here "No" is a folder
+// of its own, with a work. The program refuses the name and says why, and works no folder.
+TEST(NamesOfTheProgram, ALetterThatTheCodePageCannotHoldIsRefusedAndNoLookAlikeIsWorked) {
+  const TestFolder home;
+  const TestFolder look_alike = MadeIn(home, "No");
+  WriteWork(look_alike);
+  ASSERT_TRUE(CreateDirectoryW((Wide(home.path()) + L"\\N\u0151").c_str(), nullptr));
+  const std::wstring program = Wide(Install(home));
+  const struct {
+    std::wstring arguments;
+    std::string said;
+  } kCases[] = {
+      {L"-W \"" + Wide(home.path()) + L"\\N\u0151\"", Beyond("enter the folder", home / "N?")},
+      {L"\"-W" + Wide(home.path()) + L"\\N\u0151\"", Beyond("enter the folder", home / "N?")},
+      {L"-W No -Wn\u0151", Beyond("enter the folder", "n?")},
+      {L"-W No n\u0151.txt", Beyond("take the argument", "n?.txt", "it")},
+  };
+  for (const auto& c : kCases) {
+    Program refused(program, c.arguments, home);
+    std::string said;
+    ASSERT_NO_THROW(said = refused.CloseMessageBox()) << c.said;
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(refused.WaitForExitCode(), 1u) << c.said;
+  }
+  EXPECT_EQ(look_alike.Read(kResults), "");
+  EXPECT_EQ(look_alike.Setting("PgenLine"), "none");
+
+  // The program's own folder, which it works without -W.
+  const std::wstring folder = Wide(home.path()) + L"\\Programme \u0151";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW(program.c_str(), (folder + L"\\vok.exe").c_str(), FALSE));
+  Program in_its_folder(folder + L"\\vok.exe", L"", home);
+  std::string said;
+  ASSERT_NO_THROW(said = in_its_folder.CloseMessageBox());
+  EXPECT_EQ(said, Beyond("enter the program's folder", home / "Programme ?"));
+  EXPECT_EQ(in_its_folder.WaitForExitCode(), 1u);
 }
 
 }  // namespace
