@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vok {
@@ -118,11 +119,15 @@ bool SetWriteTime(const std::string& name, std::int64_t milliseconds) {
 NameInCodePage InCodePage(std::wstring_view wide) {
   if (wide.empty()) return {"", true};
   const int size = static_cast<int>(wide.size());
+  // UTF-8, which a user may choose as the ANSI code page, holds every letter, and takes neither flag.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* const question = utf8 ? nullptr : "?";
   BOOL replaced = FALSE;
-  std::string name(
-      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, "?", &replaced), '\0');
-  name.resize(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, name.data(),
-                                  static_cast<int>(name.size()), "?", &replaced));
+  BOOL* const asked = utf8 ? nullptr : &replaced;
+  std::string name(WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, question, asked), '\0');
+  name.resize(WideCharToMultiByte(CP_ACP, flags, wide.data(), size, name.data(),
+                                  static_cast<int>(name.size()), question, asked));
   return {name, !replaced && !name.empty()};
 }
 
