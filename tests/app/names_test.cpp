@@ -142,6 +142,18 @@ TEST(NamesOfTheProgram, ASettingsRouteOfSuchANameIsWorkedToTheEnd) {
   WorkToTheEnd(program, work, settings_folder, settings);
 }
 
+// -W L, where L is a link to a folder whose name the code page cannot hold ("Ж"): the system's final name of
+// the folder is none that the program can use, and the link's name, which leads there, stands in for it.
+TEST(NamesOfTheProgram, ALinkToAFolderWhoseNameTheCodePageCannotHoldIsWorkedByTheLinksName) {
+  const TestFolder home;
+  home.RunShell("mkdir '\xD0\x96' && ln -s '\xD0\x96' L");
+  const ShellAtEnd unlink(home, "rm -f L");
+  const TestFolder work = home.In("L");
+  WriteWork(work);
+  Program program(home, "-W \"" + work.path() + '"');
+  WorkToTheEnd(program, work, work);
+}
+
 // The folder of the settings route "été\vok.ini" is not there: the refusal names it as the code page spells
 // it.
 TEST(NamesOfTheProgram, AMessageNamesSuchAFolderAsTheCodePageSpellsIt) {
