@@ -111,7 +111,7 @@ Program::Program(const std::wstring& program, const std::wstring& arguments, con
   const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                       &startup, &process_);
   CloseHandle(startup.hStdOutput);
-  if (!started) throw std::runtime_error("cannot start the program");
+  if (!started) throw std::runtime_error("cannot start the program: error " + std::to_string(GetLastError()));
 }
 
 Program::~Program() {
