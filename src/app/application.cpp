@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <shellapi.h>
+
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -22,7 +24,9 @@
 #include "driver/screen.h"
 #include "driver/settings.h"
 #include "driver/switches.h"
+#include "driver/text.h"
 #include "platform/files.h"
+#include "platform/names.h"
 
 namespace vok {
 
@@ -70,6 +74,35 @@ void ShowRefusal(const std::string& text) {
   if (WriteToStandardError(text + '\n')) return;
   const UINT where = RunsAsService() ? MB_SERVICE_NOTIFICATION : 0;
   MessageBoxA(nullptr, text.c_str(), kProgramName, MB_OK | MB_ICONEXCLAMATION | where);
+}
+
+/// Why a name that the program is given, or its own folder's, cannot be taken: where the code page cannot
+/// hold a letter of it, Windows hands the program a look-alike in its place, which may name another folder,
+/// or one that is not there. Such a letter is shown as "?".
+std::optional<std::string> NameBeyondTheCodePage() {
+  const auto beyond = [](const char* what, const std::string& name, const char* holder = "its name") {
+    return Format("Cannot %s \"%s\": %s holds a letter, shown as ?, that the code page %u cannot hold.", what,
+                  name.c_str(), holder, CodePage());
+  };
+  if (!ProgramPathIsWhole()) return beyond("enter the program's folder", FolderPart(ProgramPath()));
+  int count = 0;
+  LPWSTR* const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return std::nullopt;
+  std::vector<NameInCodePage> arguments;
+  for (int index = 1; index < count; ++index) arguments.push_back(InCodePage(wide[index]));
+  LocalFree(wide);
+  const auto is_folder_switch = [](const std::string& argument) {
+    return argument.size() >= 2 && argument[0] == '-' && (argument[1] == 'W' || argument[1] == 'w');
+  };
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    const std::string& shown = arguments[index].name;
+    if (arguments[index].whole) continue;
+    if (index > 0 && arguments[index - 1].name.size() == 2 && is_folder_switch(arguments[index - 1].name))
+      return beyond("enter the folder", shown);
+    if (is_folder_switch(shown)) return beyond("enter the folder", shown.substr(2));
+    return beyond("take the argument", shown, "it");
+  }
+  return std::nullopt;
 }
 
 /// Claims the settings file that the names lead to. A second process for it on this machine brings up the
@@ -140,6 +173,11 @@ bool CTolvaneApp::StartUp() {
   const HWND window = MainWindow();
   if (!window) return false;
 
+  if (const std::optional<std::string> refusal = NameBeyondTheCodePage()) {
+    ShowRefusal(*refusal);
+    exit_code_ = kExitFailure;
+    return false;
+  }
   const Switches switches = ParseSwitches(std::vector<std::string>(__argv + 1, __argv + __argc));
   gCommandLineNumber = switches.number;
   gInstanceNumber = InstanceNumber(switches);

@@ -2,6 +2,10 @@
 
 #include <shellapi.h>
 
+#include <string>
+
+#include "platform/names.h"
+
 namespace vok {
 
 const MessageMap& CEditDropFiles::GetMessageMap() const {
@@ -11,8 +15,11 @@ const MessageMap& CEditDropFiles::GetMessageMap() const {
 
 LRESULT CEditDropFiles::OnDropFiles(WPARAM drop, LPARAM) {
   const auto files = reinterpret_cast<HDROP>(drop);
-  std::string name(DragQueryFileA(files, 0, nullptr, 0) + 1, '\0');
-  if (DragQueryFileA(files, 0, name.data(), static_cast<UINT>(name.size()))) SetText(name);
+  // Asked in the system's wide form, so that a letter that the code page cannot hold is shown as "?", not as
+  // a look-alike that may name another file.
+  std::wstring name(DragQueryFileW(files, 0, nullptr, 0) + 1, L'\0');
+  name.resize(DragQueryFileW(files, 0, name.data(), static_cast<UINT>(name.size())));
+  if (!name.empty()) SetText(InCodePage(name).name);
   DragFinish(files);
   return 0;
 }

@@ -2,20 +2,29 @@
 
 #include <windows.h>
 
-namespace vok {
+#include "platform/names.h"
 
-std::string ProgramPath() {
+namespace vok {
+namespace {
+
+std::wstring WideProgramPath() {
   // The call cannot be asked for the length: it cuts the path and fills the buffer.
   for (DWORD room = MAX_PATH;; room *= 2) {
-    std::string path(room, '\0');
-    path.resize(GetModuleFileNameA(nullptr, path.data(), room));
+    std::wstring path(room, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), room));
     if (path.size() < room) return path;
   }
 }
 
+}  // namespace
+
+std::string ProgramPath() { return InCodePage(WideProgramPath()).name; }
+
+bool ProgramPathIsWhole() { return InCodePage(WideProgramPath()).whole; }
+
 std::string ProgramFolder() {
   const std::string path = ProgramPath();
-  return path.substr(0, path.rfind('\\') + 1);
+  return path.substr(0, path.size() - LastPart(path).size());
 }
 
 }  // namespace vok

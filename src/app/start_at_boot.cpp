@@ -16,6 +16,7 @@
 #include "driver/settings.h"
 #include "driver/text.h"
 #include "platform/files.h"
+#include "platform/names.h"
 
 namespace vok {
 
@@ -67,7 +68,7 @@ std::string ProgramOf(std::string_view command) {
 /// is another copy all the same.
 bool IsThisProgram(std::string_view command) {
   const std::string program = ProgramOf(command);
-  return IsSameFile(ProgramFolder(), program.substr(0, program.find_last_of("\\/") + 1));
+  return IsSameFile(ProgramFolder(), FolderPart(program));
 }
 
 void ReportOtherCopy(const char* registration, const std::string& name, std::string_view command) {

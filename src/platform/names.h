@@ -47,4 +47,21 @@ bool IsMissing(const std::string& name);
 /// Sets the time of the file's last write, in milliseconds since 1970; false if it cannot.
 bool SetWriteTime(const std::string& name, std::int64_t milliseconds);
 
+#ifdef _WIN32
+/// A name that Windows gives in its own wide form, in the ANSI code page. Windows would put a look-alike in
+/// place of a letter that the code page cannot hold ("o" for "ő"), which may name another file; here such
+/// a letter is "?", which no name of a file holds, and the name is not whole.
+struct NameInCodePage {
+  std::string name;
+  bool whole;
+};
+NameInCodePage InCodePage(std::wstring_view wide);
+
+/// A name of the code page in the system's wide form.
+std::wstring Widened(std::string_view name);
+
+/// The number of the ANSI code page, as a message names it.
+unsigned CodePage();
+#endif
+
 }  // namespace vok

@@ -166,17 +166,33 @@ TEST_F(Commands, TheIconsMenuOffersWhatTheWindowIsNot) {
   }
 }
 
-TEST_F(Commands, AFileNameFieldTakesTheWholeFirstNameThatIsDropped) {
-  const std::string first = "C:\\" + std::string(400, 'a'), names = first + '\0' + "C:\\second" + '\0' + '\0';
-  auto* const drop = static_cast<DROPFILES*>(GlobalAlloc(GPTR, sizeof(DROPFILES) + names.size()));
+/// A drop of the names, each ended by a zero, in the narrow or the wide form.
+template <class Letter>
+HGLOBAL Drop(const std::basic_string<Letter>& names) {
+  auto* const drop =
+      static_cast<DROPFILES*>(GlobalAlloc(GPTR, sizeof(DROPFILES) + names.size() * sizeof(Letter)));
   drop->pFiles = sizeof(DROPFILES);
-  names.copy(reinterpret_cast<char*>(drop + 1), names.size());
+  drop->fWide = sizeof(Letter) > 1;
+  names.copy(reinterpret_cast<Letter*>(drop + 1), names.size());
+  return drop;
+}
 
-  CEditDropFiles edit;
-  edit.Subclass(CreateWindowA("Edit", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 99, 20, frame.handle(), nullptr,
-                              nullptr, nullptr));
-  SendMessageA(edit.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-  EXPECT_EQ(WindowText(edit.handle()), first);
+// Whichever form the names come in, the field takes the first, in the code page; a letter that the code page
+// cannot hold ("ő" in 1252) is "?", not a look-alike that would name another file.
+TEST_F(Commands, AFileNameFieldTakesTheWholeFirstNameThatIsDropped) {
+  const std::string first = "C:\\" + std::string(400, 'a');
+  const std::pair<HGLOBAL, std::string> kDrops[] = {
+      {Drop(first + '\0' + "C:\\second" + '\0' + '\0'), first},
+      {Drop(std::wstring(L"C:\\M\u00FCller\\n\u0151.txt\0C:\\second\0\0", 28)), "C:\\M\xFCller\\n?.txt"},
+  };
+  for (const auto& [drop, name] : kDrops) {
+    CEditDropFiles edit;
+    edit.Subclass(CreateWindowA("Edit", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 99, 20, frame.handle(), nullptr,
+                                nullptr, nullptr));
+    SendMessageA(edit.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    EXPECT_EQ(WindowText(edit.handle()), name);
+    DestroyWindow(edit.handle());
+  }
 }
 
 }  // namespace

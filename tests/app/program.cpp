@@ -82,21 +82,36 @@ std::string Install(const TestFolder& folder) {
   return folder / "vok.exe";
 }
 
-Program::Program(const TestFolder& folder, const std::string& arguments, Show show) {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                  static_cast<int>(wide.size())));
+  return wide;
+}
+
+}  // namespace
+
+Program::Program(const TestFolder& folder, const std::string& arguments, Show show)
+    : Program(Wide(Install(folder)), Wide(arguments), folder, show) {}
+
+Program::Program(const std::wstring& program, const std::wstring& arguments, const TestFolder& folder,
+                 Show show) {
   // Otherwise the program would start Wine's desktop, and its wait for that would count as waiting for input.
   GetDesktopWindow();
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES | (show ? STARTF_USESHOWWINDOW : 0);
   startup.wShowWindow = show.value_or(0);
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   startup.hStdOutput = CreateFileA((folder / "stdout.txt").c_str(), GENERIC_WRITE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, CREATE_ALWAYS, 0, nullptr);
-  std::string command = '"' + Install(folder) + "\" " + arguments;
-  const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+  std::wstring command = L'"' + program + L"\" " + arguments;
+  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                       &startup, &process_);
   CloseHandle(startup.hStdOutput);
-  if (!started) throw std::runtime_error("cannot start " + command);
+  if (!started) throw std::runtime_error("cannot start the program: error " + std::to_string(GetLastError()));
 }
 
 Program::~Program() {

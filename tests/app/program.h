@@ -51,6 +51,9 @@ class Program {
   /// The standard output goes to "stdout.txt". Minimised, the window tells in its title what the worker does.
   explicit Program(const TestFolder& folder, const std::string& arguments = "",
                    Show show = SW_SHOWMINNOACTIVE);
+  /// The program at its path, with a command line of letters that the code page may not hold.
+  Program(const std::wstring& program, const std::wstring& arguments, const TestFolder& folder,
+          Show show = SW_SHOWMINNOACTIVE);
   Program(const Program&) = delete;
   ~Program();
 

@@ -458,6 +458,53 @@ TEST_F(MovedSettingsFolder, AFolderOnTheWayThatCannotBeSearchedIsNamedAndContinu
   ContinueToTheEnd("P\\real.ini");
 }
 
+/// The name of a link that the system refuses to follow, as into a folder that this user may not search.
+std::string gRefusedLink;
+
+HANDLE WINAPI RefuseTheLinkAndBelowTheClosedFolder(LPCSTR name, DWORD access, DWORD share,
+                                                   LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                                                   DWORD flags, HANDLE model) {
+  if (name == gRefusedLink) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return RefuseBelowTheClosedFolder(name, access, share, security, disposition, flags, model);
+}
+
+// vok.ini is a link to Q\vok.ini, and Q comes to refuse this user while the second line is tested: the link
+// itself cannot be followed, though its own folder opens. Where the name leads cannot be told, so the work
+// stops as for a way that cannot be followed, not as for a name that leads elsewhere; Continue goes on once
+// the way is open again.
+TEST_F(MovedSettingsFolder, ALinkRefusedInAFolderThatRefusesCannotBeTold) {
+  folder.RunShell("mkdir Q && ln -s Q/vok.ini vok.ini");
+  const ShellAtEnd unlink(folder, "rm -f vok.ini");
+  folder.Write("in.txt", kCandidates);
+  folder.WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n", "Q\\vok.ini");
+  EnterFolder(folder.path());
+  Start();
+  folder.WaitForText("results.txt", kInFlight);
+  std::string screen;
+  {
+    gCreateFile = &CreateFileA;
+    gClosed = folder / "Q";
+    gRefusedLink = folder / "vok.ini";
+    const Substitute refuse(&CreateFileA, RefuseTheLinkAndBelowTheClosedFolder);
+    screen = WaitForTheEnd();
+  }
+  const std::string works = folder / "Q\\vok.ini";
+  EXPECT_TRUE(EndsWithWhole(screen, "Cannot look where the settings file vok.ini leads now, on the way to " +
+                                        folder / "vok.ini" +
+                                        ": the work stops, for it cannot be told whether the name still "
+                                        "leads to " +
+                                        works +
+                                        ", which this run works.\nExecution halted.\nThe place of this work, "
+                                        "PgenLine=2 and WorkDone=0, is kept in " +
+                                        works + ".\nChoose Test/Continue once the way to " + works +
+                                        " can be followed again, or exit and start again then.\n"))
+      << screen;
+  ContinueToTheEnd("Q\\vok.ini");
+}
+
 // The folder of the route S\real.ini is taken away while the second line is tested, where the system names
 // it no more: the stop says that the file is gone with its folder, and once the folder is put back, Continue
 // goes on from that line to the end.

@@ -39,8 +39,9 @@ TEST(StartUp, NeighbouringFoldersAndSettingsFilesHaveHashesOfTheirOwn) {
 
 TEST(StartUp, TheProgramsPathMayBeOfAnyLength) {
   static const std::string folder = "C:\\" + std::string(1500, 'a') + '\\', path = folder + "vok.exe";
-  const Substitute module_name(&GetModuleFileNameA, [](HMODULE, char* buffer, DWORD room) {
-    return static_cast<DWORD>(path.copy(buffer, room));
+  const Substitute module_name(&GetModuleFileNameW, [](HMODULE, wchar_t* buffer, DWORD room) {
+    const std::wstring wide(path.begin(), path.end());
+    return static_cast<DWORD>(wide.copy(buffer, room));
   });
   EXPECT_EQ(ProgramPath(), path);
   EXPECT_EQ(ProgramFolder(), folder);
@@ -51,8 +52,8 @@ TEST(StartUp, MemoryThatRunsOutAtTheStartIsShownInABoxThatNeedsNone) {
   static std::string shown;
   static UINT style;
   shown.clear();
-  const Substitute module_name(&GetModuleFileNameA,
-                               [](HMODULE, char*, DWORD) -> DWORD { throw std::bad_alloc(); });
+  const Substitute module_name(&GetModuleFileNameW,
+                               [](HMODULE, wchar_t*, DWORD) -> DWORD { throw std::bad_alloc(); });
   const Substitute no_screen(&GetStdHandle, [](DWORD) -> HANDLE { return nullptr; });
   const Substitute box(&MessageBoxA, [](HWND, const char* text, const char*, UINT type) {
     shown = text;

@@ -1,5 +1,7 @@
 #include "app/test_folder.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,9 +86,17 @@ ShellAtEnd::~ShellAtEnd() {
 
 void TestFolder::WriteSettings(const std::string& lines, const std::string& name) const {
   Write(name, lines + "BootDelay=0\nTrayIcon=0\nPriority=9\nResultsFileIterations=1000\n");
-  // As a file saved a while before the start: one written less than a second ago is waited for.
-  std::filesystem::last_write_time(*this / name,
-                                   std::filesystem::file_time_type::clock::now() - std::chrono::seconds(5));
+  // As a file saved a while before the start: one written less than a second ago is waited for. The name
+  // is the code page's, which the standard library's paths would read as UTF-8.
+  const HANDLE file = CreateFileA((*this / name).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time = {.u = {now.dwLowDateTime, now.dwHighDateTime}};
+  time.QuadPart -= 5 * 10'000'000ULL;  // in tenths of a microsecond
+  const FILETIME before = {time.u.LowPart, time.u.HighPart};
+  SetFileTime(file, nullptr, nullptr, &before);
+  CloseHandle(file);
 }
 
 std::string TestFolder::Setting(const std::string& key, const std::string& name) const {

@@ -1345,6 +1345,36 @@ TEST_F(Program, ProgressIsRewrittenInPlaceOnlyOnATerminal) {
                           StartsWith(erase + "3*2^408+1 is a"), StartsWith("Choose")));
 }
 
+// Names are the bytes they are, UTF-8 or not: here those of another code page, where 0xFC is "ü" and 0x96 an
+// en dash. The work folder, the route to its settings file and the work's files hold such bytes, and the
+// work goes on to its end with each prime recorded once; the messages give the names back byte for byte.
+TEST_F(Program, NamesThatAreNotUtf8AreWorkedToTheEndAndShownAsTheyAre) {
+  const std::string u = "\xFC", sz = "\xDF", e = "\xE9", dash = "\x96";
+  const std::string home = "M" + u + "ller Stra" + sz + "e", work = home + "/W";
+  const std::string route = "R" + e + "glages " + dash + " " + e + "t" + e,
+                    settings = route + "/r" + e + "el.ini";
+  const std::string input = "entr" + e + "es.txt", output = "sortie " + dash + " " + u + ".txt";
+  std::filesystem::create_directories(work);
+  std::filesystem::create_directories(home + '/' + route);
+  Write(work + '/' + input, kHeader + "3 400\n3 408\n3 x\n3 44685\n");
+  WriteSettled(work + "/vok.ini",
+               "prime.ini=../" + settings + "\nresults.txt=r" + e + "sultats.txt\n" + kCommonSettings);
+  WriteSettled(home + '/' + settings, "Priority=9\nPgenInputFile=" + input + "\nPgenOutputFile=" + output +
+                                          "\nWorkDone=0\n" + kCommonSettings);
+  Process vok({"-W", work});
+  // Line 3 is not a number.
+  EXPECT_EQ(vok.Wait(), 1) << vok.screen();
+  EXPECT_THAT(vok.screen(), HasSubstr("Line 3 of " + input + " (3 x) cannot be tested"));
+  EXPECT_EQ(Read(work + '/' + output), kHeader + "3 408\n3 44685\n");
+  EXPECT_THAT(Read(home + '/' + settings), AllOf(HasSubstr("PgenLine=5\n"), HasSubstr("WorkDone=1\n")));
+  EXPECT_THAT(Read(work + "/r" + e + "sultats.txt"), AllOf(HasSubstr("3*2^408+1 is a probable prime."),
+                                                           HasSubstr("3*2^44685+1 is a probable prime.")));
+
+  Process missing({"-W", work + '/' + e + "t" + e});
+  EXPECT_EQ(missing.Wait(), 1);
+  EXPECT_THAT(missing.screen(), HasSubstr("Cannot enter the folder \"" + work + '/' + e + "t" + e + "\"."));
+}
+
 TEST_F(Program, TheExampleFindsItsPrimes) {
   std::filesystem::copy(VOK_EXAMPLES, "example");
   WriteSettled("example/vok.ini", Read("example/vok.ini"));

@@ -179,10 +179,7 @@ std::string FullName(const std::string& name) {
 
 /// A full name cut at its last separator, which a root such as "Q:\" keeps.
 std::pair<std::string, std::string> FolderAndLastName(const std::string& full_name) {
-  const std::size_t separator = full_name.find_last_of("\\/");
-  if (separator == std::string::npos) return {".", full_name};
-  const bool root = separator == 0 || full_name[separator - 1] == ':';
-  return {full_name.substr(0, root ? separator + 1 : separator), full_name.substr(separator + 1)};
+  return {FolderToOpen(full_name), LastPart(full_name)};
 }
 
 /// As the file system compares names: letter by letter, and blind to case.
@@ -206,31 +203,30 @@ bool IsSameName(const std::string& one, const std::string& other) {
 /// What the system calls the open file, of any length: "\??\C:\folder\file" under Wine, whose
 /// GetFinalPathNameByHandle gives up where the name is longer than MAX_PATH; a device's name on Windows.
 /// Empty if there is none.
-std::string ObjectName(HANDLE handle) {
+std::wstring ObjectName(HANDLE handle) {
   // The room of the longest name that the system gives, whose length is counted in 16 bits.
   std::vector<std::byte> room(sizeof(OBJECT_NAME_INFORMATION) + 0x10000);
   if (!NT_SUCCESS(NtQueryObject(handle, ObjectNameInformation, room.data(), static_cast<ULONG>(room.size()),
                                 nullptr)))
-    return "";
+    return L"";
   const UNICODE_STRING& name = reinterpret_cast<const OBJECT_NAME_INFORMATION*>(room.data())->Name;
-  const int length = static_cast<int>(name.Length / sizeof(wchar_t));
-  std::string text(WideCharToMultiByte(CP_ACP, 0, name.Buffer, length, nullptr, 0, nullptr, nullptr), '\0');
-  text.resize(WideCharToMultiByte(CP_ACP, 0, name.Buffer, length, text.data(), static_cast<int>(text.size()),
-                                  nullptr, nullptr));
-  return text;
+  return std::wstring(name.Buffer, name.Length / sizeof(wchar_t));
 }
 
 /// The system's final name for the open file or folder, through every link, of whatever length, in the form
-/// that other calls take; empty if the system names none.
+/// that other calls take; empty if the system names none, or if the code page cannot hold a letter of it: the
+/// name that leads there is then the only one to go by.
 std::string FinalName(HANDLE handle) {
-  std::string name(MAX_PATH, '\0');
+  std::wstring wide(MAX_PATH, L'\0');
   DWORD length = 0;
   // Asked with too little room, Windows gives the room that the name needs, and Wine the name's length.
-  while ((length = GetFinalPathNameByHandleA(handle, name.data(), static_cast<DWORD>(name.size()),
-                                             FILE_NAME_NORMALIZED)) >= name.size())
-    name.resize(length + 1);
-  name.resize(length);
-  if (name.empty()) name = ObjectName(handle);
+  while ((length = GetFinalPathNameByHandleW(handle, wide.data(), static_cast<DWORD>(wide.size()),
+                                             FILE_NAME_NORMALIZED)) >= wide.size())
+    wide.resize(length + 1);
+  wide.resize(length);
+  if (wide.empty()) wide = ObjectName(handle);
+  auto [name, whole] = InCodePage(wide);
+  if (!whole) return "";
   // The name comes as "\\?\C:\folder\file", or for a share as "\\?\UNC\server\share\file"; Wine's
   // long one with "\??\" in front. A device's name is none that the other calls take.
   constexpr std::string_view kPrefixes[] = {"\\\\?\\", "\\??\\"}, kShare = "UNC\\";
@@ -284,8 +280,8 @@ std::string ResolvedName(const std::string& name) {
   // by its final name, through no link that may change.
   const auto [folder, last_name] = FolderAndLastName(target);
   const std::optional<FileIdentity> identity = IdentityOf(folder);
-  const bool here = name.find_first_of("\\/:") == std::string::npos && IsSameName(last_name, name) &&
-                    identity && identity == IdentityOf(".");
+  const bool here =
+      FolderPart(name).empty() && IsSameName(last_name, name) && identity && identity == IdentityOf(".");
   return here ? name : target;
 }
 
@@ -300,9 +296,9 @@ bool EnterFolder(const std::string& folder) {
 }
 
 std::string CurrentFolder() {
-  std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
-  folder.resize(GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data()));
-  return folder;
+  std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+  folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
+  return InCodePage(folder).name;
 }
 
 namespace {
@@ -340,16 +336,17 @@ namespace {
 /// The first folder on the way to the file of this full name that the system refuses to open for want of
 /// rights, so that what lies beyond it cannot be seen; empty if none is.
 std::string ClosedFolderOnTheWay(const std::string& full_name) {
-  // The way begins past the drive, "C:\", or past the share, "\\server\share\".
-  std::size_t at = full_name.starts_with("\\\\") ? full_name.find('\\', full_name.find('\\', 2) + 1)
-                                                 : full_name.find_first_of("\\/");
-  while (at != std::string::npos && (at = full_name.find_first_of("\\/", at + 1)) != std::string::npos) {
-    const std::string folder = full_name.substr(0, at);
-    const HANDLE handle = OpenToAsk(folder);
+  // The way begins past the drive, "C:\", or past the share, "\\server\share\", which are their own folders.
+  std::vector<std::string> way;
+  for (std::string folder = FolderPart(full_name); !folder.empty() && FolderPart(folder) != folder;
+       folder = FolderPart(folder))
+    way.push_back(folder);
+  for (auto folder = way.rbegin(); folder != way.rend(); ++folder) {
+    const HANDLE handle = OpenToAsk(*folder);
     if (handle != INVALID_HANDLE_VALUE) {
       CloseHandle(handle);
     } else if (GetLastError() == ERROR_ACCESS_DENIED) {
-      return folder;
+      return *folder;
     }
   }
   return "";
@@ -381,22 +378,20 @@ Reaching HeldFile::ReachedBy(const std::string& name) const {
 
 namespace {
 
-std::string Joined(const std::string& folder, const std::string& name) {
-  return folder.ends_with('\\') ? folder + name : folder + '\\' + name;
-}
-
-/// The full name of the first folder in `parent` for which the condition holds; empty if there is none.
+/// The full name of the first folder in `parent` for which the condition holds; empty if there is none. One
+/// whose name the code page cannot hold can be named by no other call, and is passed over.
 std::string FindFolderIn(const std::string& parent,
                          const std::function<bool(const std::string&)>& condition) {
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA(Joined(parent, "*").c_str(), &found);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(Widened(NameIn(parent, "*")).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return "";
   std::string match;
   do {
-    const std::string_view name = found.cFileName;
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..") continue;
-    if (const std::string folder = Joined(parent, found.cFileName); condition(folder)) match = folder;
-  } while (match.empty() && FindNextFileA(search, &found));
+    const auto [name, whole] = InCodePage(found.cFileName);
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !whole || name == "." || name == "..")
+      continue;
+    if (const std::string folder = NameIn(parent, name); condition(folder)) match = folder;
+  } while (match.empty() && FindNextFileW(search, &found));
   FindClose(search);
   return match;
 }
@@ -424,7 +419,7 @@ std::string HeldFile::PresentName() const {
     const std::string taken_folder = FolderAndLastName(taken_name_).first;
     folder = FindFolderIn(FolderAndLastName(taken_folder).first, is_held);
   }
-  return folder.empty() ? "" : Joined(folder, last_name_);
+  return folder.empty() ? "" : NameIn(folder, last_name_);
 }
 
 }  // namespace vok

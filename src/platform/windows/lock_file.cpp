@@ -17,6 +17,8 @@
 
 #include "platform/lock_file.h"
 
+#include "platform/names.h"
+
 namespace vok::lock_file {
 namespace {
 
@@ -27,7 +29,7 @@ constexpr DWORD kAsItself = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMA
 HANDLE Native(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 Handle Ours(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
 
-std::string LockName(const Folder& folder) { return folder.name + '\\' + std::string(kFolderLockFile); }
+std::string LockName(const Folder& folder) { return NameIn(folder.name, kFolderLockFile); }
 
 /// The lock file's full name, which the system takes only shorter than MAX_PATH: the one place that decides
 /// how long a name may be. Empty where there is none, with the reason in GetLastError.

@@ -1,50 +1,71 @@
 // Names on Windows, in the ANSI code page. Both '\' and '/' separate folders; "C:" and "\\server\share" are
-// roots. No byte of a separator is ever the second byte of a character of a code page that Windows offers
-// as the ANSI one for these scripts, so the bytes can be searched for them.
+// roots. In a code page of two-byte letters a letter's second byte may be that of '\', so the bytes are read
+// letter by letter, and a separator is only ever a letter of its own.
 #include "platform/names.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace vok {
 namespace {
 
-constexpr std::string_view kSeparators = "\\/";
+bool IsSeparator(char letter) { return letter == '\\' || letter == '/'; }
+
+/// Where the separators of the name stand, in order.
+std::vector<std::size_t> SeparatorsOf(std::string_view name) {
+  std::vector<std::size_t> separators;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if (IsSeparator(name[at])) {
+      separators.push_back(at);
+    } else if (IsDBCSLeadByte(static_cast<BYTE>(name[at]))) {
+      ++at;
+    }
+  }
+  return separators;
+}
 
 /// The length of the root at the start of the name: "C:\" or "C:", "\\server\share\", "\"; 0 for none.
-std::size_t RootLength(std::string_view name) {
-  if (name.size() >= 2 && name[1] == ':')
-    return name.size() > 2 && kSeparators.find(name[2]) != name.npos ? 3 : 2;
-  if (name.starts_with("\\\\") || name.starts_with("//")) {
-    const std::size_t server = name.find_first_of(kSeparators, 2);
-    if (server == name.npos) return name.size();
-    const std::size_t share = name.find_first_of(kSeparators, server + 1);
-    return share == name.npos ? name.size() : share + 1;
+std::size_t RootLength(std::string_view name, const std::vector<std::size_t>& separators) {
+  if (name.size() >= 2 && name[1] == ':' && !IsDBCSLeadByte(static_cast<BYTE>(name[0])))
+    return name.size() > 2 && IsSeparator(name[2]) ? 3 : 2;
+  if (separators.size() >= 2 && separators[0] == 0 && separators[1] == 1) {
+    // The server's name ends at the next separator, and the share's at the one after it.
+    return separators.size() < 4 ? name.size() : separators[3] + 1;
   }
-  return !name.empty() && kSeparators.find(name[0]) != name.npos ? 1 : 0;
+  return !separators.empty() && separators[0] == 0 ? 1 : 0;
+}
+
+/// Where the run of separators that ends at the last one begins.
+std::size_t StartOfLastRun(const std::vector<std::size_t>& separators) {
+  std::size_t index = separators.size() - 1;
+  while (index > 0 && separators[index - 1] + 1 == separators[index]) --index;
+  return separators[index];
 }
 
 }  // namespace
 
 std::string FolderPart(std::string_view name) {
-  const std::size_t root = RootLength(name);
-  const std::size_t separator = name.find_last_of(kSeparators);
-  if (separator == name.npos || separator < root) return std::string(name.substr(0, root));
-  const std::size_t end = name.find_last_not_of(kSeparators, separator);
-  return std::string(end == name.npos || end < root ? name.substr(0, root) : name.substr(0, end + 1));
+  const std::vector<std::size_t> separators = SeparatorsOf(name);
+  const std::size_t root = RootLength(name, separators);
+  if (separators.empty() || separators.back() < root) return std::string(name.substr(0, root));
+  return std::string(name.substr(0, std::max(StartOfLastRun(separators), root)));
 }
 
 std::string LastPart(std::string_view name) {
-  const std::size_t root = RootLength(name);
-  const std::size_t separator = name.find_last_of(kSeparators);
-  return std::string(separator == name.npos || separator < root ? name.substr(root)
-                                                                : name.substr(separator + 1));
+  const std::vector<std::size_t> separators = SeparatorsOf(name);
+  const std::size_t root = RootLength(name, separators);
+  if (separators.empty() || separators.back() < root) return std::string(name.substr(root));
+  return std::string(name.substr(separators.back() + 1));
 }
 
 std::string NameIn(std::string_view folder, std::string_view last) {
   if (folder.empty()) return std::string(last);
   // "C:" names the current folder of drive C, in which "C:x" lies.
-  const bool joined =
-      kSeparators.find(folder.back()) != folder.npos || (folder.size() == 2 && folder[1] == ':');
+  const std::vector<std::size_t> separators = SeparatorsOf(folder);
+  const bool joined = (!separators.empty() && separators.back() == folder.size() - 1) ||
+                      (folder.size() == 2 && folder[1] == ':');
   return std::string(folder) + (joined ? "" : "\\") + std::string(last);
 }
 
@@ -94,5 +115,30 @@ bool SetWriteTime(const std::string& name, std::int64_t milliseconds) {
   const bool set = SetFileTime(handle, nullptr, nullptr, &time);
   return CloseHandle(handle) && set;
 }
+
+NameInCodePage InCodePage(std::wstring_view wide) {
+  if (wide.empty()) return {"", true};
+  const int size = static_cast<int>(wide.size());
+  // UTF-8, which a user may choose as the ANSI code page, holds every letter, and takes neither flag.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* const question = utf8 ? nullptr : "?";
+  BOOL replaced = FALSE;
+  BOOL* const asked = utf8 ? nullptr : &replaced;
+  std::string name(WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, question, asked), '\0');
+  name.resize(WideCharToMultiByte(CP_ACP, flags, wide.data(), size, name.data(),
+                                  static_cast<int>(name.size()), question, asked));
+  return {name, !replaced && !name.empty()};
+}
+
+std::wstring Widened(std::string_view name) {
+  if (name.empty()) return {};
+  const int size = static_cast<int>(name.size());
+  std::wstring wide(MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0), L'\0');
+  wide.resize(MultiByteToWideChar(CP_ACP, 0, name.data(), size, wide.data(), static_cast<int>(wide.size())));
+  return wide;
+}
+
+unsigned CodePage() { return GetACP(); }
 
 }  // namespace vok
