@@ -1,8 +1,11 @@
 // The advice at a stop for the settings name, followed as written on Windows: X's vok.ini, a link to W's, is
-// led to W2's file while the second line is tested, and W2's file is another work's, or names a file of this
-// work by its route. Each alternative of the advice is taken from the same stop made anew, and then this
-// work goes on from its second line to the end, and the other work, started by its own folder O, tests each
-// of its lines from the first: every line of both is tested once, and every prime recorded once.
+// led to W2's file while the second line is tested, and W2's file is another work's, names a file of this
+// work by its route, holds this work's in small letters and CR LF lines with the input file spelled anew, or
+// holds no work; or the name is a plain file replaced by a link to another work's file, or a route's folder
+// is removed and made anew with another work's file. Each alternative of the advice is taken from the same
+// stop made anew, and then this work goes on from its second line to the end, and the other work, started by
+// its own folder O, tests each of its lines from the first: every line of both is tested once, and every
+// prime recorded once.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -39,20 +42,29 @@ std::string Replaced(std::string text, std::string_view mark, const std::string&
 /// One alternative of the advice: what is done, in the folder that holds X, and whether it ends with Test /
 /// Continue in the program that goes on running, or with an exit and a start of vok.exe by `-W X`.
 struct Alternative {
-  const char* done;
+  std::string done;
   bool continues;
 };
 
+constexpr const char* kRetarget = "ln -s ../W2/vok.ini X/new && mv -T X/new X/vok.ini";
+
 /// What W2's file holds, what the screen says from "Execution halted." to its end ("<home>" for the folder
-/// that holds X), and the alternatives of its advice.
+/// that holds X), the alternatives of its advice, and the change made while the second line is tested.
 struct AdviceCase {
   const char* what;
   const char* set_up;  ///< in the folder that holds X, W, W2 and O, where O/other.ini is the other work's
   const char* said;
   std::vector<Alternative> alternatives;
+  const char* change = kRetarget;
 };
 
 constexpr const char* kLeadBack = "ln -sfn ../W/vok.ini X/vok.ini";
+/// This work's settings at its second line, written by the shell into the file named after it.
+constexpr const char* kOwnSettingsInto =
+    "printf 'PgenInputFile=in.txt\\nPgenOutputFile=out.txt\\nPgenLine=2\\nWorkDone=0\\nBootDelay=0\\n"
+    "TrayIcon=0\\nPriority=9\\n' >";
+constexpr const char* kSetPlaceInW2 =
+    "sed -i '/^pgenline=/Id; /^workdone=/Id' W2/vok.ini && printf 'PgenLine=2\\nWorkDone=0\\n' >>W2/vok.ini";
 
 const AdviceCase kCases[] = {
     {"another work's settings file",
@@ -86,6 +98,62 @@ const AdviceCase kCases[] = {
       {"sed -i '/^pgenline=/Id; /^workdone=/Id' W2/real2.ini && printf 'PgenLine=2\\nWorkDone=0\\n' "
        ">>W2/real2.ini",
        false}}},
+    {"this work's settings file in small letters and CR LF lines, its input file spelled .\\in.txt",
+     "printf "
+     "'priority=9\\r\\npgeninputfile=.\\\\in.txt\\r\\npgenoutputfile=out.txt\\r\\npgenline=1\\r\\n"
+     "workdone=0\\r\\nbootdelay=0\\r\\ntrayicon=0\\r\\n' >W2/vok.ini && printf 'prime.ini=other.ini\\n' "
+     ">O/vok.ini",
+     "Execution halted.\n"
+     "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\W\\vok.ini.\n"
+     "<home>\\W2\\vok.ini holds PgenLine=1 and WorkDone=0: a start by the same command would test line 1 "
+     "again, and may record its prime twice.\n"
+     "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit, set PgenLine=2 and "
+     "WorkDone=0 in <home>\\W2\\vok.ini, so that it holds one PgenLine line and one WorkDone line, whatever "
+     "their letters, and start again.\n",
+     {{kLeadBack, true}, {kLeadBack, false}, {kSetPlaceInW2, false}}},
+    {"an empty settings file",
+     ": >W2/vok.ini && printf 'prime.ini=other.ini\\n' >O/vok.ini",
+     "Execution halted.\n"
+     "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\W\\vok.ini.\n"
+     "<home>\\W2\\vok.ini names no input file: a start by the same command would test nothing.\n"
+     "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit, write this work's "
+     "settings and these two lines into <home>\\W2\\vok.ini in place of what it holds, and start again.\n",
+     {{kLeadBack, true}, {kLeadBack, false}, {std::string(kOwnSettingsInto) + "W2/vok.ini", false}}},
+    {"a settings file of junk lines",
+     "printf 'junk\\n[settings]\\n' >W2/vok.ini && printf 'prime.ini=other.ini\\n' >O/vok.ini",
+     "Execution halted.\n"
+     "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\W\\vok.ini.\n"
+     "<home>\\W2\\vok.ini names no input file: a start by the same command would test nothing.\n"
+     "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit, write this work's "
+     "settings and these two lines into <home>\\W2\\vok.ini in place of what it holds, and start again.\n",
+     {{std::string(kOwnSettingsInto) + "W2/vok.ini", false}}},
+    {"a plain settings file replaced by a link to another work's file",
+     "rm X/vok.ini && cp -p W/vok.ini X/vok.ini && mv O/other.ini X/other.ini && "
+     "printf 'prime.ini=..\\\\X\\\\other.ini\\n' >O/vok.ini",
+     "Execution halted.\n"
+     "The file that kept the place of this work, <home>\\X\\vok.ini, is gone: the place was PgenLine=2 and "
+     "WorkDone=0.\n"
+     "<home>\\X\\other.ini holds the settings of another work, of the input file <home>\\O\\other.txt: a "
+     "start by the same command would take up that work in place of this one.\n"
+     "Exit, replace the link <home>\\X\\vok.ini by a file with this work's settings and these two lines, and "
+     "start again.\n",
+     {{std::string("rm X/vok.ini && ") + kOwnSettingsInto + "X/vok.ini", false}},
+     "ln -s other.ini X/new && mv -T X/new X/vok.ini"},
+    {"a route's folder removed and made anew with another work's file",
+     "rm X/vok.ini && printf 'prime.ini=S\\\\real.ini\\n' >X/vok.ini && mkdir X/S X/S2 && "
+     "mv W/vok.ini X/S/real.ini && mv O/other.ini X/S2/real.ini && "
+     "printf 'prime.ini=..\\\\X\\\\S2\\\\real.ini\\n' >O/vok.ini",
+     "Execution halted.\n"
+     "This work was at PgenLine=2 and WorkDone=0; its settings file <home>\\X\\S\\real.ini is gone with its "
+     "folder.\n"
+     "<home>\\X\\S\\real.ini holds the settings of another work, of the input file <home>\\O\\other.txt: a "
+     "start by the same command would take up that work in place of this one.\n"
+     "Exit, make a settings file of this work's own, with its settings and these two lines, and set "
+     "prime.ini "
+     "in <home>\\X\\vok.ini to its name, and start again.\n",
+     {{std::string(kOwnSettingsInto) + "X/mine.ini && sed -i 's|^prime.ini=.*|prime.ini=mine.ini|' X/vok.ini",
+       false}},
+     "rm -rf X/S && mv X/S2 X/S && sed -i 's|S2|S|' O/vok.ini"},
 };
 
 using SettingsAdvice = WorkerScreen;
@@ -112,7 +180,7 @@ TEST_F(SettingsAdvice, EachAlternativeFollowedAsWrittenTestsEveryLineOfBothWorks
       EnterFolder(x.path());
       Start();
       x.WaitForText("results.txt", kInFlight);
-      home.RunShell("ln -s ../W2/vok.ini X/new && mv -T X/new X/vok.ini");
+      home.RunShell(c.change);
       const std::string screen = WaitForTheEnd();
       EXPECT_TRUE(EndsWithWhole(screen, Replaced(c.said, "<home>", home.path()))) << screen;
       EXPECT_EQ(x.Read("out.txt"), std::string(kHeader) + "3 470\r\n") << screen;
