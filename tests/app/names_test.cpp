@@ -168,13 +168,6 @@ TEST(NamesOfTheProgram, AMessageNamesSuchAFolderAsTheCodePageSpellsIt) {
   EXPECT_EQ(program.WaitForExitCode(), 1u);
 }
 
-std::wstring Wide(const std::string& name) {
-  std::wstring wide(name.size(), L'\0');
-  wide.resize(MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(),
-                                  static_cast<int>(wide.size())));
-  return wide;
-}
-
 /// What the program says of a name that holds "ő", which the code page cannot hold and shows as "?".
 std::string Beyond(const std::string& what, const std::string& name, const std::string& holder = "its name") {
   return "Cannot " + what + " \"" + name + "\": " + holder +
@@ -187,14 +180,14 @@ TEST(NamesOfTheProgram, ALetterThatTheCodePageCannotHoldIsRefusedAndNoLookAlikeI
   const TestFolder home;
   const TestFolder look_alike = MadeIn(home, "No");
   WriteWork(look_alike);
-  ASSERT_TRUE(CreateDirectoryW((Wide(home.path()) + L"\\N\u0151").c_str(), nullptr));
-  const std::wstring program = Wide(Install(home));
+  ASSERT_TRUE(CreateDirectoryW((Widened(home.path()) + L"\\N\u0151").c_str(), nullptr));
+  const std::wstring program = Widened(Install(home));
   const struct {
     std::wstring arguments;
     std::string said;
   } kCases[] = {
-      {L"-W \"" + Wide(home.path()) + L"\\N\u0151\"", Beyond("enter the folder", home / "N?")},
-      {L"\"-W" + Wide(home.path()) + L"\\N\u0151\"", Beyond("enter the folder", home / "N?")},
+      {L"-W \"" + Widened(home.path()) + L"\\N\u0151\"", Beyond("enter the folder", home / "N?")},
+      {L"\"-W" + Widened(home.path()) + L"\\N\u0151\"", Beyond("enter the folder", home / "N?")},
       {L"-W No -Wn\u0151", Beyond("enter the folder", "n?")},
       {L"-W No n\u0151.txt", Beyond("take the argument", "n?.txt", "it")},
   };
@@ -209,7 +202,7 @@ TEST(NamesOfTheProgram, ALetterThatTheCodePageCannotHoldIsRefusedAndNoLookAlikeI
   EXPECT_EQ(look_alike.Setting("PgenLine"), "none");
 
   // The program's own folder, which it works without -W.
-  const std::wstring folder = Wide(home.path()) + L"\\Programme \u0151";
+  const std::wstring folder = Widened(home.path()) + L"\\Programme \u0151";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   ASSERT_TRUE(CopyFileW(program.c_str(), (folder + L"\\vok.exe").c_str(), FALSE));
   Program in_its_folder(folder + L"\\vok.exe", L"", home);

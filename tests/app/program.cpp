@@ -9,6 +9,7 @@
 #include "app/paths.h"
 #include "app/status_icons.h"
 #include "framework/window.h"
+#include "platform/names.h"
 
 namespace vok::test {
 namespace {
@@ -82,19 +83,8 @@ std::string Install(const TestFolder& folder) {
   return folder / "vok.exe";
 }
 
-namespace {
-
-std::wstring Wide(const std::string& text) {
-  std::wstring wide(text.size(), L'\0');
-  wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                                  static_cast<int>(wide.size())));
-  return wide;
-}
-
-}  // namespace
-
 Program::Program(const TestFolder& folder, const std::string& arguments, Show show)
-    : Program(Wide(Install(folder)), Wide(arguments), folder, show) {}
+    : Program(Widened(Install(folder)), Widened(arguments), folder, show) {}
 
 Program::Program(const std::wstring& program, const std::wstring& arguments, const TestFolder& folder,
                  Show show) {

@@ -10,6 +10,8 @@
 #include "app/application.h"
 #include "app/paths.h"
 #include "driver/files.h"
+#include "platform/clock.h"
+#include "platform/names.h"
 
 namespace vok::test {
 
@@ -88,15 +90,7 @@ void TestFolder::WriteSettings(const std::string& lines, const std::string& name
   Write(name, lines + "BootDelay=0\nTrayIcon=0\nPriority=9\nResultsFileIterations=1000\n");
   // As a file saved a while before the start: one written less than a second ago is waited for. The name
   // is the code page's, which the standard library's paths would read as UTF-8.
-  const HANDLE file = CreateFileA((*this / name).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  FILETIME now;
-  GetSystemTimeAsFileTime(&now);
-  ULARGE_INTEGER time = {.u = {now.dwLowDateTime, now.dwHighDateTime}};
-  time.QuadPart -= 5 * 10'000'000ULL;  // in tenths of a microsecond
-  const FILETIME before = {time.u.LowPart, time.u.HighPart};
-  SetFileTime(file, nullptr, nullptr, &before);
-  CloseHandle(file);
+  SetWriteTime(*this / name, CalendarMilliseconds() - 5000);
 }
 
 std::string TestFolder::Setting(const std::string& key, const std::string& name) const {
