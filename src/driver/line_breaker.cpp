@@ -63,4 +63,9 @@ std::string LineBreaker::Add(std::string_view text) {
   return lines;
 }
 
+std::string LineBreaker::Finish() {
+  std::string line = std::exchange(unfinished_, {});
+  return line.empty() ? line : line + '\n';
+}
+
 }  // namespace vok

@@ -33,6 +33,8 @@ class LineBreaker {
   /// The lines that this piece of text finishes or breaks off, each with its '\n'. The rest of an
   /// unfinished line waits for the next piece.
   std::string Add(std::string_view text);
+  /// What is held of an unfinished line, finished with a '\n'; empty where nothing is held.
+  std::string Finish();
 
  private:
   std::string unfinished_;  ///< at most a line's width
