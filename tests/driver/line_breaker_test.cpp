@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "driver/line_breaker.h"
+#include "driver/system_encoding.h"
 #include "driver/text.h"
-#include "platform/names.h"
 
 namespace vok {
 namespace {
@@ -20,31 +20,6 @@ std::string Repeat(std::string_view letters, std::size_t count) {
   std::string text;
   for (std::size_t i = 0; i < count; ++i) text += letters;
   return text;
-}
-
-enum class Encoding { kAscii, kUtf8, kCodePage932 };
-
-/// Whether the system reads its text in the encoding, told by letters that it alone reads so.
-bool SystemReads(Encoding encoding) {
-  switch (encoding) {
-    case Encoding::kAscii:
-      return true;
-    case Encoding::kUtf8:
-      return LetterAt("\xC3\xA9", 0).bytes == 2;  // é
-    case Encoding::kCodePage932:
-      // 田, and a half-width ｱ, which every other code page of two-byte letters begins a letter with.
-      return LetterAt(
-                 "\x93"
-                 "c",
-                 0)
-                     .bytes == 2 &&
-             LetterAt(
-                 "\xB1"
-                 "c",
-                 0)
-                     .bytes == 1;
-  }
-  return false;
 }
 
 /// The letters of a line as the encoding writes them, each with the columns that the screen gives it.
@@ -91,7 +66,7 @@ struct Case {
 // Each case is one line; it is given in two pieces cut at every byte, as the driver may print a line, and
 // the lines must come out the same.
 void ExpectBroken(const std::vector<Case>& cases, Encoding encoding) {
-  if (!SystemReads(encoding)) GTEST_SKIP() << "the system's text is in another encoding";
+  if (!SystemTextIsIn(encoding)) GTEST_SKIP() << "the system's text is in another encoding";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string text = c.text + '\n';
