@@ -1,36 +1,49 @@
 #include "driver/line_breaker.h"
 
+#include <optional>
 #include <utility>
+
+#include "platform/names.h"
 
 namespace vok {
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(std::string_view letter) { return letter == "/" || letter == "\\"; }
 
 /// Where the first line of a text too long for one line ends, and where the next line begins.
 struct Break {
   std::size_t end, next;
 };
 
-Break FirstBreak(std::string_view line) {
-  // A space just past the line's end is passed over: the line would be full, which only a cut in a name is.
-  for (std::size_t space = line.find_last_of(' ', kScreenLineWidth - 1); space != line.npos && space > 0;
-       space = line.find_last_of(' ', space - 1)) {
-    const char before = line[space - 1];
-    if (before != ' ' && !IsSeparator(before)) return {space, space + 1};
+/// The first break of a line, read letter by letter up to the first that does not fit; none where the line
+/// fits whole.
+std::optional<Break> FirstBreak(std::string_view line) {
+  std::optional<std::size_t> space, separator;
+  std::string_view last;                            // the letter before the one at `at`
+  std::size_t last_column = 0, at = 0, column = 0;  // the columns before each
+  for (; at < line.size(); at += last.size()) {
+    const Letter letter = LetterAt(line, at);
+    if (column + letter.columns > kScreenLineWidth) break;
+    const std::string_view here = line.substr(at, letter.bytes);
+    // A space with more before it would leave a line that is taken for full.
+    if (here == " " && column < kFullLineWidth && at > 0 && last != " " && !IsSeparator(last)) space = at;
+    if (IsSeparator(here)) separator = at + 1;
+    last = here;
+    last_column = std::exchange(column, column + letter.columns);
   }
-  const std::size_t separator = line.substr(0, kScreenLineWidth).find_last_of("/\\");
-  if (separator != line.npos) return {separator + 1, separator + 1};
-  return {kScreenLineWidth, kScreenLineWidth};
+  if (at == line.size()) return std::nullopt;
+  if (space) return Break{*space, *space + 1};
+  if (separator) return Break{*separator, *separator};
+  // A space that would end a full line could not be seen there: it begins the next line, and the line is full
+  // without it.
+  if (last == " " && last_column >= kFullLineWidth) at -= 1;
+  return Break{at, at};
 }
 
 /// Appends the lines that fit, each with its '\n', and returns the rest, which fits one line.
 std::string_view BreakOff(std::string& lines, std::string_view line) {
-  while (line.size() > kScreenLineWidth) {
-    const Break at = FirstBreak(line);
-    lines.append(line.substr(0, at.end)) += '\n';
-    line.remove_prefix(at.next);
-  }
+  for (std::optional<Break> at; (at = FirstBreak(line)); line.remove_prefix(at->next))
+    lines.append(line.substr(0, at->end)) += '\n';
   return line;
 }
 
@@ -48,6 +61,11 @@ std::string LineBreaker::Add(std::string_view text) {
   line += text;
   unfinished_ = BreakOff(lines, line);
   return lines;
+}
+
+std::string LineBreaker::Finish() {
+  std::string line = std::exchange(unfinished_, {});
+  return line.empty() ? line : line + '\n';
 }
 
 }  // namespace vok

@@ -3,6 +3,7 @@
 // Windows name in one encoding and give it back in another, so no name of the program's goes through it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,18 @@ bool IsThere(const std::string& name);
 /// Whether it is known that nothing stands at the name once the links at its end are followed, or that a
 /// folder on the way is not there: false where that cannot be looked at.
 bool IsMissing(const std::string& name);
+
+/// A letter of the system's text, as the screen shows it.
+struct Letter {
+  std::size_t bytes;
+  std::size_t columns;  ///< 1, or 2 for a letter that is drawn twice as wide
+};
+/// The letter that starts at byte `at` of the text. On Linux it is a UTF-8 sequence, shown as one character;
+/// on Windows a letter of the ANSI code page, of which one of two bytes, as in code page 932, is drawn twice
+/// as wide as one of one byte. Where the text ends within a letter, what it holds of it is as wide as the
+/// letter, for the rest may follow in the next text; any other byte that begins no letter is a letter of its
+/// own.
+Letter LetterAt(std::string_view text, std::size_t at);
 
 /// Sets the time of the file's last write, in milliseconds since 1970; false if it cannot.
 bool SetWriteTime(const std::string& name, std::int64_t milliseconds);

@@ -30,14 +30,26 @@ size_t RowsOf(std::string_view line) {
   return (line.size() - 1 + columns - 1) / columns;
 }
 
+/// Writes finished lines below the progress line, which then has text after it. Called with the lock held.
+void WriteLines(std::string_view lines) {
+  if (lines.empty()) return;
+  std::fwrite(lines.data(), 1, lines.size(), stderr);
+  gProgressRows = 0;
+}
+
+/// At the exit, a line that was never finished is shown all the same.
+const struct FinishAtExit {
+  ~FinishAtExit() {
+    const std::lock_guard lock(gScreenLock);
+    WriteLines(gLineBreaker.Finish());
+  }
+} gFinishAtExit;
+
 }  // namespace
 
 void PrintToScreen(std::string_view text) {
   const std::lock_guard lock(gScreenLock);
-  const std::string lines = gLineBreaker.Add(text);
-  if (lines.empty()) return;
-  std::fwrite(lines.data(), 1, lines.size(), stderr);
-  gProgressRows = 0;
+  WriteLines(gLineBreaker.Add(text));
 }
 
 void ReserveProgressLine() {
@@ -47,6 +59,8 @@ void ReserveProgressLine() {
 
 void RewriteProgressLine(std::string_view line) {
   const std::lock_guard lock(gScreenLock);
+  // A line still being built is shown, finished, above the progress line rather than after it.
+  WriteLines(gLineBreaker.Finish());
   // Up to the first row of the old line, and erase from there on.
   std::string text = gProgressRows == 0 ? "" : Format("\r\033[%zuA\033[J", gProgressRows);
   text.append(line);

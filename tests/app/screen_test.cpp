@@ -22,6 +22,20 @@ TEST_F(Screen, LinesAreBuiltInPiecesAndBrokenIntoLinesThatFit) {
                               "\\\nreal.ini, which is longer\n");
 }
 
+// In code page 932 a letter of two bytes takes two of the window's 127 columns, which are its bytes.
+using ScreenInCodePage932 = Shell;
+TEST_F(ScreenInCodePage932, ANameOfWideLettersIsBrokenBetweenLetters) {
+  if (GetACP() != 932) GTEST_SKIP() << "the code page is " << GetACP();
+  std::string ta63;
+  for (int i = 0; i < 63; ++i)
+    ta63 +=
+        "\x93"
+        "c";  // 田
+  const std::string ta7 = ta63.substr(0, 14);
+  PrintToScreen("Cannot enter the folder C:\\" + ta63 + ta7 + ".\n");
+  EXPECT_EQ(LastLines(4), "Cannot enter the folder\nC:\\\n" + ta63 + '\n' + ta7 + ".\n");
+}
+
 TEST_F(Screen, TheProgressLineIsRewrittenWhereverItHasScrolledTo) {
   ReserveProgressLine();
   RewriteProgressLine("a long first report\n");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace vok::test {
 namespace {
 
@@ -46,6 +48,36 @@ TEST(Names, ArePutTogetherWithOneSeparator) {
       {"M\xFCller", "\xE9t\xE9 \x96 1", "M\xFCller/\xE9t\xE9 \x96 1"},
   };
   for (const auto& c : kCases) EXPECT_EQ(NameIn(c.folder, c.last), c.name) << c.folder << " " << c.last;
+}
+
+// The screen reads the bytes as UTF-8; what is not a whole sequence is read a byte at a time, but for the end
+// of a text, which the next may finish.
+TEST(Names, AreShownLetterByLetterAsUtf8) {
+  const struct {
+    const char* text;
+    std::size_t bytes;
+  } kCases[] = {
+      {"a", 1},
+      {"\xC3\xA9", 2},          // é
+      {"\xE2\x82\xAC", 3},      // €
+      {"\xF0\x9F\x98\x80", 4},  // 😀
+      {"\xE2\x82", 2},          // € cut short by the end of the text
+      {"\xC3"
+       "a",
+       1},  // a first byte of two before a letter of its own
+      {"\xE2\x82"
+       "a",
+       1},
+      {"\xA9\xA9", 1},          // a byte that only follows a first one
+      {"\xC0\xAF", 1},          // the bytes of '/' written too long
+      {"\xF5\x80\x80\x80", 1},  // beyond the last letter
+      {"\xFF", 1},
+  };
+  for (const auto& c : kCases) {
+    const std::string text = std::string("x") + c.text;
+    EXPECT_EQ(LetterAt(text, 1).bytes, c.bytes) << c.text;
+    EXPECT_EQ(LetterAt(text, 1).columns, 1u) << c.text;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Names on Linux: any bytes but '/' and the zero, taken as they are.
+// Names on Linux: any bytes but '/' and the zero, taken as they are. The screen reads them as UTF-8.
 #include "platform/names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace vok {
@@ -24,6 +25,17 @@ std::string LastPart(std::string_view name) {
 std::string NameIn(std::string_view folder, std::string_view last) {
   if (folder.empty()) return std::string(last);
   return std::string(folder) + (folder.ends_with('/') ? "" : "/") + std::string(last);
+}
+
+Letter LetterAt(std::string_view text, std::size_t at) {
+  // The first byte of a sequence says how many bytes follow it, each of the form 10xxxxxx.
+  const auto byte = static_cast<unsigned char>(text[at]);
+  const std::size_t length = byte > 0xF4 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
+  const std::size_t end = std::min(at + length, text.size());
+  for (std::size_t next = at + 1; next < end; ++next) {
+    if ((static_cast<unsigned char>(text[next]) & 0xC0) != 0x80) return {1, 1};
+  }
+  return {end - at, 1};
 }
 
 Standing WhatStandsAt(const std::string& name) {

@@ -9,6 +9,12 @@
 #include <vector>
 
 namespace vok {
+
+Letter LetterAt(std::string_view text, std::size_t at) {
+  if (!IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(text[at]))) return {1, 1};
+  return {std::min<std::size_t>(2, text.size() - at), 2};
+}
+
 namespace {
 
 bool IsSeparator(char letter) { return letter == '\\' || letter == '/'; }
@@ -16,19 +22,15 @@ bool IsSeparator(char letter) { return letter == '\\' || letter == '/'; }
 /// Where the separators of the name stand, in order.
 std::vector<std::size_t> SeparatorsOf(std::string_view name) {
   std::vector<std::size_t> separators;
-  for (std::size_t at = 0; at < name.size(); ++at) {
-    if (IsSeparator(name[at])) {
-      separators.push_back(at);
-    } else if (IsDBCSLeadByte(static_cast<BYTE>(name[at]))) {
-      ++at;
-    }
+  for (std::size_t at = 0; at < name.size(); at += LetterAt(name, at).bytes) {
+    if (IsSeparator(name[at])) separators.push_back(at);
   }
   return separators;
 }
 
 /// The length of the root at the start of the name: "C:\" or "C:", "\\server\share\", "\"; 0 for none.
 std::size_t RootLength(std::string_view name, const std::vector<std::size_t>& separators) {
-  if (name.size() >= 2 && name[1] == ':' && !IsDBCSLeadByte(static_cast<BYTE>(name[0])))
+  if (name.size() >= 2 && name[1] == ':' && LetterAt(name, 0).bytes == 1)
     return name.size() > 2 && IsSeparator(name[2]) ? 3 : 2;
   if (separators.size() >= 2 && separators[0] == 0 && separators[1] == 1) {
     // The server's name ends at the next separator, and the share's at the one after it.
