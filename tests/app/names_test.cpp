@@ -274,7 +274,8 @@ std::string Beyond(const std::string& what, const std::string& name, const std::
 }
 
 // Windows would hand the program "No" for "Nő", which the code page cannot hold; here "No" is a folder
-// of its own, with a work. The program refuses the name and says why, and works no folder.
+// of its own, with a work. The program refuses the name and says why, and works no folder. The switches
+// are read as the program reads them to work, of either case and with their values joined or apart.
 TEST(NamesOfTheProgram, ALetterThatTheCodePageCannotHoldIsRefusedAndNoLookAlikeIsWorked) {
   const TestFolder home;
   const TestFolder look_alike = MadeIn(home, "No");
@@ -288,7 +289,12 @@ TEST(NamesOfTheProgram, ALetterThatTheCodePageCannotHoldIsRefusedAndNoLookAlikeI
       {L"-W \"" + Widened(home.path()) + L"\\N\u0151\"", Beyond("enter the folder", home / "N?")},
       {L"\"-W" + Widened(home.path()) + L"\\N\u0151\"", Beyond("enter the folder", home / "N?")},
       {L"-W No -Wn\u0151", Beyond("enter the folder", "n?")},
+      {L"-W No -wn\u0151", Beyond("enter the folder", "n?")},
+      {L"-w No -w n\u0151", Beyond("enter the folder", "n?")},
+      {L"-A1-wn\u0151", Beyond("enter the folder", "n?")},
       {L"-W No n\u0151.txt", Beyond("take the argument", "n?.txt", "it")},
+      {L"-W No -A n\u0151", Beyond("take the argument", "n?", "it")},
+      {L"-W No -x\u0151", Beyond("take the argument", "-x?", "it")},
   };
   for (const auto& c : kCases) {
     Program refused(program, c.arguments, home);
