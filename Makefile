@@ -3,7 +3,7 @@
 BUILD_PACKAGES := g++ cmake ninja-build libqd-dev
 TEST_PACKAGES := $(BUILD_PACKAGES) libgmp-dev libgtest-dev libgmock-dev
 WINDOWS_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-x86-64-posix
-WINE_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb googletest
+WINE_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb googletest locales
 CTEST := ctest --output-on-failure --no-tests=error --parallel $(shell nproc)
 # The test files of the transforms take up to 1.5 GB each to compile, and twice that with the sanitizers: as
 # many compilers at once as the memory holds, and no more than the cores.

@@ -76,31 +76,30 @@ void ShowRefusal(const std::string& text) {
   MessageBoxA(nullptr, text.c_str(), kProgramName, MB_OK | MB_ICONEXCLAMATION | where);
 }
 
-/// Why a name that the program is given, or its own folder's, cannot be taken: where the code page cannot
-/// hold a letter of it, Windows hands the program a look-alike in its place, which may name another folder,
-/// or one that is not there. Such a letter is shown as "?".
-std::optional<std::string> NameBeyondTheCodePage() {
-  const auto beyond = [](const char* what, const std::string& name, const char* holder = "its name") {
-    return Format("Cannot %s \"%s\": %s holds a letter, shown as ?, that the code page %u cannot hold.", what,
-                  name.c_str(), holder, CodePage());
-  };
-  if (!ProgramPathIsWhole()) return beyond("enter the program's folder", FolderPart(ProgramPath()));
+/// The arguments after the program's name, each in the code page, as Windows keeps them in its wide form.
+std::vector<NameInCodePage> CommandLineArguments() {
   int count = 0;
   LPWSTR* const wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!wide) return std::nullopt;
+  if (!wide) throw std::bad_alloc();
   std::vector<NameInCodePage> arguments;
   for (int index = 1; index < count; ++index) arguments.push_back(InCodePage(wide[index]));
   LocalFree(wide);
-  const auto is_folder_switch = [](const std::string& argument) {
-    return argument.size() >= 2 && argument[0] == '-' && (argument[1] == 'W' || argument[1] == 'w');
-  };
+  return arguments;
+}
+
+/// Why a name that the program is given, or its own folder's, cannot be taken: one that holds a letter that
+/// the code page cannot hold. The switches are those of the same arguments.
+std::optional<std::string> NameBeyondTheCodePage(const std::vector<NameInCodePage>& arguments,
+                                                 const Switches& switches) {
+  if (!ProgramPathIsWhole())
+    return BeyondTheCodePage("enter the program's folder", FolderPart(ProgramPath()));
   for (std::size_t index = 0; index < arguments.size(); ++index) {
-    const std::string& shown = arguments[index].name;
     if (arguments[index].whole) continue;
-    if (index > 0 && arguments[index - 1].name.size() == 2 && is_folder_switch(arguments[index - 1].name))
-      return beyond("enter the folder", shown);
-    if (is_folder_switch(shown)) return beyond("enter the folder", shown.substr(2));
-    return beyond("take the argument", shown, "it");
+    for (std::size_t folder = 0; folder < switches.folders.size(); ++folder) {
+      if (switches.folder_arguments[folder] == index)
+        return BeyondTheCodePage("enter the folder", switches.folders[folder]);
+    }
+    return BeyondTheCodePage("take the argument", arguments[index].name, "it");
   }
   return std::nullopt;
 }
@@ -173,12 +172,16 @@ bool CTolvaneApp::StartUp() {
   const HWND window = MainWindow();
   if (!window) return false;
 
-  if (const std::optional<std::string> refusal = NameBeyondTheCodePage()) {
+  // One reading of the command line gives both the switches and the names to check.
+  const std::vector<NameInCodePage> arguments = CommandLineArguments();
+  std::vector<std::string> texts;
+  for (const NameInCodePage& argument : arguments) texts.push_back(argument.name);
+  const Switches switches = ParseSwitches(texts);
+  if (const std::optional<std::string> refusal = NameBeyondTheCodePage(arguments, switches)) {
     ShowRefusal(*refusal);
     exit_code_ = kExitFailure;
     return false;
   }
-  const Switches switches = ParseSwitches(std::vector<std::string>(__argv + 1, __argv + __argc));
   gCommandLineNumber = switches.number;
   gInstanceNumber = InstanceNumber(switches);
   EnterFolder(ProgramFolder());

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/paths.h"
 #include "platform/names.h"
 
 namespace vok {
@@ -23,6 +24,21 @@ LRESULT CEditDropFiles::OnDropFiles(WPARAM drop, LPARAM) {
   DragFinish(files);
   return 0;
 }
+
+namespace {
+
+/// Refuses a file's name in which the field holds a letter that the code page cannot hold. Read in the code
+/// page, it would have a look-alike in that letter's place, or "?", which no name of a file holds; a field
+/// that keeps its text in the code page holds the "?" itself.
+void RefuseBeyondTheCodePage(const Window& field, int id, const std::string& name, const char* what) {
+  std::wstring wide(GetWindowTextLengthW(field.handle()) + 1, L'\0');
+  wide.resize(GetWindowTextW(field.handle(), wide.data(), static_cast<int>(wide.size())));
+  const NameInCodePage held = InCodePage(wide);
+  if (held.whole && name.find('?') == std::string::npos) return;
+  throw DataExchange::Refusal{id, BeyondTheCodePage(what, held.name)};
+}
+
+}  // namespace
 
 const MessageMap& CTestDlg::GetMessageMap() const {
   static const MessageMap map =
@@ -53,6 +69,12 @@ void CTestDlg::DoDataExchange(const DataExchange& exchange) {
   exchange.Text(IDC_PGEN_INPUT_FILE, m_strPgenInputFile);
   exchange.Text(IDC_PGEN_LINE, m_nPgenLine);
   exchange.Text(IDC_PGEN_OUTPUT_FILE, m_strPgenOutputFile);
+  if (exchange.reading()) {
+    RefuseBeyondTheCodePage(m_editPgenInputFile, IDC_PGEN_INPUT_FILE, m_strPgenInputFile,
+                            "take the input file");
+    RefuseBeyondTheCodePage(m_editPgenOutputFile, IDC_PGEN_OUTPUT_FILE, m_strPgenOutputFile,
+                            "take the output file");
+  }
   EnableControls();
 }
 

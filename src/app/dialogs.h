@@ -22,7 +22,7 @@ class CAboutDlg : public Dialog {
 
 class CTestDlg : public Dialog {
  public:
-  CTestDlg() : Dialog(IDD_TEST_DATA) {}
+  CTestDlg() : Dialog(IDD_TEST_DATA, /*wide=*/true) {}
 
   int m_nWork = -1;  ///< 0 a candidate file, 1 an expression, 2 a file of expressions.
   std::string m_strExpr;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "driver/text.h"
 #include "platform/names.h"
 
 namespace vok {
@@ -25,6 +26,11 @@ bool ProgramPathIsWhole() { return InCodePage(WideProgramPath()).whole; }
 std::string ProgramFolder() {
   const std::string path = ProgramPath();
   return path.substr(0, path.size() - LastPart(path).size());
+}
+
+std::string BeyondTheCodePage(const char* what, const std::string& name, const char* holder) {
+  return Format("Cannot %s \"%s\": %s holds a letter, shown as ?, that the code page %u cannot hold.", what,
+                name.c_str(), holder, CodePage());
 }
 
 }  // namespace vok

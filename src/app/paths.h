@@ -14,4 +14,9 @@ bool ProgramPathIsWhole();
 /// With its final backslash.
 std::string ProgramFolder();
 
+/// Why a name cannot be taken that holds a letter, shown as "?", that the code page cannot hold: Windows
+/// would hand the program a look-alike in its place, which may name another file, or one that is not there.
+/// `what` is what the program cannot do with it, and `holder` what holds the letter.
+std::string BeyondTheCodePage(const char* what, const std::string& name, const char* holder = "its name");
+
 }  // namespace vok

@@ -11,10 +11,11 @@
 namespace vok {
 
 struct Switches {
-  int instance = kNoInstance;         ///< the last -A; 0 when it has no digits
-  std::vector<std::string> folders;   ///< each -W, to be entered in this order
-  std::optional<std::string> number;  ///< for `gCommandLineNumber`
-  std::vector<std::string> unknown;   ///< arguments that mean nothing
+  int instance = kNoInstance;                 ///< the last -A; 0 when it has no digits
+  std::vector<std::string> folders;           ///< each -W, to be entered in this order
+  std::vector<std::size_t> folder_arguments;  ///< the argument that gave each folder, counted from 0
+  std::optional<std::string> number;          ///< for `gCommandLineNumber`
+  std::vector<std::string> unknown;           ///< arguments that mean nothing
 };
 
 /// Takes the arguments after the program's name. Letters may be of either case, and a switch's value may

@@ -18,6 +18,8 @@ class DataExchange {
   /// With `reading` the values go from the controls into the members, and are checked.
   DataExchange(HWND dialog, bool reading) : dialog_(dialog), reading_(reading) {}
 
+  bool reading() const { return reading_; }
+
   /// Attaches `control` to the dialog's control, the first time.
   void Control(int id, Window& control) const;
 

@@ -39,8 +39,10 @@ const MessageMap& Dialog::GetMessageMap() const {
 
 INT_PTR Dialog::DoModal() {
   dialog_being_created = this;
-  const INT_PTR result = DialogBoxParamA(ProgramModule(), MAKEINTRESOURCEA(template_id_),
-                                         Application::Current().MainWindow(), &DialogProc, 0);
+  const HWND owner = Application::Current().MainWindow();
+  const INT_PTR result =
+      wide_ ? DialogBoxParamW(ProgramModule(), MAKEINTRESOURCEW(template_id_), owner, &DialogProc, 0)
+            : DialogBoxParamA(ProgramModule(), MAKEINTRESOURCEA(template_id_), owner, &DialogProc, 0);
   dialog_being_created = nullptr;
   Detach();
   return result;

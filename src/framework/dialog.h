@@ -8,7 +8,9 @@ namespace vok {
 
 class Dialog : public Window {
  public:
-  explicit Dialog(UINT template_id) : template_id_(template_id) {}
+  /// `wide`: the controls keep their text in the system's wide form, so that a letter that the code page
+  /// cannot hold is still there to be found.
+  explicit Dialog(UINT template_id, bool wide = false) : template_id_(template_id), wide_(wide) {}
 
   /// Shows the dialog over the main window until it is closed. On IDOK the members hold checked values.
   INT_PTR DoModal();
@@ -29,6 +31,7 @@ class Dialog : public Window {
   void OnCancel() { EndDialog(handle(), IDCANCEL); }
 
   UINT template_id_;
+  bool wide_;
   Font smaller_font_;
 };
 

@@ -38,13 +38,23 @@ void Window::Detach() {
 
 void Window::Subclass(HWND window) {
   Attach(window);
-  subclassed_procedure_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Dispatch)));
+  // A window that keeps its text in the wide form would have it brought through the code page, and lose
+  // what that cannot hold, were its messages to go through a narrow procedure.
+  subclassed_wide_ = IsWindowUnicode(window);
+  const auto procedure = reinterpret_cast<LONG_PTR>(&Dispatch);
+  subclassed_procedure_ =
+      reinterpret_cast<WNDPROC>(subclassed_wide_ ? SetWindowLongPtrW(window, GWLP_WNDPROC, procedure)
+                                                 : SetWindowLongPtrA(window, GWLP_WNDPROC, procedure));
 }
 
 void Window::Unsubclass() {
   if (!subclassed_procedure_) return;
-  SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclassed_procedure_));
+  const auto procedure = reinterpret_cast<LONG_PTR>(subclassed_procedure_);
+  if (subclassed_wide_) {
+    SetWindowLongPtrW(handle_, GWLP_WNDPROC, procedure);
+  } else {
+    SetWindowLongPtrA(handle_, GWLP_WNDPROC, procedure);
+  }
   Detach();
 }
 
@@ -83,8 +93,9 @@ LRESULT Window::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT Window::Default(UINT message, WPARAM wparam, LPARAM lparam) {
-  return subclassed_procedure_ ? CallWindowProcA(subclassed_procedure_, handle_, message, wparam, lparam)
-                               : DefWindowProcA(handle_, message, wparam, lparam);
+  if (!subclassed_procedure_) return DefWindowProcA(handle_, message, wparam, lparam);
+  return subclassed_wide_ ? CallWindowProcW(subclassed_procedure_, handle_, message, wparam, lparam)
+                          : CallWindowProcA(subclassed_procedure_, handle_, message, wparam, lparam);
 }
 
 std::string WindowText(HWND window) {

@@ -57,6 +57,7 @@ class Window : public CommandTarget {
 
   HWND handle_ = nullptr;
   WNDPROC subclassed_procedure_ = nullptr;
+  bool subclassed_wide_ = false;  ///< the window takes its messages in the wide form, and keeps it
 };
 
 std::string WindowText(HWND window);

@@ -143,6 +143,9 @@ TEST(StartUp, EveryRouteToASettingsFileLeadsToTheProcessThatWorksIt) {
     EXPECT_TRUE(IsWindowVisible(first.Window())) << start_in.path() << arguments;
     ShowWindow(first.Window(), SW_HIDE);
   }
+  // A test of one number then gives no answer, which a script must not take for one.
+  EXPECT_EQ(Program(work, "97", Program::kFromScript).WaitForExitCode(), 1u);
+  EXPECT_EQ(work.Read("stdout.txt"), "");
 }
 
 // The second start finds the first one's mutex, by whichever name it reaches the folder. Were it to miss it,

@@ -30,8 +30,9 @@ void WaitUntil(const std::string& what, const std::function<bool()>& condition) 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != text.npos; }
 
 TestFolder::TestFolder(const std::string& suffix)
-    : path_(ProgramFolder() + "run\\" + testing::UnitTest::GetInstance()->current_test_info()->name() +
-            " test" + suffix) {
+    // The runs under other code pages go on beside this one's, with the same tests.
+    : path_(ProgramFolder() + "run\\" + std::to_string(GetACP()) + '\\' +
+            testing::UnitTest::GetInstance()->current_test_info()->name() + " test" + suffix) {
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "platform/names.h"
 
 namespace vok::test {
 namespace {
@@ -51,6 +52,35 @@ TEST(Work, InputDataTestsAFileToItsEnd) {
   EXPECT_EQ(folder.Read("primes.txt"), "1000:M:1:2:2\r\n3 470\r\n3 827\r\n3 1274\r\n");
   EXPECT_TRUE(Contains(folder.Read("results.txt"), "3*2^1274-1 is a probable prime.\r\n"));
   EXPECT_TRUE(Contains(folder.Read("vok.ini"), "\r\nExpr=Not yet implemented\r\n"));
+  EXPECT_EQ(program.Exit(), 0u);
+}
+
+// A name that the code page cannot hold, typed, or dropped and so shown with "?" for the letter, would be
+// taken with "?" or a look-alike in the letter's place, which names no file or another one. The dialog
+// refuses it, as a -W folder of such a name is refused, and the work stays as it was.
+TEST(Work, InputDataRefusesAFileNameThatTheCodePageCannotHold) {
+  const TestFolder folder;
+  folder.WriteSettings("PgenInputFile=in.txt\nPgenOutputFile=out.txt\nPgenLine=7\n");
+  Program program(folder);
+  program.WaitUntilIdle();
+  const std::wstring typed = Widened(folder.path()) + L"\\Kandidaten \u0151.txt";
+  const std::string shown = folder / "Kandidaten ?.txt";
+  const OpenDialog dialog = program.Open(ID_INPUT_DATA, "Test Data");
+  for (const auto& [id, file] : {std::pair{IDC_PGEN_INPUT_FILE, "input"}, {IDC_PGEN_OUTPUT_FILE, "output"}}) {
+    const std::string said = std::string("Cannot take the ") + file + " file \"" + shown +
+                             "\": its name holds a letter, shown as ?, that the code page " +
+                             std::to_string(GetACP()) + " cannot hold.";
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(dialog.Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()),
+                                    SMTO_NORMAL, kTimeLimitMs, &result));
+    EXPECT_EQ(dialog.Refusal(), said) << "typed";
+    dialog.Type(id, shown);
+    EXPECT_EQ(dialog.Refusal(), said) << "dropped";
+    dialog.Type(id, file + std::string(".txt"));
+  }
+  dialog.Close(IDCANCEL);
+  EXPECT_EQ(folder.Setting("PgenInputFile"), "in.txt");
+  EXPECT_EQ(folder.Setting("PgenLine"), "7");
   EXPECT_EQ(program.Exit(), 0u);
 }
 

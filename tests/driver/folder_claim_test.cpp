@@ -4,12 +4,15 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "support/work_folder.h"
@@ -99,6 +102,52 @@ TEST(FolderClaim, AFolderOfAnyNameIsLockedAndARemovedOneIsNamedSo) {
       "writing.");
   EXPECT_EQ(ClaimSettingsFile("vok.ini", true), std::nullopt);
   std::filesystem::current_path(top);
+}
+
+/// What a claim on the settings file says, asked as a user who owns nothing here where the test runs as root,
+/// as it does in CI: root searches every folder.
+std::string RefusalAsAnotherUser(const std::string& settings_file) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr gid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(1);
+    const std::string said = ClaimSettingsFile(settings_file, false).value_or("taken");
+    _exit(write(pipe_ends[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) said.append(buffer, got);
+  close(pipe_ends[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "the claim could not be asked as another user";
+  return said;
+}
+
+// A folder of a route that is not there, also where a plain file stands on the way, is said to be missing,
+// which the user can mend by making it. One that is there but may not be searched is not said to be missing.
+TEST(FolderClaim, AFolderIsSaidToBeMissingOnlyWhereItIsNot) {
+  const WorkFolder folder;
+  std::filesystem::permissions(".", std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+  Write("plain", "");
+  std::filesystem::create_directories("closed/S");
+  std::filesystem::permissions("closed",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const struct {
+    const char* route;
+    std::string said;
+  } kCases[] = {
+      {"gone/S/vok.ini", "Cannot lock the folder \"" + Here() + "/gone/S\": it is not there."},
+      {"plain/S/vok.ini", "Cannot lock the folder \"" + Here() + "/plain/S\": it is not there."},
+      {"closed/S/vok.ini", "Cannot lock the folder \"" + Here() +
+                               "/closed/S\": vok.lock cannot be created or opened for writing."},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(RefusalAsAnotherUser(c.route), c.said) << c.route;
+  std::filesystem::permissions("closed", std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 #include "platform/names.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
+
+#include "platform/files.h"
+#include "support/work_folder.h"
 
 namespace vok::test {
 namespace {
@@ -78,6 +84,24 @@ TEST(Names, AreShownLetterByLetterAsUtf8) {
     EXPECT_EQ(LetterAt(text, 1).bytes, c.bytes) << c.text;
     EXPECT_EQ(LetterAt(text, 1).columns, 1u) << c.text;
   }
+}
+
+// The settings file is dated back as it is written, so that no reading takes the program's own write for
+// another program's that may not be done: the date that a reading sees is the one set, and the time of the
+// last access is not it.
+TEST(Names, AWriteTimeSetIsTheOneThatAReadingSees) {
+  const WorkFolder folder;
+  Write("vok.ini", "WorkDone=0\n");
+  struct stat before {};
+  ASSERT_EQ(stat("vok.ini", &before), 0);
+  constexpr std::int64_t kMilliseconds = 1'500'000'000'123;
+  ASSERT_TRUE(SetWriteTime("vok.ini", kMilliseconds));
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen("vok.ini", "rb"), std::fclose);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(WriteTimeMilliseconds(StateOf(file.get())), kMilliseconds);
+  struct stat after {};
+  ASSERT_EQ(stat("vok.ini", &after), 0);
+  EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec);
 }
 
 }  // namespace
