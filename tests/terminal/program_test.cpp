@@ -605,7 +605,11 @@ void RestoreState() {
 // tested once and each prime recorded once, and another work whose file stood in the way, in O, is left
 // whole for its own start. A folder made unsearchable keeps nobody but its owner out, so that case runs as a
 // user who owns nothing here.
-TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatTheNextStartTakes) {
+// One case of the table a test, so that each runs well within the time that a test may take.
+class AStopForTheSettingsName : public Program, public WithParamInterface<size_t> {};
+constexpr size_t kStopsForTheSettingsName = 17;
+
+TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextStartTakes) {
   const std::string here = std::filesystem::current_path().string();
   const std::string settings = kWorkWithoutPlace + "WorkDone=0\n";
   const std::string a70(70, 'a'), b70(70, 'b');
@@ -892,8 +896,10 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
        {{"ln -sfn ../" + a70 + "/vok.ini X/vok.ini", kPrimesOfTheFourth},
         {SetPlaceOfTheFourth(b70 + "/vok.ini"), kPrimesOfTheFourth}}},
   };
+  ASSERT_EQ(std::size(kCases), kStopsForTheSettingsName);
   CopyProgramHereForNobody();
-  for (const auto& c : kCases) {
+  {
+    const auto& c = kCases[GetParam()];
     SCOPED_TRACE(c.what);
     if (c.as_nobody && !CanBecomeNobody()) GTEST_SKIP() << "no other user to run as";
     for (const char* folder : {"O", "P", "W", "W2", "W3", "X"}) std::filesystem::remove_all(folder);
@@ -958,6 +964,8 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, AStopForTheSettingsName, Range<size_t>(0, kStopsForTheSettingsName));
 
 // A user who may read the folder but not write in it, not even the lock file: a test of one number is kept
 // out while another process works the settings file, and answered once none does.
