@@ -38,20 +38,12 @@ namespace {
 /// The first file of this run, as it was read; its full name where the run entered a working folder.
 std::string gFirstFile;
 
-/// Whether the name is one from a root, not from the current folder: its folders, taken off one by one, end
-/// in a root, which is its own folder.
-bool IsFromARoot(const std::string& name) {
-  for (std::string folder = FolderPart(name);; folder = FolderPart(folder)) {
-    if (folder.empty()) return false;
-    if (FolderPart(folder) == folder) return true;
-  }
-}
-
 /// What a start by the same command takes for the run's settings file, through the route that its first file
 /// names now, read as a start reads it. Another file of settings is taken by its own name.
 StartsSettings TheNextStartsSettings(const std::string& name) {
   if (name != gSettingsFileName || gFirstFile.empty()) {
-    return {.file = FullFileName(WhereLinksLead(name)), .folder = {}, .holds = ReadSettingsOnce(name)};
+    const std::string file = FullFileName(WhereLinksLead(name));
+    return {.from = file, .file = file, .folder = {}, .holds = ReadSettingsOnce(name)};
   }
   const SettingsReading first = ReadSettingsOnce(gFirstFile);
   const SettingsRoute route = RouteOfAStart(
@@ -59,12 +51,11 @@ StartsSettings TheNextStartsSettings(const std::string& name) {
       [&](std::string_view key, std::string_view fallback) { return first.String(key, fallback); });
   // The first file's folder, from which a start takes the working folder's name; empty for the current one.
   const std::string start = FolderPart(gFirstFile);
-  std::string folder =
-      route.folder.empty() || IsFromARoot(route.folder) ? route.folder : NameIn(start, route.folder);
+  std::string folder = route.folder.empty() ? route.folder : NameAsTakenIn(start, route.folder);
   if (folder.empty()) folder = start;
-  const std::string file =
-      folder.empty() || IsFromARoot(route.settings) ? route.settings : NameIn(folder, route.settings);
-  return {.file = FullFileName(WhereLinksLead(file)),
+  const std::string file = NameAsTakenIn(folder, route.settings);
+  return {.from = FullFileName(WhereLinksLead(gFirstFile)),
+          .file = FullFileName(WhereLinksLead(file)),
           .folder = folder.empty() ? folder : FullFolderName(folder),
           .holds = ReadSettingsOnce(file)};
 }
@@ -73,8 +64,10 @@ StartsSettings TheNextStartsSettings(const std::string& name) {
 
 std::string FirstSettingsFile() { return gFirstFile; }
 
-std::string InTheFolderOf(const StartsSettings& start, const std::string& name) {
-  return start.folder.empty() || IsFromARoot(name) ? name : NameIn(start.folder, name);
+SettingLookup TheRunsSettings() {
+  return [](std::string_view key, std::string_view fallback) {
+    return SettingGetString(gSettingsFileName, key, fallback);
+  };
 }
 
 void SetupFileNames(int instance) {

@@ -272,7 +272,8 @@ NextStartRoute gNextStartRoute = nullptr;
 
 /// What a start by the same command would take, where no route is given: the file at the name.
 StartsSettings FileAtTheName(const std::string& name) {
-  return {.file = FullFileName(WhereLinksLead(name)), .folder = {}, .holds = ReadSettingsOnce(name)};
+  const std::string file = FullFileName(WhereLinksLead(name));
+  return {.from = file, .file = file, .folder = {}, .holds = ReadSettingsOnce(name)};
 }
 
 /// What the user is told when the settings' name no longer leads to their file: where the name leads, and
@@ -609,8 +610,23 @@ int SettingAsInt(std::string_view value) {
 SettingsReading ReadSettingsOnce(const std::string& name) {
   const SettingsText read = ReadSettingsText(name, kSettingsReadLimit);
   if (read.contents.status == FileContents::kMissing) return {};
-  if (RefusalOf(read.contents) != Refusal::kNone) return {.status = SettingsReading::kRefused, .lines = {}};
-  return {.status = SettingsReading::kRead, .lines = SettingsLinesIn(read.contents.bytes)};
+  switch (RefusalOf(read.contents)) {
+    case Refusal::kNone:
+      break;
+    case Refusal::kTooLong:
+      return {.status = SettingsReading::kRefused,
+              .lines = {},
+              .refusal = Format("is longer than the %zu bytes that all settings fill", kLongestSettingsFile)};
+    case Refusal::kUnreadable: {
+      const Standing standing = WhatStandsAt(WhereLinksLead(name));
+      return {.status = SettingsReading::kRefused,
+              .lines = {},
+              .refusal = standing == Standing::kFolder  ? "is a folder"
+                         : standing == Standing::kOther ? "is not a plain file"
+                                                        : "cannot be read"};
+    }
+  }
+  return {.status = SettingsReading::kRead, .lines = SettingsLinesIn(read.contents.bytes), .refusal = {}};
 }
 
 std::string SettingGetString(const std::string& file, std::string_view key, std::string_view fallback) {

@@ -623,10 +623,12 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
   const std::string other_work = "Priority=9\nPgenInputFile=" + here +
                                  "/O/other.txt\nPgenOutputFile=" + here + "/O/out.txt\nWorkDone=0\n" +
                                  kCommonSettings;
-  const std::string of_another =
-      " holds the settings of another work, of the input file " + here +
-      "/O/other.txt: a start by the same command would take up that work in place of "
-      "this one.";
+  const std::string of_another = " holds the settings of another work, of the input file " + here +
+                                 "/O/other.txt: a start by the same command would test " + here +
+                                 "/O/other.txt from line 1 in place of this work.";
+  // This work's settings in full, as the advice gives them.
+  const std::string lines = "the lines PgenInputFile=" + here + "/X/in.txt, PgenOutputFile=" + here +
+                            "/X/out.txt, PgenLine=4 and WorkDone=0";
   /// The other work, its file at `file` from here.
   const auto another_work_at = [&](const std::string& file) {
     std::filesystem::create_directory("O");
@@ -661,7 +663,8 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
   const std::string earlier =
       ": a start by the same command would test lines 1 to 3 again, and may record their primes twice.";
   const std::string twice = kHeader + "3 408\n3 408\n3 44685\n";
-  const std::string fill = "printf '" + kWorkWithoutPlace + kPlaceOfTheFourth + "' > ";
+  const std::string fill = "printf 'PgenInputFile=" + here + "/X/in.txt\\nPgenOutputFile=" + here +
+                           "/X/out.txt\\n" + kPlaceOfTheFourth + "' > ";
   const std::vector<Alternative> lead_back_or_set_w2 = {
       {"", twice}, {lead_back, kPrimesOfTheFourth}, {SetPlaceOfTheFourth("W2/vok.ini"), kPrimesOfTheFourth}};
   const struct {
@@ -678,7 +681,8 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
        "W/vok.ini",
        linked_and_w2(settings),
        to_w2,
-       {leads_to_w2 + w2 + ".", "Execution halted.", kept, w2 + " holds PgenLine=1 and WorkDone=0" + earlier,
+       {leads_to_w2 + w2 + ".", "Execution halted.", kept,
+        w2 + " holds no PgenLine line and WorkDone=0, which a start takes as PgenLine=1" + earlier,
         lead_back_or_set(w2)},
        "",
        lead_back_or_set_w2},
@@ -756,8 +760,7 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
        linked_and_w2(""),
        to_w2,
        {kept, w2 + " names no input file: a start by the same command would test nothing.",
-        "Before the next start, make vok.ini lead to " + w +
-            " again, or write this work's settings and these two lines into " + w2 +
+        "Before the next start, make vok.ini lead to " + w + " again, or write " + lines + " into " + w2 +
             " in place of what it holds."},
        "",
        {{"", kHeader + "3 408\n"},
@@ -780,7 +783,8 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
         "The file that kept the place of this work, " + x +
             ", is gone: the place was PgenLine=4 and WorkDone=0.",
         here +
-            "/X/other.ini holds PgenLine=1 and WorkDone=1: a start by the same command would test nothing.",
+            "/X/other.ini holds no PgenLine line and no WorkDone line, which a start takes as PgenLine=1 and "
+            "WorkDone=1: a start by the same command would test nothing.",
         "Before the next start, set PgenLine=4 and WorkDone=0 in " + here +
             "/X/other.ini, so that it holds one PgenLine line and one WorkDone line, whatever their "
             "letters."},
@@ -793,8 +797,7 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
        {"The file that kept the place of this work, " + x +
             ", is gone: the place was PgenLine=4 and WorkDone=0.",
         here + "/X/other.ini" + of_another,
-        "Before the next start, replace the link " + x +
-            " by a file with this work's settings and these two lines."},
+        "Before the next start, replace the link " + x + " by a file with " + lines + "."},
        "",
        {{"rm X/vok.ini && " + fill + "X/vok.ini", kPrimesOfTheFourth}}},
       {"a folder on the way made unsearchable",
@@ -836,8 +839,7 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
         "Execution halted.",
         "This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
             "/X/S/real.ini is gone with its folder.",
-        "Before the next start, make the folder " + here +
-            "/X/S and in it real.ini with this work's settings and these two lines."},
+        "Before the next start, make the folder " + here + "/X/S and in it real.ini with " + lines + "."},
        "Cannot lock the folder \"" + here + "/X/S\": it is not there.",
        {{"mkdir X/S && " + fill + "X/S/real.ini", kPrimesOfTheFourth}}},
       {"a route's folder removed and made anew with another work's file",
@@ -854,11 +856,9 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
         "Execution halted.",
         "This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
             "/X/S/real.ini is gone with its folder.",
-        here + "/X/S/real.ini" + of_another,
-        "Before the next start, make a settings file of this work's own, with its settings and these two "
-        "lines, "
-        "and set prime.ini in " +
-            x + " to its name."},
+        x + " names the settings file " + here + "/X/S/real.ini, which" + of_another,
+        "Before the next start, make a settings file of this work's own, with " + lines +
+            ", and set prime.ini in " + x + " to its name."},
        "",
        {{fill + "X/mine.ini && sed -i 's|^prime.ini=.*|prime.ini=mine.ini|' X/vok.ini", kPrimesOfTheFourth}}},
       {"the folder of a linked vok.ini moved away",
@@ -886,7 +886,8 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
         "Execution halted.",
         "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/" + a70 + "/vok.ini.",
         here + "/" + b70 +
-            "/vok.ini holds PgenLine=1 and WorkDone=1: a start by the same command would test nothing.",
+            "/vok.ini holds no PgenLine line and no WorkDone line, which a start takes as PgenLine=1 and "
+            "WorkDone=1: a start by the same command would test nothing.",
         "Before the next start, make vok.ini lead to " + here + "/" + a70 +
             "/vok.ini again, or set PgenLine=4 "
             "and WorkDone=0 in " +
