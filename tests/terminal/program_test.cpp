@@ -567,6 +567,8 @@ const std::string kPlaceOfTheFourth = "PgenLine=4\nWorkDone=0\n";
 struct Alternative {
   std::string remedy;
   std::string primes;
+  int exit_code = 0;
+  std::string says = {};  ///< a part of what that start prints, where it does more than test
 };
 
 /// The shell's way of following "set PgenLine=4 and WorkDone=0 in F, so that it holds one PgenLine line and
@@ -607,7 +609,7 @@ void RestoreState() {
 // user who owns nothing here.
 // One case of the table a test, so that each runs well within the time that a test may take.
 class AStopForTheSettingsName : public Program, public WithParamInterface<size_t> {};
-constexpr size_t kStopsForTheSettingsName = 17;
+constexpr size_t kStopsForTheSettingsName = 24;
 
 TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextStartTakes) {
   const std::string here = std::filesystem::current_path().string();
@@ -766,6 +768,102 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
        {{"", kHeader + "3 408\n"},
         {lead_back, kPrimesOfTheFourth},
         {fill + "W2/vok.ini", kPrimesOfTheFourth}}},
+      {"a link moved to another folder's own work, by the same relative names as this one's",
+       "W/vok.ini",
+       [&] {
+         linked("W")();
+         std::filesystem::create_directory("O");
+         Write("O/in.txt", other_input);
+         WriteSettled("O/vok.ini", settings);
+       },
+       "ln -s ../O/vok.ini X/new && mv -T X/new X/vok.ini",
+       {kept,
+        here + "/O/vok.ini holds the settings of another work, of the input file " + here +
+            "/O/in.txt: a start by the same command would test lines 1 to 3 again, and may record their "
+            "primes twice.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{lead_back, kPrimesOfTheFourth}}},
+      {"a link moved to another folder's own work, of an input file that is only there",
+       "W/vok.ini",
+       [&] {
+         linked("W")();
+         std::filesystem::create_directory("O");
+         Write("O/other.txt", other_input);
+         WriteSettled(
+             "O/vok.ini",
+             "Priority=9\nPgenInputFile=other.txt\nPgenOutputFile=out.txt\nWorkDone=0\n" + kCommonSettings);
+       },
+       "ln -s ../O/vok.ini X/new && mv -T X/new X/vok.ini",
+       {kept,
+        here + "/O/vok.ini holds the settings of another work, of the input file " + here +
+            "/O/other.txt: a start by the same command would find no input file " + here +
+            "/X/other.txt, and set WorkDone=1 in " + here + "/O/vok.ini.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{lead_back, kPrimesOfTheFourth}}},
+      {"a copy of this work that names expressions",
+       "W/vok.ini",
+       linked_and_w2(kWorkWithoutPlace + "Work=1\nPgenLine=2\nWorkDone=0\n"),
+       to_w2,
+       {kept,
+        w2 +
+            " holds PgenLine=2 and WorkDone=0: a start by the same command would say that expression testing "
+            "is not yet implemented, and set WorkDone=1 in " +
+            w2 + ".",
+        "Before the next start, make vok.ini lead to " + w + " again, or write " + lines + " into " + w2 +
+            " in place of what it holds."},
+       "",
+       {{"", kHeader + "3 408\n", 1, "Expression testing not yet implemented."},
+        {lead_back, kPrimesOfTheFourth},
+        {fill + "W2/vok.ini", kPrimesOfTheFourth}}},
+      {"a copy of this work with another output file",
+       "W/vok.ini",
+       linked_and_w2(
+           "Priority=9\nPgenInputFile=in.txt\nPgenOutputFile=other_primes.txt\nPgenLine=4\nWorkDone=0\n" +
+           kCommonSettings),
+       to_w2,
+       {kept,
+        w2 +
+            " holds PgenLine=4 and WorkDone=0: a start by the same command would go on from line 4, and "
+            "write "
+            "the primes to " +
+            here + "/X/other_primes.txt, not to " + here + "/X/out.txt.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{lead_back, kPrimesOfTheFourth}}},
+      {"a folder at the name",
+       "W/vok.ini",
+       linked("W"),
+       "mkdir -p W2/vok.ini && " + to_w2,
+       {kept,
+        w2 + " is a folder: a start by the same command would take the default of every setting, WorkDone=1 "
+             "among them, and test nothing.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{lead_back, kPrimesOfTheFourth}}},
+      {"a named pipe at the name",
+       "W/vok.ini",
+       linked("W"),
+       "mkdir -p W2 && mkfifo W2/vok.ini && " + to_w2,
+       {kept,
+        w2 + " is not a plain file: a start by the same command would take the default of every setting, "
+             "WorkDone=1 among them, and test nothing.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{lead_back, kPrimesOfTheFourth}}},
+      {"a copy of this work longer than all settings fill",
+       "W/vok.ini",
+       linked_and_w2(kWorkWithoutPlace + kPlaceOfTheFourth + std::string(185'355, '\n')),
+       to_w2,
+       {kept,
+        w2 +
+            " is longer than the 185355 bytes that all settings fill: a start by the same command would take "
+            "the default of every setting, WorkDone=1 among them, and test nothing.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{"", kHeader + "3 408\n", 1, "which is longer than the 185355 bytes"},
+        {lead_back, kPrimesOfTheFourth}}},
       {"a settings file of junk lines",
        "W/vok.ini",
        linked_and_w2("junk\n[settings]\n"),
@@ -944,7 +1042,8 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
       }
       {
         Process vok({"-W", "X"}, as, "./vok");
-        EXPECT_EQ(vok.Wait(), 0) << vok.screen();
+        EXPECT_EQ(vok.Wait(), alternative.exit_code) << vok.screen();
+        EXPECT_THAT(Joined(vok.screen()), HasSubstr(alternative.says)) << vok.screen();
       }
       EXPECT_EQ(Read("X/out.txt"), alternative.primes);
       if (!alternative.remedy.empty()) {
