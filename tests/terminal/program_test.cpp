@@ -609,7 +609,7 @@ void RestoreState() {
 // user who owns nothing here.
 // One case of the table a test, so that each runs well within the time that a test may take.
 class AStopForTheSettingsName : public Program, public WithParamInterface<size_t> {};
-constexpr size_t kStopsForTheSettingsName = 24;
+constexpr size_t kStopsForTheSettingsName = 25;
 
 TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextStartTakes) {
   const std::string here = std::filesystem::current_path().string();
@@ -955,6 +955,27 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
         "This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
             "/X/S/real.ini is gone with its folder.",
         x + " names the settings file " + here + "/X/S/real.ini, which" + of_another,
+        "Before the next start, make a settings file of this work's own, with " + lines +
+            ", and set prime.ini in " + x + " to its name."},
+       "",
+       {{fill + "X/mine.ini && sed -i 's|^prime.ini=.*|prime.ini=mine.ini|' X/vok.ini", kPrimesOfTheFourth}}},
+      {"a route's folder made anew with a link to another folder's own work, of the same relative names",
+       "X/S/real.ini",
+       [&] {
+         WriteSettled("X/vok.ini", "prime.ini=S/real.ini\n" + kCommonSettings);
+         std::filesystem::create_directory("O");
+         Write("O/in.txt", other_input);
+         WriteSettled("O/vok.ini", settings);
+       },
+       "rm -rf X/S && mkdir X/S && ln -s ../../O/vok.ini X/S/real.ini",
+       {"This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
+            "/X/S/real.ini is gone with its folder.",
+        x + " names the settings file " + here +
+            "/O/vok.ini, which holds the settings of another work, of the "
+            "input file " +
+            here +
+            "/O/in.txt: a start by the same command would test lines 1 to 3 again, and may record their "
+            "primes twice.",
         "Before the next start, make a settings file of this work's own, with " + lines +
             ", and set prime.ini in " + x + " to its name."},
        "",
