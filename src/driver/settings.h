@@ -33,7 +33,7 @@ int SettingAsInt(std::string_view value);
 struct SettingsReading {
   enum { kNoFile, kRefused, kRead } status = kNoFile;
   std::vector<SettingsLine> lines;
-  std::string refusal;  ///< why a refused file is, as "is a folder"
+  std::string refusal;  ///< for kRefused, what the file is that a start refuses, as "is a folder"
 
   std::string String(std::string_view key, std::string_view fallback = {}) const {
     return SettingIn(lines, key).value_or(std::string(fallback));

@@ -121,8 +121,8 @@ std::string PlaceItHolds(const SettingsReading& holds) {
   return held + taken;
 }
 
-/// What a start by the same command would do with the lines of this work at `line`, where it takes the
-/// settings file `file`, which holds `holds`.
+/// What a start by the same command would do with the lines of this work at `line`, and to the settings file
+/// `file` that it takes.
 std::string WhatItWouldDo(const NextStart& next, const std::string& file, long long line) {
   const StartPlan& plan = next.plan;
   switch (plan.act) {
@@ -172,7 +172,7 @@ std::string WhatTheNextStartTakes(const SettingsParting& parting, const NextStar
       return from + " names the settings file " + settings.file + ", where there is no file" + start +
              "test nothing.\n";
     case NextFile::kRefused:
-      return (settings.file == from ? from : file) + " " + settings.holds.refusal + start +
+      return file + " " + settings.holds.refusal + start +
              "take the default of every setting, WorkDone=1 among them, and test nothing.\n";
     case NextFile::kNoWork:
       return file + " names no input file" + start + WhatItWouldDo(next, settings.file, line) + "\n";
@@ -198,19 +198,20 @@ std::string ThisWorksLines(const std::string& place) {
 }
 
 /// What makes the settings file that a start by the same command would take go on with this work, and
-/// harms no other: for one of this work, its place set; for a plain file that holds no work, this work's
-/// settings; none for another work's, whose place no copy may take, nor for one of another output file or
-/// one that a start refuses. Empty for those.
+/// harms no other: for one of this work, its place set; for a plain file that holds no work, or a copy of
+/// this work that names expressions, this work's settings in full; none for another work's, whose place no
+/// copy may take, nor for one of another output file or one that a start refuses. Empty for those.
 std::string WhatMakesItWhole(const SettingsParting& parting, const NextStart& next,
                              const std::string& place) {
   const std::string& file = parting.next->file;
+  const std::string write = "write " + ThisWorksLines(place) + " into " + file + " in place of what it holds";
   switch (next.whose) {
     case NextFile::kThisWork:
-      if (next.plan.act == StartAct::kRefusesExpressions) break;
+      if (next.plan.act == StartAct::kRefusesExpressions) return write;
       return "set " + place + " in " + file +
              ", so that it holds one PgenLine line and one WorkDone line, whatever their letters";
     case NextFile::kNoWork:
-      return "write " + ThisWorksLines(place) + " into " + file + " in place of what it holds";
+      return write;
     case NextFile::kNone:
       return "make " + file + " with " + ThisWorksLines(place);
     case NextFile::kRefused:
@@ -218,8 +219,6 @@ std::string WhatMakesItWhole(const SettingsParting& parting, const NextStart& ne
     case NextFile::kOtherWork:
       break;
   }
-  if (next.whose == NextFile::kThisWork)
-    return "write " + ThisWorksLines(place) + " into " + file + " in place of what it holds";
   return {};
 }
 
