@@ -37,13 +37,17 @@ namespace {
 
 /// The first file of this run, as it was read; its full name where the run entered a working folder.
 std::string gFirstFile;
+/// The route that the first file gave this run, and whether the first file is its settings file, whose name
+/// led back then leads a start back along the route too.
+SettingsRoute gRoute;
+bool gFirstIsTheSettings = true;
 
 /// What a start by the same command takes for the run's settings file, through the route that its first file
 /// names now, read as a start reads it. Another file of settings is taken by its own name.
 StartsSettings TheNextStartsSettings(const std::string& name) {
   if (name != gSettingsFileName || gFirstFile.empty()) {
     const std::string file = FullFileName(WhereLinksLead(name));
-    return {.from = file, .file = file, .folder = {}, .holds = ReadSettingsOnce(name)};
+    return {.by_the_name = true, .from = file, .file = file, .folder = {}, .holds = ReadSettingsOnce(name)};
   }
   const SettingsReading first = ReadSettingsOnce(gFirstFile);
   const SettingsRoute route = RouteOfAStart(
@@ -54,7 +58,9 @@ StartsSettings TheNextStartsSettings(const std::string& name) {
   std::string folder = route.folder.empty() ? route.folder : NameAsTakenIn(start, route.folder);
   if (folder.empty()) folder = start;
   const std::string file = NameAsTakenIn(folder, route.settings);
-  return {.from = FullFileName(WhereLinksLead(gFirstFile)),
+  return {.by_the_name =
+              gFirstIsTheSettings || (route.folder == gRoute.folder && route.settings == gRoute.settings),
+          .from = FullFileName(WhereLinksLead(gFirstFile)),
           .file = FullFileName(WhereLinksLead(file)),
           .folder = folder.empty() ? folder : FullFolderName(folder),
           .holds = ReadSettingsOnce(file)};
@@ -63,6 +69,21 @@ StartsSettings TheNextStartsSettings(const std::string& name) {
 }  // namespace
 
 std::string FirstSettingsFile() { return gFirstFile; }
+
+std::string RouteLinesOfThisRun() {
+  std::string lines;
+  if (!gRoute.folder.empty()) lines = "WorkingDir=" + gRoute.folder;
+  if (gRoute.settings != LastPart(gFirstFile))
+    lines += (lines.empty() ? "prime.ini=" : " and prime.ini=") + gRoute.settings;
+  return lines;
+}
+
+bool SettingsKeptInMemoryOnly() { return !gRoute.folder.empty(); }
+
+std::string SettingsNameAsTheUserFindsIt() {
+  // A name taken in a working folder that the first file named is not one from where the user started.
+  return gRoute.folder.empty() ? gSettingsFileName : NameAsTakenIn(FullFolderName("."), gSettingsFileName);
+}
 
 SettingLookup TheRunsSettings() {
   return [](std::string_view key, std::string_view fallback) {
@@ -82,6 +103,8 @@ void SetupFileNames(int instance) {
   });
   gSettingsFileName = route.settings;
   gFirstFile = route.folder.empty() ? first : FullFileName(first);
+  gRoute = route;
+  gFirstIsTheSettings = route.folder.empty() && IsSameFile(route.settings, first);
   SetNextStartRoute(TheNextStartsSettings);
 
   if (!route.folder.empty()) {

@@ -52,6 +52,18 @@ void SetupFileNames(int instance);
 /// `SetupFileNames`.
 std::string FirstSettingsFile();
 
+/// The lines by which the first file gave this run its route, as "WorkingDir=../C"; empty where it gave
+/// none.
+std::string RouteLinesOfThisRun();
+
+/// Whether the run keeps its settings in memory only, as one that the first file sends to a working folder
+/// does.
+bool SettingsKeptInMemoryOnly();
+
+/// The run's settings name, from the folder where the run began: in the working folder where the first file
+/// named one.
+std::string SettingsNameAsTheUserFindsIt();
+
 /// Reads the globals above and identifies the processor.
 void LoadSettings();
 

@@ -273,7 +273,7 @@ NextStartRoute gNextStartRoute = nullptr;
 /// What a start by the same command would take, where no route is given: the file at the name.
 StartsSettings FileAtTheName(const std::string& name) {
   const std::string file = FullFileName(WhereLinksLead(name));
-  return {.from = file, .file = file, .folder = {}, .holds = ReadSettingsOnce(name)};
+  return {.by_the_name = true, .from = file, .file = file, .folder = {}, .holds = ReadSettingsOnce(name)};
 }
 
 /// What the user is told when the settings' name no longer leads to their file: where the name leads, and

@@ -110,8 +110,9 @@ enum class PartedFile {
 
 /// The settings file that a start by the same command would work, and the folder that it would work in.
 struct StartsSettings {
-  std::string from;    ///< the full name of the file that the start reads first, which may name this one
-  std::string file;    ///< its full name
+  bool by_the_name = true;  ///< it takes its settings by the name and folder that this run took them by
+  std::string from;         ///< the full name of the file that the start reads first, which may name this one
+  std::string file;         ///< its full name
   std::string folder;  ///< the full name of the folder in which the start takes its names; empty: the current
   SettingsReading holds;
 };

@@ -231,7 +231,7 @@ bool SettingsFileIsTheFirst() {
 /// For a file that the name led to before another work's was put in its way: a settings file of this work's
 /// own, which the name leads to, whatever stands in the way now.
 std::string OwnFileForThisWork(const SettingsParting& parting, const std::string& place) {
-  const std::string& name = gSettingsFileName;
+  const std::string name = SettingsNameAsTheUserFindsIt();
   const std::string lines = ThisWorksLines(place);
   if (parting.what == PartedFile::kFileGone && parting.link_at_file)
     return "replace the link " + parting.works + " by a file with " + lines;
@@ -252,9 +252,20 @@ std::string AfterAParting(const SettingsParting& parting) {
   const long long line = FirstLineToTest(TheRunsSettings());
   const int done = SettingGetInt(gSettingsFileName, "WorkDone", 1);
   const std::string place = Format("PgenLine=%lld and WorkDone=%d", line, done);
-  const std::string kept = "The place of this work, " + place + ", is kept in " + parting.works + ".\n";
-  const std::string& name = gSettingsFileName;
-  const std::string lead_back = "make " + name + " lead to " + parting.works + " again";
+  // A run that keeps its settings in memory only has its place in no file, and a start takes none from there.
+  const bool in_memory = SettingsKeptInMemoryOnly();
+  const std::string kept =
+      in_memory ? "The place of this work, " + place +
+                      ", is kept in memory only, for this run does not write " + parting.works + ".\n"
+                : "The place of this work, " + place + ", is kept in " + parting.works + ".\n";
+  const std::string name = SettingsNameAsTheUserFindsIt();
+  // Where the first file now gives a start another route, the name led back is read again only once the
+  // route is put back too.
+  const std::string route_back =
+      parting.next && !parting.next->by_the_name
+          ? ", and set " + RouteLinesOfThisRun() + " in " + FullFileName(FirstSettingsFile())
+          : "";
+  const std::string lead_back = "make " + name + " lead to " + parting.works + " again" + route_back;
   const std::string lead_back_only =
       Advice("M" + lead_back.substr(1) + " and choose Test/Continue, or exit and start again once it does.",
              "Before the next start, " + lead_back + ".");
@@ -305,6 +316,13 @@ std::string AfterAParting(const SettingsParting& parting) {
                                ", or start with -W " + present + ".");
     }
     case PartedFile::kOtherFile:
+      if (in_memory) {
+        const std::string next_start = whole.empty() ? OwnFileForThisWork(parting, place) : whole;
+        return kept + holds +
+               Advice("M" + lead_back.substr(1) + " and choose Test/Continue, or exit, " + next_start +
+                          ", and start again.",
+                      "Before the next start, " + next_start + ".");
+      }
       // Another work's file is left to it, and so is one that a start refuses or that sends the primes
       // elsewhere: the name led back is all that makes this work whole.
       if (whole.empty()) return kept + holds + lead_back_only;

@@ -313,7 +313,9 @@ TEST_F(Worker, AStopInARouteNamesTheFileThatTheNextStartTakesFromTheFirst) {
            "/out.txt, PgenLine=4 and WorkDone=0";
   };
   const std::string kept =
-      "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/W/vok.ini.\n";
+      "The place of this work, PgenLine=4 and WorkDone=0, is kept in memory only, for this run does not "
+      "write " +
+      here + "/W/vok.ini.\n";
   const struct {
     const char* what;
     std::string first;   ///< vok.ini, the first file
@@ -330,11 +332,10 @@ TEST_F(Worker, AStopInARouteNamesTheFileThatTheNextStartTakesFromTheFirst) {
          Relink("../W2/vok.ini", here + "/C/vok.ini");
          Write(here + "/vok.ini", kCommonSettings);
        },
-       kept + here +
-           "/vok.ini names no input file: a start by the same command would test nothing.\nMake vok.ini "
-           "lead to " +
-           here + "/W/vok.ini again and choose Test/Continue, or exit, write " + lines("/C") + " into " +
-           here + "/vok.ini in place of what it holds, and start again.\n"},
+       kept + here + "/vok.ini names no input file: a start by the same command would test nothing.\nMake " +
+           here + "/C/vok.ini lead to " + here + "/W/vok.ini again, and set WorkingDir=C in " + here +
+           "/vok.ini and choose Test/Continue, or exit, write " + lines("/C") + " into " + here +
+           "/vok.ini in place of what it holds, and start again.\n"},
       {"a working folder and a route by a full name", "WorkingDir=C\nprime.ini=" + here + "/S/real.ini\n",
        "S/real.ini", work,
        [&] {

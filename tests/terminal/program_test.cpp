@@ -1088,6 +1088,59 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
 
 INSTANTIATE_TEST_SUITE_P(Program, AStopForTheSettingsName, Range<size_t>(0, kStopsForTheSettingsName));
 
+// `vok -W A`, whose vok.ini names the working folder C, where vok.ini is a link to W's file. While the fourth
+// line is tested, the link comes to lead to W2's file, and A's vok.ini loses its WorkingDir line. The stop
+// names A's vok.ini, which the next start takes, and says that the run, which keeps its settings in memory
+// only, has its place in no file; its advice, followed as written from a copy of the state at the stop, lets
+// the next start go on from the fourth line: each line is tested once, and each prime recorded once.
+TEST_F(Program, AStopInAWorkingFolderThatTheFirstFileNamesTellsOfTheFileThatTheNextStartTakes) {
+  const std::string here = std::filesystem::current_path().string();
+  for (const char* folder : {"A", "C", "W", "W2"}) std::filesystem::create_directory(folder);
+  Write("C/in.txt", kStopAtTheFourth);
+  WriteSettled("W/vok.ini", kWorkWithoutPlace + "WorkDone=0\n");
+  WriteSettled("W2/vok.ini", kWorkWithoutPlace + "PgenLine=2\nWorkDone=0\n");
+  WriteSettled("A/vok.ini", "WorkingDir=../C\n" + kCommonSettings);
+  std::filesystem::create_symlink("../W/vok.ini", "C/vok.ini");
+  {
+    Process vok({"-W", "A"});
+    ASSERT_TRUE(vok.WaitForScreen("of 3*2^44685+1")) << vok.screen();
+    ASSERT_EQ(std::system(
+                  "ln -s ../W2/vok.ini C/new && mv -T C/new C/vok.ini && printf 'BootDelay=0\\n' >A/vok.ini"),
+              0);
+    EXPECT_EQ(vok.Wait(), 1);
+    const std::string told =
+        " Execution halted. The place of this work, PgenLine=4 and WorkDone=0, is kept in memory only, for "
+        "this run does not write " +
+        here + "/W/vok.ini. " + here +
+        "/A/vok.ini names no input file: a start by the same command would test nothing. Before the next "
+        "start, write the lines PgenInputFile=" +
+        here + "/C/in.txt, PgenOutputFile=" + here + "/C/out.txt, PgenLine=4 and WorkDone=0 into " + here +
+        "/A/vok.ini in place of what it holds.";
+    EXPECT_THAT(Joined(vok.screen()), HasSubstr(told)) << vok.screen();
+    EXPECT_THAT(OverlongLines(vok.screen()), IsEmpty());
+  }
+  SaveState();
+  const std::string remedies[] = {
+      "printf 'PgenInputFile=" + here + "/C/in.txt\\nPgenOutputFile=" + here + "/C/out.txt\\n" +
+          kPlaceOfTheFourth + "' >A/vok.ini",
+  };
+  for (const std::string& remedy : remedies) {
+    SCOPED_TRACE(remedy);
+    RestoreState();
+    ASSERT_EQ(std::system(remedy.c_str()), 0);
+    {
+      Process vok({"-W", "A"});
+      EXPECT_EQ(vok.Wait(), 0) << vok.screen();
+    }
+    EXPECT_EQ(Read("C/out.txt"), kPrimesOfTheFourth);
+    // The work's results file is in the folder where the start takes its names.
+    const std::string results = Read("C/results.txt") + Read("A/results.txt");
+    for (const std::string& line : Lines(kStopAtTheFourth.substr(kHeader.size()))) {
+      EXPECT_THAT(VerdictsOn(results, line), AllOf(Ge(1), Le(line == "3 44685" ? 2 : 1))) << line;
+    }
+  }
+}
+
 // A user who may read the folder but not write in it, not even the lock file: a test of one number is kept
 // out while another process works the settings file, and answered once none does.
 TEST_F(Program, ATestOfOneNumberThatCannotWriteTheLockFileIsStillKeptOutByItsHolder) {
