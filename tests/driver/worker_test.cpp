@@ -162,6 +162,12 @@ TEST_F(Worker, AfterAStopForTheSettingsNameTheRunningProgramSaysWhatToDoBeforeCo
            "/W2/in.txt: a start by the same command would test lines 1 to 3 again, and may record their "
            "primes twice.\n" +
            lead_back_only},
+      {"the input file's name with a trailing space",
+       "PgenInputFile=in.txt \nPgenOutputFile=out.txt\nWorkDone=0\n", relinked,
+       kept + w2 +
+           " holds the settings of another work, of the input file in.txt : a start by the same command "
+           "would find no input file " +
+           here + "/in.txt , and set WorkDone=1 in " + w2 + ".\n" + lead_back_only},
       {"a copy of this work that names expressions", work + "Work=1\nPgenLine=2\nWorkDone=0\n", relinked,
        kept + w2 +
            " holds PgenLine=2 and WorkDone=0: a start by the same command would say that expression testing "
