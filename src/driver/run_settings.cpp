@@ -37,21 +37,17 @@ namespace {
 
 /// The first file of this run, as it was read; its full name where the run entered a working folder.
 std::string gFirstFile;
-
-/// Whether the name is one from a root, not from the current folder: its folders, taken off one by one, end
-/// in a root, which is its own folder.
-bool IsFromARoot(const std::string& name) {
-  for (std::string folder = FolderPart(name);; folder = FolderPart(folder)) {
-    if (folder.empty()) return false;
-    if (FolderPart(folder) == folder) return true;
-  }
-}
+/// The route that the first file gave this run, and whether the first file is its settings file, whose name
+/// led back then leads a start back along the route too.
+SettingsRoute gRoute;
+bool gFirstIsTheSettings = true;
 
 /// What a start by the same command takes for the run's settings file, through the route that its first file
 /// names now, read as a start reads it. Another file of settings is taken by its own name.
 StartsSettings TheNextStartsSettings(const std::string& name) {
   if (name != gSettingsFileName || gFirstFile.empty()) {
-    return {.file = FullFileName(WhereLinksLead(name)), .folder = {}, .holds = ReadSettingsOnce(name)};
+    const std::string file = FullFileName(WhereLinksLead(name));
+    return {.by_the_name = true, .from = file, .file = file, .folder = {}, .holds = ReadSettingsOnce(name)};
   }
   const SettingsReading first = ReadSettingsOnce(gFirstFile);
   const SettingsRoute route = RouteOfAStart(
@@ -59,12 +55,13 @@ StartsSettings TheNextStartsSettings(const std::string& name) {
       [&](std::string_view key, std::string_view fallback) { return first.String(key, fallback); });
   // The first file's folder, from which a start takes the working folder's name; empty for the current one.
   const std::string start = FolderPart(gFirstFile);
-  std::string folder =
-      route.folder.empty() || IsFromARoot(route.folder) ? route.folder : NameIn(start, route.folder);
+  std::string folder = route.folder.empty() ? route.folder : NameAsTakenIn(start, route.folder);
   if (folder.empty()) folder = start;
-  const std::string file =
-      folder.empty() || IsFromARoot(route.settings) ? route.settings : NameIn(folder, route.settings);
-  return {.file = FullFileName(WhereLinksLead(file)),
+  const std::string file = NameAsTakenIn(folder, route.settings);
+  return {.by_the_name =
+              gFirstIsTheSettings || (route.folder == gRoute.folder && route.settings == gRoute.settings),
+          .from = FullFileName(WhereLinksLead(gFirstFile)),
+          .file = FullFileName(WhereLinksLead(file)),
           .folder = folder.empty() ? folder : FullFolderName(folder),
           .holds = ReadSettingsOnce(file)};
 }
@@ -73,8 +70,25 @@ StartsSettings TheNextStartsSettings(const std::string& name) {
 
 std::string FirstSettingsFile() { return gFirstFile; }
 
-std::string InTheFolderOf(const StartsSettings& start, const std::string& name) {
-  return start.folder.empty() || IsFromARoot(name) ? name : NameIn(start.folder, name);
+std::string RouteLinesOfThisRun() {
+  std::string lines;
+  if (!gRoute.folder.empty()) lines = "WorkingDir=" + gRoute.folder;
+  if (gRoute.settings != LastPart(gFirstFile))
+    lines += (lines.empty() ? "prime.ini=" : " and prime.ini=") + gRoute.settings;
+  return lines;
+}
+
+bool SettingsKeptInMemoryOnly() { return !gRoute.folder.empty(); }
+
+std::string SettingsNameAsTheUserFindsIt() {
+  // A name taken in a working folder that the first file named is not one from where the user started.
+  return gRoute.folder.empty() ? gSettingsFileName : NameAsTakenIn(FullFolderName("."), gSettingsFileName);
+}
+
+SettingLookup TheRunsSettings() {
+  return [](std::string_view key, std::string_view fallback) {
+    return SettingGetString(gSettingsFileName, key, fallback);
+  };
 }
 
 void SetupFileNames(int instance) {
@@ -89,6 +103,8 @@ void SetupFileNames(int instance) {
   });
   gSettingsFileName = route.settings;
   gFirstFile = route.folder.empty() ? first : FullFileName(first);
+  gRoute = route;
+  gFirstIsTheSettings = route.folder.empty() && IsSameFile(route.settings, first);
   SetNextStartRoute(TheNextStartsSettings);
 
   if (!route.folder.empty()) {

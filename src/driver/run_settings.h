@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "driver/settings.h"
+#include "driver/start_plan.h"
 
 namespace vok {
 
@@ -38,9 +39,10 @@ struct SettingsRoute {
   std::string folder;    ///< empty: the first file's own
   std::string settings;  ///< the first file, where it names none
 };
-/// A key's value in the first file, or the fallback.
-using SettingLookup = std::function<std::string(std::string_view key, std::string_view fallback)>;
 SettingsRoute RouteOfAStart(const std::string& first, const SettingLookup& value);
+
+/// The lookups in this run's settings file.
+SettingLookup TheRunsSettings();
 
 /// Names the files of an instance, or of `kNoInstance`, and follows the settings that rename them or name
 /// another working directory. From then on the words at a stop for the settings name follow the same route.
@@ -50,8 +52,17 @@ void SetupFileNames(int instance);
 /// `SetupFileNames`.
 std::string FirstSettingsFile();
 
-/// A name that the settings of a start give, as that start takes it: in the folder that it works in.
-std::string InTheFolderOf(const StartsSettings& start, const std::string& name);
+/// The lines by which the first file gave this run its route, as "WorkingDir=../C"; empty where it gave
+/// none.
+std::string RouteLinesOfThisRun();
+
+/// Whether the run keeps its settings in memory only, as one that the first file sends to a working folder
+/// does.
+bool SettingsKeptInMemoryOnly();
+
+/// The run's settings name, from the folder where the run began: in the working folder where the first file
+/// named one.
+std::string SettingsNameAsTheUserFindsIt();
 
 /// Reads the globals above and identifies the processor.
 void LoadSettings();

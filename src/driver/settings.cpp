@@ -29,6 +29,17 @@ namespace {
 // than 20.
 constexpr size_t kSettingKeys = 45, kLongestKey = 21, kLongestValue = 4095;
 constexpr size_t kLongestSettingsFile = kSettingKeys * (kLongestKey + 1 + kLongestValue + 2);
+/// A longer file is none that this program wrote, and reading it whole could take all of the memory.
+constexpr size_t kSettingsReadLimit = kLongestSettingsFile + 1;
+
+/// Why every reading, the store's and a look at what a start would take alike, refuses what it read of a
+/// file, and so takes every default: it could not be read, as a folder, a pipe or a file without the right
+/// to read it cannot, or it is longer than any that the program writes.
+enum class Refusal { kNone, kUnreadable, kTooLong };
+Refusal RefusalOf(const FileContents& contents) {
+  if (contents.status == FileContents::kUnreadable) return Refusal::kUnreadable;
+  return contents.bytes.size() > kLongestSettingsFile ? Refusal::kTooLong : Refusal::kNone;
+}
 
 /// A change of a key, or its deletion when there is no value.
 struct SettingsChange {
@@ -261,7 +272,8 @@ NextStartRoute gNextStartRoute = nullptr;
 
 /// What a start by the same command would take, where no route is given: the file at the name.
 StartsSettings FileAtTheName(const std::string& name) {
-  return {.file = FullFileName(WhereLinksLead(name)), .folder = {}, .holds = ReadSettingsOnce(name)};
+  const std::string file = FullFileName(WhereLinksLead(name));
+  return {.by_the_name = true, .from = file, .file = file, .folder = {}, .holds = ReadSettingsOnce(name)};
 }
 
 /// What the user is told when the settings' name no longer leads to their file: where the name leads, and
@@ -492,8 +504,7 @@ class LockedStore {
 
  private:
   void Read(SettingsFileRecord& record) {
-    // A longer file is none that this program wrote, and reading it could take all of the memory.
-    constexpr size_t kLimit = kLongestSettingsFile + 1;
+    constexpr size_t kLimit = kSettingsReadLimit;
     // A file that has kept changing through one wait is not waited for again: after the longest wait, until
     // it holds still; after the shorter one of a stop, while the stop lasts.
     const bool waited = record.unsettled == Unsettled::kKeptChanging ||
@@ -510,13 +521,14 @@ class LockedStore {
     } else {
       record.known = state;
     }
-    if (contents.status == FileContents::kUnreadable) return Fail("Error reading INI file: " + record.name);
+    const Refusal refusal = RefusalOf(contents);
+    if (refusal == Refusal::kUnreadable) return Fail("Error reading INI file: " + record.name);
     // An editor or a sync tool may delete the file for a moment before it writes it anew, or empty it and
     // write it in place. What was read before is kept, and written back at the next change, rather than
     // every setting be lost; the next reading decides.
     const bool in_between = contents.status == FileContents::kMissing || contents.bytes.empty() || !still;
     if (in_between && record.read_once) return;
-    if (contents.bytes.size() > kLongestSettingsFile) {
+    if (refusal == Refusal::kTooLong) {
       return Fail(
           Format("Error reading INI file: %s, which is longer than the %zu bytes that all settings fill",
                  record.name.c_str(), kLongestSettingsFile));
@@ -596,12 +608,25 @@ int SettingAsInt(std::string_view value) {
 }
 
 SettingsReading ReadSettingsOnce(const std::string& name) {
-  // As the store reads a file: one longer than any that the program writes is refused.
-  const SettingsText read = ReadSettingsText(name, kLongestSettingsFile + 1);
+  const SettingsText read = ReadSettingsText(name, kSettingsReadLimit);
   if (read.contents.status == FileContents::kMissing) return {};
-  if (read.contents.status != FileContents::kRead || read.contents.bytes.size() > kLongestSettingsFile)
-    return {.status = SettingsReading::kRefused, .lines = {}};
-  return {.status = SettingsReading::kRead, .lines = SettingsLinesIn(read.contents.bytes)};
+  switch (RefusalOf(read.contents)) {
+    case Refusal::kNone:
+      break;
+    case Refusal::kTooLong:
+      return {.status = SettingsReading::kRefused,
+              .lines = {},
+              .refusal = Format("is longer than the %zu bytes that all settings fill", kLongestSettingsFile)};
+    case Refusal::kUnreadable: {
+      const Standing standing = WhatStandsAt(WhereLinksLead(name));
+      return {.status = SettingsReading::kRefused,
+              .lines = {},
+              .refusal = standing == Standing::kFolder  ? "is a folder"
+                         : standing == Standing::kOther ? "is not a plain file"
+                                                        : "cannot be read"};
+    }
+  }
+  return {.status = SettingsReading::kRead, .lines = SettingsLinesIn(read.contents.bytes), .refusal = {}};
 }
 
 std::string SettingGetString(const std::string& file, std::string_view key, std::string_view fallback) {

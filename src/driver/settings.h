@@ -33,6 +33,7 @@ int SettingAsInt(std::string_view value);
 struct SettingsReading {
   enum { kNoFile, kRefused, kRead } status = kNoFile;
   std::vector<SettingsLine> lines;
+  std::string refusal;  ///< for kRefused, what the file is that a start refuses, as "is a folder"
 
   std::string String(std::string_view key, std::string_view fallback = {}) const {
     return SettingIn(lines, key).value_or(std::string(fallback));
@@ -109,7 +110,9 @@ enum class PartedFile {
 
 /// The settings file that a start by the same command would work, and the folder that it would work in.
 struct StartsSettings {
-  std::string file;    ///< its full name
+  bool by_the_name = true;  ///< it takes its settings by the name and folder that this run took them by
+  std::string from;         ///< the full name of the file that the start reads first, which may name this one
+  std::string file;         ///< its full name
   std::string folder;  ///< the full name of the folder in which the start takes its names; empty: the current
   SettingsReading holds;
 };

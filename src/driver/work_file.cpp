@@ -19,6 +19,7 @@
 #include "driver/save_file.h"
 #include "driver/screen.h"
 #include "driver/settings.h"
+#include "driver/start_plan.h"
 #include "driver/text.h"
 #include "fftcore/fft.h"
 #include "fftcore/result_codes.h"
@@ -174,7 +175,7 @@ class CandidateLines {
   const std::string name_;
   const LineRule rule_;
   const PrimeFile primes_;
-  const long long first_ = std::max(SettingGetInt(gSettingsFileName, "PgenLine", 1), 1);
+  const long long first_ = FirstLineToTest(TheRunsSettings());
 };
 
 /// Tests the lines of the input file from "PgenLine" on, unless the file changes while it is read.
@@ -194,7 +195,7 @@ Reading TestFromLineInHand(bool changed_before, bool& tested_any) {
       // Only a file that is not there is work done, and only at a start that found it still. A read error, a
       // file that another program holds for a moment, memory that runs out, or a drive or a folder that is
       // not there yet, may all be gone at the next start.
-      if (!changed_before && HasFolder(name)) SettingSetInt(gSettingsFileName, "WorkDone", 1);
+      if (!changed_before && AMissingInputEndsTheWork(name)) SettingSetInt(gSettingsFileName, "WorkDone", 1);
       return refuse("it cannot be opened");
     case CandidateRead::kUnreadable:
       return refuse(input.get() ? "it cannot be read" : "it cannot be opened");
@@ -240,10 +241,10 @@ void TestWorkFile() {
   // A file that changes at every look, with no line tested in between, waits for the next start.
   constexpr int kMostReadings = 10;
   const std::string name = SettingGetString(gSettingsFileName, "PgenInputFile");
-  const auto line = [] { return std::max(SettingGetInt(gSettingsFileName, "PgenLine", 1), 1); };
+  const auto line = [] { return FirstLineToTest(TheRunsSettings()); };
   const char* what = "changed while it was read";
   const auto give_up = [&] {
-    ReportFailure(Format("The input file %s %s, so it is read again from line %d at the next start.\n",
+    ReportFailure(Format("The input file %s %s, so it is read again from line %lld at the next start.\n",
                          name.c_str(), what, line()));
   };
   bool changed = false;
@@ -257,7 +258,7 @@ void TestWorkFile() {
     }
     if (reading == Reading::kStillMoving || readings == kMostReadings) return give_up();
     PrintToScreen(
-        Format("The input file %s %s, so it is read again from line %d.\n", name.c_str(), what, line()));
+        Format("The input file %s %s, so it is read again from line %lld.\n", name.c_str(), what, line()));
     changed = true;
     // A program that writes the file in parts leaves it still only once it is done.
     for (FileState before = LookAt(name);; ++readings) {

@@ -59,21 +59,33 @@ struct AdviceCase {
 };
 
 constexpr const char* kLeadBack = "ln -sfn ../W/vok.ini X/vok.ini";
-/// This work's settings at its second line, written by the shell into the file named after it.
+/// This work's settings at its second line as the advice gives them, written by the shell into the file named
+/// after it.
 constexpr const char* kOwnSettingsInto =
-    "printf 'PgenInputFile=in.txt\\nPgenOutputFile=out.txt\\nPgenLine=2\\nWorkDone=0\\nBootDelay=0\\n"
-    "TrayIcon=0\\nPriority=9\\n' >";
+    "printf '%s\\n' 'PgenInputFile=<home>\\X\\in.txt' 'PgenOutputFile=<home>\\X\\out.txt' 'PgenLine=2' "
+    "'WorkDone=0' >";
 constexpr const char* kSetPlaceInW2 =
     "sed -i '/^pgenline=/Id; /^workdone=/Id' W2/vok.ini && printf 'PgenLine=2\\nWorkDone=0\\n' >>W2/vok.ini";
 
 const AdviceCase kCases[] = {
+    {"another folder's own work, by the same relative names as this one's",
+     "mv O/other.txt O/in.txt && rm O/other.ini && "
+     "printf 'PgenInputFile=in.txt\\nPgenOutputFile=out.txt\\nPgenLine=1\\nWorkDone=0\\nBootDelay=0\\n"
+     "TrayIcon=0\\nPriority=9\\n' >O/vok.ini",
+     "Execution halted.\n"
+     "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\W\\vok.ini.\n"
+     "<home>\\O\\vok.ini holds the settings of another work, of the input file <home>\\O\\in.txt: a start "
+     "by the same command would test line 1 again, and may record its prime twice.\n"
+     "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit and start again once "
+     "it does.\n",
+     {{kLeadBack, true}, {kLeadBack, false}},
+     "ln -s ../O/vok.ini X/new && mv -T X/new X/vok.ini"},
     {"another work's settings file",
      "cp O/other.ini W2/vok.ini && printf 'prime.ini=..\\\\W2\\\\vok.ini\\n' >O/vok.ini",
      "Execution halted.\n"
      "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\W\\vok.ini.\n"
      "<home>\\W2\\vok.ini holds the settings of another work, of the input file <home>\\O\\other.txt: a "
-     "start by "
-     "the same command would take up that work in place of this one.\n"
+     "start by the same command would test <home>\\O\\other.txt from line 1 in place of this work.\n"
      "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit and start again once "
      "it "
      "does.\n",
@@ -116,16 +128,18 @@ const AdviceCase kCases[] = {
      "Execution halted.\n"
      "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\W\\vok.ini.\n"
      "<home>\\W2\\vok.ini names no input file: a start by the same command would test nothing.\n"
-     "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit, write this work's "
-     "settings and these two lines into <home>\\W2\\vok.ini in place of what it holds, and start again.\n",
+     "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit, write the lines "
+     "PgenInputFile=<home>\\X\\in.txt, PgenOutputFile=<home>\\X\\out.txt, PgenLine=2 and WorkDone=0 into "
+     "<home>\\W2\\vok.ini in place of what it holds, and start again.\n",
      {{kLeadBack, true}, {kLeadBack, false}, {std::string(kOwnSettingsInto) + "W2/vok.ini", false}}},
     {"a settings file of junk lines",
      "printf 'junk\\n[settings]\\n' >W2/vok.ini && printf 'prime.ini=other.ini\\n' >O/vok.ini",
      "Execution halted.\n"
      "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\W\\vok.ini.\n"
      "<home>\\W2\\vok.ini names no input file: a start by the same command would test nothing.\n"
-     "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit, write this work's "
-     "settings and these two lines into <home>\\W2\\vok.ini in place of what it holds, and start again.\n",
+     "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit, write the lines "
+     "PgenInputFile=<home>\\X\\in.txt, PgenOutputFile=<home>\\X\\out.txt, PgenLine=2 and WorkDone=0 into "
+     "<home>\\W2\\vok.ini in place of what it holds, and start again.\n",
      {{std::string(kOwnSettingsInto) + "W2/vok.ini", false}}},
     {"a plain settings file replaced by a link to another work's file",
      "rm X/vok.ini && cp -p W/vok.ini X/vok.ini && mv O/other.ini X/other.ini && "
@@ -134,9 +148,9 @@ const AdviceCase kCases[] = {
      "The file that kept the place of this work, <home>\\X\\vok.ini, is gone: the place was PgenLine=2 and "
      "WorkDone=0.\n"
      "<home>\\X\\other.ini holds the settings of another work, of the input file <home>\\O\\other.txt: a "
-     "start by the same command would take up that work in place of this one.\n"
-     "Exit, replace the link <home>\\X\\vok.ini by a file with this work's settings and these two lines, and "
-     "start again.\n",
+     "start by the same command would test <home>\\O\\other.txt from line 1 in place of this work.\n"
+     "Exit, replace the link <home>\\X\\vok.ini by a file with the lines PgenInputFile=<home>\\X\\in.txt, "
+     "PgenOutputFile=<home>\\X\\out.txt, PgenLine=2 and WorkDone=0, and start again.\n",
      {{std::string("rm X/vok.ini && ") + kOwnSettingsInto + "X/vok.ini", false}},
      "ln -s other.ini X/new && mv -T X/new X/vok.ini"},
     {"a route's folder removed and made anew with another work's file",
@@ -146,11 +160,12 @@ const AdviceCase kCases[] = {
      "Execution halted.\n"
      "This work was at PgenLine=2 and WorkDone=0; its settings file <home>\\X\\S\\real.ini is gone with its "
      "folder.\n"
-     "<home>\\X\\S\\real.ini holds the settings of another work, of the input file <home>\\O\\other.txt: a "
-     "start by the same command would take up that work in place of this one.\n"
-     "Exit, make a settings file of this work's own, with its settings and these two lines, and set "
-     "prime.ini "
-     "in <home>\\X\\vok.ini to its name, and start again.\n",
+     "<home>\\X\\vok.ini names the settings file <home>\\X\\S\\real.ini, which holds the settings of "
+     "another work, of the input file <home>\\O\\other.txt: a start by the same command would test "
+     "<home>\\O\\other.txt from line 1 in place of this work.\n"
+     "Exit, make a settings file of this work's own, with the lines PgenInputFile=<home>\\X\\in.txt, "
+     "PgenOutputFile=<home>\\X\\out.txt, PgenLine=2 and WorkDone=0, and set prime.ini in <home>\\X\\vok.ini "
+     "to its name, and start again.\n",
      {{std::string(kOwnSettingsInto) + "X/mine.ini && sed -i 's|^prime.ini=.*|prime.ini=mine.ini|' X/vok.ini",
        false}},
      "rm -rf X/S && mv X/S2 X/S && sed -i 's|S2|S|' O/vok.ini"},
@@ -185,7 +200,7 @@ TEST_F(SettingsAdvice, EachAlternativeFollowedAsWrittenTestsEveryLineOfBothWorks
       EXPECT_TRUE(EndsWithWhole(screen, Replaced(c.said, "<home>", home.path()))) << screen;
       EXPECT_EQ(x.Read("out.txt"), std::string(kHeader) + "3 470\r\n") << screen;
 
-      home.RunShell(alternative.done);
+      home.RunShell(Replaced(alternative.done, "<home>", home.path()));
       if (alternative.continues) {
         const std::string went_on = Continue();
         EXPECT_TRUE(went_on.ends_with("Choose Test / Input Data to test more numbers.\n")) << went_on;

@@ -87,8 +87,9 @@ class SettingsName : public WorkerScreen {
     return "Execution halted.\nThe place of this work, PgenLine=2 and WorkDone=0, is kept in " + works +
            ".\n" + now + " names no input file: a start by the same command would test nothing.\n" +
            "Make vok.ini lead to " + works +
-           " again and choose Test/Continue, or exit, write this work's settings and these two lines into " +
-           now + " in place of what it holds, and start again.\n";
+           " again and choose Test/Continue, or exit, write the lines PgenInputFile=" + folder / "in.txt" +
+           ", PgenOutputFile=" + folder / "out.txt" + ", PgenLine=2 and WorkDone=0 into " + now +
+           " in place of what it holds, and start again.\n";
   }
 
   const TestFolder work{" W"}, other{" W2"};
@@ -335,7 +336,7 @@ struct NameLedElsewhere {
 constexpr NameLedElsewhere kNamesLedElsewhere[] = {
     {"another folder's vok.ini, at an earlier place",
      "ln -s ../W/vok.ini X/vok.ini && "
-     "printf 'PgenInputFile=in.txt\\nPgenLine=1\\nWorkDone=0\\n' >W2/vok.ini",
+     "printf 'PgenInputFile=in.txt\\nPgenOutputFile=out.txt\\nPgenLine=1\\nWorkDone=0\\n' >W2/vok.ini",
      "W\\vok.ini", "ln -s ../W2/vok.ini X/new && mv -T X/new X/vok.ini",
      "The settings file vok.ini leads to <home>\\W2\\vok.ini now, not to <home>\\W\\vok.ini, which this run "
      "works: the work stops, and the next start takes <home>\\W2\\vok.ini.\n"
@@ -346,15 +347,16 @@ constexpr NameLedElsewhere kNamesLedElsewhere[] = {
      "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit, set PgenLine=2 and "
      "WorkDone=0 in <home>\\W2\\vok.ini, so that it holds one PgenLine line and one WorkDone line, whatever "
      "their letters, and start again.\n"},
-    {"a link to another file of the folder put at vok.ini", "printf 'PgenInputFile=in.txt\\n' >X/other.ini",
-     "X\\vok.ini", "ln -s other.ini X/new && mv -T X/new X/vok.ini",
+    {"a link to another file of the folder put at vok.ini",
+     "printf 'PgenInputFile=in.txt\\nPgenOutputFile=out.txt\\n' >X/other.ini", "X\\vok.ini",
+     "ln -s other.ini X/new && mv -T X/new X/vok.ini",
      "The settings file vok.ini leads to <home>\\X\\other.ini now, not to <home>\\X\\vok.ini, which this run "
      "works: the work stops, and the next start takes <home>\\X\\other.ini.\n"
      "Execution halted.\n"
      "The file that kept the place of this work, <home>\\X\\vok.ini, is gone: the place was PgenLine=2 and "
      "WorkDone=0.\n"
-     "<home>\\X\\other.ini holds PgenLine=1 and WorkDone=1: a start by the same command would test "
-     "nothing.\n"
+     "<home>\\X\\other.ini holds no PgenLine line and no WorkDone line, which a start takes as PgenLine=1 "
+     "and WorkDone=1: a start by the same command would test nothing.\n"
      "Exit, set PgenLine=2 and WorkDone=0 in <home>\\X\\other.ini, so that it holds one PgenLine line and "
      "one WorkDone line, whatever their letters, and start again.\n"},
     {"the folder of a route removed", "mkdir X/S && printf 'prime.ini=S\\\\real.ini\\n' >X/vok.ini",
@@ -365,7 +367,8 @@ constexpr NameLedElsewhere kNamesLedElsewhere[] = {
      "This work was at PgenLine=2 and WorkDone=0; its settings file <home>\\X\\S\\real.ini is gone with its "
      "folder.\n"
      "Put the folder back and choose Test/Continue, or exit, make the folder <home>\\X\\S and in it real.ini "
-     "with this work's settings and these two lines, and start again.\n"},
+     "with the lines PgenInputFile=<home>\\X\\in.txt, PgenOutputFile=<home>\\X\\out.txt, PgenLine=2 and "
+     "WorkDone=0, and start again.\n"},
     {"a link retargeted between folders of long names",
      "mkdir <A> <B> && ln -s ../<A>/vok.ini X/vok.ini && "
      "printf 'PgenInputFile=other.txt\\nPgenLine=5\\nWorkDone=0\\n' ><B>/vok.ini",
@@ -375,7 +378,8 @@ constexpr NameLedElsewhere kNamesLedElsewhere[] = {
      "Execution halted.\n"
      "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\<A>\\vok.ini.\n"
      "<home>\\<B>\\vok.ini holds the settings of another work, of the input file other.txt: a start by the "
-     "same command would take up that work in place of this one.\n"
+     "same command would find no input file <home>\\X\\other.txt, and set WorkDone=1 in "
+     "<home>\\<B>\\vok.ini.\n"
      "Make vok.ini lead to <home>\\<A>\\vok.ini again and choose Test/Continue, or exit and start again once "
      "it does.\n"},
 };

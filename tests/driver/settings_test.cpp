@@ -138,6 +138,10 @@ TEST_F(Settings, AFileLongerThanAllSettingsFillIsReportedAndKept) {
     ForgetSettingsFiles();
     world.screen.clear();
     EXPECT_EQ(SettingGetInt(kFile, "A", 5), size == kLongest ? 1 : 5) << size;
+    // A look at what a start would take reads it by the same rule.
+    EXPECT_EQ(ReadSettingsOnce(kFile).status,
+              size == kLongest ? SettingsReading::kRead : SettingsReading::kRefused)
+        << size;
     if (size == kLongest) continue;
     SettingSetInt(kFile, "B", 1);
     EXPECT_TRUE(Read(kFile) == text) << "the file was replaced";

@@ -567,6 +567,8 @@ const std::string kPlaceOfTheFourth = "PgenLine=4\nWorkDone=0\n";
 struct Alternative {
   std::string remedy;
   std::string primes;
+  int exit_code = 0;
+  std::string says = {};  ///< a part of what that start prints, where it does more than test
 };
 
 /// The shell's way of following "set PgenLine=4 and WorkDone=0 in F, so that it holds one PgenLine line and
@@ -605,7 +607,11 @@ void RestoreState() {
 // tested once and each prime recorded once, and another work whose file stood in the way, in O, is left
 // whole for its own start. A folder made unsearchable keeps nobody but its owner out, so that case runs as a
 // user who owns nothing here.
-TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatTheNextStartTakes) {
+// One case of the table a test, so that each runs well within the time that a test may take.
+class AStopForTheSettingsName : public Program, public WithParamInterface<size_t> {};
+constexpr size_t kStopsForTheSettingsName = 25;
+
+TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextStartTakes) {
   const std::string here = std::filesystem::current_path().string();
   const std::string settings = kWorkWithoutPlace + "WorkDone=0\n";
   const std::string a70(70, 'a'), b70(70, 'b');
@@ -619,10 +625,12 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
   const std::string other_work = "Priority=9\nPgenInputFile=" + here +
                                  "/O/other.txt\nPgenOutputFile=" + here + "/O/out.txt\nWorkDone=0\n" +
                                  kCommonSettings;
-  const std::string of_another =
-      " holds the settings of another work, of the input file " + here +
-      "/O/other.txt: a start by the same command would take up that work in place of "
-      "this one.";
+  const std::string of_another = " holds the settings of another work, of the input file " + here +
+                                 "/O/other.txt: a start by the same command would test " + here +
+                                 "/O/other.txt from line 1 in place of this work.";
+  // This work's settings in full, as the advice gives them.
+  const std::string lines = "the lines PgenInputFile=" + here + "/X/in.txt, PgenOutputFile=" + here +
+                            "/X/out.txt, PgenLine=4 and WorkDone=0";
   /// The other work, its file at `file` from here.
   const auto another_work_at = [&](const std::string& file) {
     std::filesystem::create_directory("O");
@@ -657,7 +665,8 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
   const std::string earlier =
       ": a start by the same command would test lines 1 to 3 again, and may record their primes twice.";
   const std::string twice = kHeader + "3 408\n3 408\n3 44685\n";
-  const std::string fill = "printf '" + kWorkWithoutPlace + kPlaceOfTheFourth + "' > ";
+  const std::string fill = "printf 'PgenInputFile=" + here + "/X/in.txt\\nPgenOutputFile=" + here +
+                           "/X/out.txt\\n" + kPlaceOfTheFourth + "' > ";
   const std::vector<Alternative> lead_back_or_set_w2 = {
       {"", twice}, {lead_back, kPrimesOfTheFourth}, {SetPlaceOfTheFourth("W2/vok.ini"), kPrimesOfTheFourth}};
   const struct {
@@ -674,7 +683,8 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
        "W/vok.ini",
        linked_and_w2(settings),
        to_w2,
-       {leads_to_w2 + w2 + ".", "Execution halted.", kept, w2 + " holds PgenLine=1 and WorkDone=0" + earlier,
+       {leads_to_w2 + w2 + ".", "Execution halted.", kept,
+        w2 + " holds no PgenLine line and WorkDone=0, which a start takes as PgenLine=1" + earlier,
         lead_back_or_set(w2)},
        "",
        lead_back_or_set_w2},
@@ -752,13 +762,108 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
        linked_and_w2(""),
        to_w2,
        {kept, w2 + " names no input file: a start by the same command would test nothing.",
-        "Before the next start, make vok.ini lead to " + w +
-            " again, or write this work's settings and these two lines into " + w2 +
+        "Before the next start, make vok.ini lead to " + w + " again, or write " + lines + " into " + w2 +
             " in place of what it holds."},
        "",
        {{"", kHeader + "3 408\n"},
         {lead_back, kPrimesOfTheFourth},
         {fill + "W2/vok.ini", kPrimesOfTheFourth}}},
+      {"a link moved to another folder's own work, by the same relative names as this one's",
+       "W/vok.ini",
+       [&] {
+         linked("W")();
+         std::filesystem::create_directory("O");
+         Write("O/in.txt", other_input);
+         WriteSettled("O/vok.ini", settings);
+       },
+       "ln -s ../O/vok.ini X/new && mv -T X/new X/vok.ini",
+       {kept,
+        here + "/O/vok.ini holds the settings of another work, of the input file " + here +
+            "/O/in.txt: a start by the same command would test lines 1 to 3 again, and may record their "
+            "primes twice.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{lead_back, kPrimesOfTheFourth}}},
+      {"a link moved to another folder's own work, of an input file that is only there",
+       "W/vok.ini",
+       [&] {
+         linked("W")();
+         std::filesystem::create_directory("O");
+         Write("O/other.txt", other_input);
+         WriteSettled(
+             "O/vok.ini",
+             "Priority=9\nPgenInputFile=other.txt\nPgenOutputFile=out.txt\nWorkDone=0\n" + kCommonSettings);
+       },
+       "ln -s ../O/vok.ini X/new && mv -T X/new X/vok.ini",
+       {kept,
+        here + "/O/vok.ini holds the settings of another work, of the input file " + here +
+            "/O/other.txt: a start by the same command would find no input file " + here +
+            "/X/other.txt, and set WorkDone=1 in " + here + "/O/vok.ini.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{lead_back, kPrimesOfTheFourth}}},
+      {"a copy of this work that names expressions",
+       "W/vok.ini",
+       linked_and_w2(kWorkWithoutPlace + "Work=1\nPgenLine=2\nWorkDone=0\n"),
+       to_w2,
+       {kept,
+        w2 +
+            " holds PgenLine=2 and WorkDone=0: a start by the same command would say that expression testing "
+            "is not yet implemented, and set WorkDone=1 in " +
+            w2 + ".",
+        "Before the next start, make vok.ini lead to " + w + " again, or write " + lines + " into " + w2 +
+            " in place of what it holds."},
+       "",
+       {{"", kHeader + "3 408\n", 1, "Expression testing not yet implemented."},
+        {lead_back, kPrimesOfTheFourth},
+        {fill + "W2/vok.ini", kPrimesOfTheFourth}}},
+      {"a copy of this work with another output file",
+       "W/vok.ini",
+       linked_and_w2(
+           "Priority=9\nPgenInputFile=in.txt\nPgenOutputFile=other_primes.txt\nPgenLine=4\nWorkDone=0\n" +
+           kCommonSettings),
+       to_w2,
+       {kept,
+        w2 +
+            " holds PgenLine=4 and WorkDone=0: a start by the same command would go on from line 4, and "
+            "write "
+            "the primes to " +
+            here + "/X/other_primes.txt, not to " + here + "/X/out.txt.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{lead_back, kPrimesOfTheFourth}}},
+      {"a folder at the name",
+       "W/vok.ini",
+       linked("W"),
+       "mkdir -p W2/vok.ini && " + to_w2,
+       {kept,
+        w2 + " is a folder: a start by the same command would take the default of every setting, WorkDone=1 "
+             "among them, and test nothing.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{lead_back, kPrimesOfTheFourth}}},
+      {"a named pipe at the name",
+       "W/vok.ini",
+       linked("W"),
+       "mkdir -p W2 && mkfifo W2/vok.ini && " + to_w2,
+       {kept,
+        w2 + " is not a plain file: a start by the same command would take the default of every setting, "
+             "WorkDone=1 among them, and test nothing.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{lead_back, kPrimesOfTheFourth}}},
+      {"a copy of this work longer than all settings fill",
+       "W/vok.ini",
+       linked_and_w2(kWorkWithoutPlace + kPlaceOfTheFourth + std::string(185'355, '\n')),
+       to_w2,
+       {kept,
+        w2 +
+            " is longer than the 185355 bytes that all settings fill: a start by the same command would take "
+            "the default of every setting, WorkDone=1 among them, and test nothing.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{"", kHeader + "3 408\n", 1, "which is longer than the 185355 bytes"},
+        {lead_back, kPrimesOfTheFourth}}},
       {"a settings file of junk lines",
        "W/vok.ini",
        linked_and_w2("junk\n[settings]\n"),
@@ -776,7 +881,8 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
         "The file that kept the place of this work, " + x +
             ", is gone: the place was PgenLine=4 and WorkDone=0.",
         here +
-            "/X/other.ini holds PgenLine=1 and WorkDone=1: a start by the same command would test nothing.",
+            "/X/other.ini holds no PgenLine line and no WorkDone line, which a start takes as PgenLine=1 and "
+            "WorkDone=1: a start by the same command would test nothing.",
         "Before the next start, set PgenLine=4 and WorkDone=0 in " + here +
             "/X/other.ini, so that it holds one PgenLine line and one WorkDone line, whatever their "
             "letters."},
@@ -789,8 +895,7 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
        {"The file that kept the place of this work, " + x +
             ", is gone: the place was PgenLine=4 and WorkDone=0.",
         here + "/X/other.ini" + of_another,
-        "Before the next start, replace the link " + x +
-            " by a file with this work's settings and these two lines."},
+        "Before the next start, replace the link " + x + " by a file with " + lines + "."},
        "",
        {{"rm X/vok.ini && " + fill + "X/vok.ini", kPrimesOfTheFourth}}},
       {"a folder on the way made unsearchable",
@@ -832,8 +937,7 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
         "Execution halted.",
         "This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
             "/X/S/real.ini is gone with its folder.",
-        "Before the next start, make the folder " + here +
-            "/X/S and in it real.ini with this work's settings and these two lines."},
+        "Before the next start, make the folder " + here + "/X/S and in it real.ini with " + lines + "."},
        "Cannot lock the folder \"" + here + "/X/S\": it is not there.",
        {{"mkdir X/S && " + fill + "X/S/real.ini", kPrimesOfTheFourth}}},
       {"a route's folder removed and made anew with another work's file",
@@ -850,11 +954,30 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
         "Execution halted.",
         "This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
             "/X/S/real.ini is gone with its folder.",
-        here + "/X/S/real.ini" + of_another,
-        "Before the next start, make a settings file of this work's own, with its settings and these two "
-        "lines, "
-        "and set prime.ini in " +
-            x + " to its name."},
+        x + " names the settings file " + here + "/X/S/real.ini, which" + of_another,
+        "Before the next start, make a settings file of this work's own, with " + lines +
+            ", and set prime.ini in " + x + " to its name."},
+       "",
+       {{fill + "X/mine.ini && sed -i 's|^prime.ini=.*|prime.ini=mine.ini|' X/vok.ini", kPrimesOfTheFourth}}},
+      {"a route's folder made anew with a link to another folder's own work, of the same relative names",
+       "X/S/real.ini",
+       [&] {
+         WriteSettled("X/vok.ini", "prime.ini=S/real.ini\n" + kCommonSettings);
+         std::filesystem::create_directory("O");
+         Write("O/in.txt", other_input);
+         WriteSettled("O/vok.ini", settings);
+       },
+       "rm -rf X/S && mkdir X/S && ln -s ../../O/vok.ini X/S/real.ini",
+       {"This work was at PgenLine=4 and WorkDone=0; its settings file " + here +
+            "/X/S/real.ini is gone with its folder.",
+        x + " names the settings file " + here +
+            "/O/vok.ini, which holds the settings of another work, of the "
+            "input file " +
+            here +
+            "/O/in.txt: a start by the same command would test lines 1 to 3 again, and may record their "
+            "primes twice.",
+        "Before the next start, make a settings file of this work's own, with " + lines +
+            ", and set prime.ini in " + x + " to its name."},
        "",
        {{fill + "X/mine.ini && sed -i 's|^prime.ini=.*|prime.ini=mine.ini|' X/vok.ini", kPrimesOfTheFourth}}},
       {"the folder of a linked vok.ini moved away",
@@ -882,7 +1005,8 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
         "Execution halted.",
         "The place of this work, PgenLine=4 and WorkDone=0, is kept in " + here + "/" + a70 + "/vok.ini.",
         here + "/" + b70 +
-            "/vok.ini holds PgenLine=1 and WorkDone=1: a start by the same command would test nothing.",
+            "/vok.ini holds no PgenLine line and no WorkDone line, which a start takes as PgenLine=1 and "
+            "WorkDone=1: a start by the same command would test nothing.",
         "Before the next start, make vok.ini lead to " + here + "/" + a70 +
             "/vok.ini again, or set PgenLine=4 "
             "and WorkDone=0 in " +
@@ -892,8 +1016,10 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
        {{"ln -sfn ../" + a70 + "/vok.ini X/vok.ini", kPrimesOfTheFourth},
         {SetPlaceOfTheFourth(b70 + "/vok.ini"), kPrimesOfTheFourth}}},
   };
+  ASSERT_EQ(std::size(kCases), kStopsForTheSettingsName);
   CopyProgramHereForNobody();
-  for (const auto& c : kCases) {
+  {
+    const auto& c = kCases[GetParam()];
     SCOPED_TRACE(c.what);
     if (c.as_nobody && !CanBecomeNobody()) GTEST_SKIP() << "no other user to run as";
     for (const char* folder : {"O", "P", "W", "W2", "W3", "X"}) std::filesystem::remove_all(folder);
@@ -937,7 +1063,8 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
       }
       {
         Process vok({"-W", "X"}, as, "./vok");
-        EXPECT_EQ(vok.Wait(), 0) << vok.screen();
+        EXPECT_EQ(vok.Wait(), alternative.exit_code) << vok.screen();
+        EXPECT_THAT(Joined(vok.screen()), HasSubstr(alternative.says)) << vok.screen();
       }
       EXPECT_EQ(Read("X/out.txt"), alternative.primes);
       if (!alternative.remedy.empty()) {
@@ -955,6 +1082,61 @@ TEST_F(Program, AStopForTheSettingsNameSaysInWholeLinesWhereThePlaceIsAndWhatThe
         for (const std::string& line : Lines(other_input.substr(kHeader.size())))
           EXPECT_EQ(VerdictsOn(results, line), 1) << line;
       }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, AStopForTheSettingsName, Range<size_t>(0, kStopsForTheSettingsName));
+
+// `vok -W A`, whose vok.ini names the working folder C, where vok.ini is a link to W's file. While the fourth
+// line is tested, the link comes to lead to W2's file, and A's vok.ini loses its WorkingDir line. The stop
+// names A's vok.ini, which the next start takes, and says that the run, which keeps its settings in memory
+// only, has its place in no file; its advice, followed as written from a copy of the state at the stop, lets
+// the next start go on from the fourth line: each line is tested once, and each prime recorded once.
+TEST_F(Program, AStopInAWorkingFolderThatTheFirstFileNamesTellsOfTheFileThatTheNextStartTakes) {
+  const std::string here = std::filesystem::current_path().string();
+  for (const char* folder : {"A", "C", "W", "W2"}) std::filesystem::create_directory(folder);
+  Write("C/in.txt", kStopAtTheFourth);
+  WriteSettled("W/vok.ini", kWorkWithoutPlace + "WorkDone=0\n");
+  WriteSettled("W2/vok.ini", kWorkWithoutPlace + "PgenLine=2\nWorkDone=0\n");
+  WriteSettled("A/vok.ini", "WorkingDir=../C\n" + kCommonSettings);
+  std::filesystem::create_symlink("../W/vok.ini", "C/vok.ini");
+  {
+    Process vok({"-W", "A"});
+    ASSERT_TRUE(vok.WaitForScreen("of 3*2^44685+1")) << vok.screen();
+    ASSERT_EQ(std::system(
+                  "ln -s ../W2/vok.ini C/new && mv -T C/new C/vok.ini && printf 'BootDelay=0\\n' >A/vok.ini"),
+              0);
+    EXPECT_EQ(vok.Wait(), 1);
+    const std::string told =
+        " Execution halted. The place of this work, PgenLine=4 and WorkDone=0, is kept in memory only, for "
+        "this run does not write " +
+        here + "/W/vok.ini. " + here +
+        "/A/vok.ini names no input file: a start by the same command would test nothing. Before the next "
+        "start, write the lines PgenInputFile=" +
+        here + "/C/in.txt, PgenOutputFile=" + here + "/C/out.txt, PgenLine=4 and WorkDone=0 into " + here +
+        "/A/vok.ini in place of what it holds.";
+    EXPECT_THAT(Joined(vok.screen()), HasSubstr(told)) << vok.screen();
+    EXPECT_THAT(OverlongLines(vok.screen()), IsEmpty());
+  }
+  SaveState();
+  const std::string remedies[] = {
+      "printf 'PgenInputFile=" + here + "/C/in.txt\\nPgenOutputFile=" + here + "/C/out.txt\\n" +
+          kPlaceOfTheFourth + "' >A/vok.ini",
+  };
+  for (const std::string& remedy : remedies) {
+    SCOPED_TRACE(remedy);
+    RestoreState();
+    ASSERT_EQ(std::system(remedy.c_str()), 0);
+    {
+      Process vok({"-W", "A"});
+      EXPECT_EQ(vok.Wait(), 0) << vok.screen();
+    }
+    EXPECT_EQ(Read("C/out.txt"), kPrimesOfTheFourth);
+    // The work's results file is in the folder where the start takes its names.
+    const std::string results = Read("C/results.txt") + Read("A/results.txt");
+    for (const std::string& line : Lines(kStopAtTheFourth.substr(kHeader.size()))) {
+      EXPECT_THAT(VerdictsOn(results, line), AllOf(Ge(1), Le(line == "3 44685" ? 2 : 1))) << line;
     }
   }
 }
