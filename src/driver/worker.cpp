@@ -155,6 +155,9 @@ std::string WhatItWouldDo(const NextStart& next, const std::string& file, long l
     does += ", but it names no output file, where this work's is " + output;
   else if (next.whose == NextFile::kOtherOutput)
     does += ", and write the primes to " + FullFileName(plan.output_there) + ", not to " + output;
+  // The place that it keeps is the other work's, whose own lines would then never be tested.
+  if (next.whose == NextFile::kOtherWork)
+    does += ", keeping its place in " + file + " and setting WorkDone=1 there at the end";
   return does + ".";
 }
 

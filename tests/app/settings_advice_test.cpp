@@ -75,7 +75,8 @@ const AdviceCase kCases[] = {
      "Execution halted.\n"
      "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\W\\vok.ini.\n"
      "<home>\\O\\vok.ini holds the settings of another work, of the input file <home>\\O\\in.txt: a start "
-     "by the same command would test line 1 again, and may record its prime twice.\n"
+     "by the same command would test line 1 again, and may record its prime twice, keeping its place in "
+     "<home>\\O\\vok.ini and setting WorkDone=1 there at the end.\n"
      "Make vok.ini lead to <home>\\W\\vok.ini again and choose Test/Continue, or exit and start again once "
      "it does.\n",
      {{kLeadBack, true}, {kLeadBack, false}},

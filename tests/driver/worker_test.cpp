@@ -160,8 +160,8 @@ TEST_F(Worker, AfterAStopForTheSettingsNameTheRunningProgramSaysWhatToDoBeforeCo
        },
        kept + w2 + " holds the settings of another work, of the input file " + here +
            "/W2/in.txt: a start by the same command would test lines 1 to 3 again, and may record their "
-           "primes twice.\n" +
-           lead_back_only},
+           "primes twice, keeping its place in " +
+           w2 + " and setting WorkDone=1 there at the end.\n" + lead_back_only},
       {"the input file's name with a trailing space",
        "PgenInputFile=in.txt \nPgenOutputFile=out.txt\nWorkDone=0\n", relinked,
        kept + w2 +

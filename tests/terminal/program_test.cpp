@@ -569,6 +569,9 @@ struct Alternative {
   std::string primes;
   int exit_code = 0;
   std::string says = {};  ///< a part of what that start prints, where it does more than test
+  /// That start keeps its place in the other work's file, in O, and ends it there, as the stop says it
+  /// would: that work's own start then finds nothing to do.
+  bool ends_the_other = false;
 };
 
 /// The shell's way of following "set PgenLine=4 and WorkDone=0 in F, so that it holds one PgenLine line and
@@ -780,10 +783,11 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
        {kept,
         here + "/O/vok.ini holds the settings of another work, of the input file " + here +
             "/O/in.txt: a start by the same command would test lines 1 to 3 again, and may record their "
-            "primes twice.",
+            "primes twice, keeping its place in " +
+            here + "/O/vok.ini and setting WorkDone=1 there at the end.",
         "Before the next start, make vok.ini lead to " + w + " again."},
        "",
-       {{lead_back, kPrimesOfTheFourth}}},
+       {{"", twice, 0, "", true}, {lead_back, kPrimesOfTheFourth}}},
       {"a link moved to another folder's own work, of an input file that is only there",
        "W/vok.ini",
        [&] {
@@ -975,7 +979,8 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
             "input file " +
             here +
             "/O/in.txt: a start by the same command would test lines 1 to 3 again, and may record their "
-            "primes twice.",
+            "primes twice, keeping its place in " +
+            here + "/O/vok.ini and setting WorkDone=1 there at the end.",
         "Before the next start, make a settings file of this work's own, with " + lines +
             ", and set prime.ini in " + x + " to its name."},
        "",
@@ -1074,7 +1079,9 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
           EXPECT_THAT(VerdictsOn(results, line), AllOf(Ge(1), Le(line == "3 44685" ? 2 : 1))) << line;
         }
       }
-      if (std::filesystem::exists("O")) {
+      if (alternative.ends_the_other) {
+        EXPECT_THAT(Lines(Read("O/vok.ini")), AllOf(Contains("PgenLine=6"), Contains("WorkDone=1")));
+      } else if (std::filesystem::exists("O")) {
         Process other({"-W", "O"}, as, "./vok");
         EXPECT_EQ(other.Wait(), 0) << other.screen();
         EXPECT_EQ(Read("O/out.txt"), other_primes);
