@@ -38,27 +38,24 @@ namespace {
 /// The first file of this run, as it was read; its full name where the run entered a working folder.
 std::string gFirstFile;
 
-/// Whether the name is one from a root, not from the current folder: its folders, taken off one by one, end
-/// in a root, which is its own folder.
-bool IsFromARoot(const std::string& name) {
-  for (std::string folder = FolderPart(name);; folder = FolderPart(folder)) {
-    if (folder.empty()) return false;
-    if (FolderPart(folder) == folder) return true;
-  }
-}
-
 /// What a start by the same command takes for the run's settings file, through the route that its first file
-/// names now, read as a start reads it. Another file of settings is taken by its own name.
-StartsSettings TheNextStartsSettings(const std::string& name) {
+/// names now, read as a start reads it, with the names taken in the folder that it enters. Another file of
+/// settings is taken by its own name.
+StartsSettings TheNextStartsSettings(const std::string& name, const std::string& entered) {
+  const auto from_entered = [&](const std::string& file) {
+    return entered.empty() || IsFromARoot(file) ? file : NameIn(entered, file);
+  };
   if (name != gSettingsFileName || gFirstFile.empty()) {
-    return {.file = FullFileName(WhereLinksLead(name)), .folder = {}, .holds = ReadSettingsOnce(name)};
+    const std::string file = from_entered(name);
+    return {.file = FullFileName(WhereLinksLead(file)), .folder = entered, .holds = ReadSettingsOnce(file)};
   }
-  const SettingsReading first = ReadSettingsOnce(gFirstFile);
+  const std::string first_file = from_entered(gFirstFile);
+  const SettingsReading first = ReadSettingsOnce(first_file);
   const SettingsRoute route = RouteOfAStart(
-      LastPart(gFirstFile),
+      LastPart(first_file),
       [&](std::string_view key, std::string_view fallback) { return first.String(key, fallback); });
   // The first file's folder, from which a start takes the working folder's name; empty for the current one.
-  const std::string start = FolderPart(gFirstFile);
+  const std::string start = FolderPart(first_file);
   std::string folder =
       route.folder.empty() || IsFromARoot(route.folder) ? route.folder : NameIn(start, route.folder);
   if (folder.empty()) folder = start;

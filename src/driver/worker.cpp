@@ -203,13 +203,17 @@ std::string AfterAParting(const SettingsParting& parting) {
                            "Before the next start, see that the way to " + parting.works +
                                " can be followed again.");
     case PartedFile::kFolderRenamed: {
-      const std::string present = FolderPart(parting.works);
-      const std::string old = LastPart(FolderPart(parting.taken));
-      return kept + Advice("Rename the folder " + present + " back to " + old +
-                               " and choose Test/Continue, or exit and start with -W " + present + ".",
-                           "Before the next start, rename the folder " + present + " back to " + old +
-                               ", or start with -W " + present + ".");
+      const std::string& present = parting.folder_now;
+      const std::string rename =
+          "rename the folder " + present + " back to " + LastPart(parting.folder_taken);
+      return kept + Advice("R" + rename.substr(1) + " and choose Test/Continue, or exit and start with -W " +
+                               present + ".",
+                           "Before the next start, " + rename + ", or start with -W " + present + ".");
     }
+    case PartedFile::kWorkingFolderGone:
+      return kept + Advice("Put the folder " + parting.folder_taken +
+                               " back and choose Test/Continue, or exit and start again once it is back.",
+                           "Before the next start, put the folder " + parting.folder_taken + " back.");
     case PartedFile::kOtherFile:
       // Another work's file is left to it: the name led back is all that makes this work whole.
       if (whose == NextFile::kOtherWork) return kept + holds + lead_back_only;
