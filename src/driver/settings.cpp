@@ -439,6 +439,10 @@ class LockedStore {
       parting.what = PartedFile::kWorkingFolderGone;
       parting.working_folder = true;
       parting.folder_taken = record.working.taken_name();
+    } else if (!FolderPart(record.name).empty() && folder_now != folder_taken &&
+               FolderPart(folder_now) == FolderPart(folder_taken) && !IsThere(record.name)) {
+      // The folder that the route leads into stands beside its old name, by another.
+      renamed(folder_taken, folder_now, false);
     }
     if (parting.what != PartedFile::kCannotLook && IsThere(at)) {
       parting.next =

@@ -102,7 +102,7 @@ enum class PartedFile {
   kFolderGone,         ///< the folder that held it is no longer there
   kCannotLook,         ///< the way from the name could not be followed to its end
   kFileGone,           ///< nothing stands at its name in its folder now, or a link does
-  kFolderRenamed,      ///< the working folder was renamed
+  kFolderRenamed,      ///< the working folder, or the folder that a route leads into, was renamed
   kWorkingFolderGone,  ///< the working folder is no longer there, but the file, which lies elsewhere, is
   kOtherFile,          ///< the name leads to another file
   kNoFile,             ///< the name leads where no file is

@@ -206,6 +206,12 @@ std::string AfterAParting(const SettingsParting& parting) {
       const std::string& present = parting.folder_now;
       const std::string rename =
           "rename the folder " + present + " back to " + LastPart(parting.folder_taken);
+      // Only the working folder can be given to a start by its new name.
+      if (!parting.working_folder) {
+        return kept + Advice("R" + rename.substr(1) +
+                                 " and choose Test/Continue, or exit and start again once it is renamed.",
+                             "Before the next start, " + rename + ".");
+      }
       return kept + Advice("R" + rename.substr(1) + " and choose Test/Continue, or exit and start with -W " +
                                present + ".",
                            "Before the next start, " + rename + ", or start with -W " + present + ".");

@@ -366,6 +366,14 @@ constexpr NameLedElsewhere kNamesLedElsewhere[] = {
      "folder.\n"
      "Put the folder back and choose Test/Continue, or exit, make the folder <home>\\X\\S and in it real.ini "
      "with this work's settings and these two lines, and start again.\n"},
+    {"the folder of a route renamed", "mkdir S && printf 'prime.ini=..\\\\S\\\\real.ini\\n' >X/vok.ini",
+     "S\\real.ini", "mv S S2",
+     "The settings file ..\\S\\real.ini leads to <home>\\S\\real.ini now, where there is no file, not to "
+     "<home>\\S2\\real.ini, which this run works: the work stops.\n"
+     "Execution halted.\n"
+     "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\S2\\real.ini.\n"
+     "Rename the folder <home>\\S2 back to S and choose Test/Continue, or exit and start again once it is "
+     "renamed.\n"},
     {"a link retargeted between folders of long names",
      "mkdir <A> <B> && ln -s ../<A>/vok.ini X/vok.ini && "
      "printf 'PgenInputFile=other.txt\\nPgenLine=5\\nWorkDone=0\\n' ><B>/vok.ini",
