@@ -43,24 +43,28 @@ SettingsRoute gRoute;
 bool gFirstIsTheSettings = true;
 
 /// What a start by the same command takes for the run's settings file, through the route that its first file
-/// names now, read as a start reads it. Another file of settings is taken by its own name.
-StartsSettings TheNextStartsSettings(const std::string& name) {
+/// names now, read as a start reads it, with the names taken in the folder that it enters. Another file of
+/// settings is taken by its own name.
+StartsSettings TheNextStartsSettings(const std::string& name, const std::string& entered) {
   if (name != gSettingsFileName || gFirstFile.empty()) {
-    const std::string file = FullFileName(WhereLinksLead(name));
-    return {.by_the_name = true, .from = file, .file = file, .folder = {}, .holds = ReadSettingsOnce(name)};
+    const std::string taken = NameAsTakenIn(entered, name);
+    const std::string file = FullFileName(WhereLinksLead(taken));
+    return {
+        .by_the_name = true, .from = file, .file = file, .folder = entered, .holds = ReadSettingsOnce(taken)};
   }
-  const SettingsReading first = ReadSettingsOnce(gFirstFile);
+  const std::string first_file = NameAsTakenIn(entered, gFirstFile);
+  const SettingsReading first = ReadSettingsOnce(first_file);
   const SettingsRoute route = RouteOfAStart(
-      LastPart(gFirstFile),
+      LastPart(first_file),
       [&](std::string_view key, std::string_view fallback) { return first.String(key, fallback); });
   // The first file's folder, from which a start takes the working folder's name; empty for the current one.
-  const std::string start = FolderPart(gFirstFile);
+  const std::string start = FolderPart(first_file);
   std::string folder = route.folder.empty() ? route.folder : NameAsTakenIn(start, route.folder);
   if (folder.empty()) folder = start;
   const std::string file = NameAsTakenIn(folder, route.settings);
   return {.by_the_name =
               gFirstIsTheSettings || (route.folder == gRoute.folder && route.settings == gRoute.settings),
-          .from = FullFileName(WhereLinksLead(gFirstFile)),
+          .from = FullFileName(WhereLinksLead(first_file)),
           .file = FullFileName(WhereLinksLead(file)),
           .folder = folder.empty() ? folder : FullFolderName(folder),
           .holds = ReadSettingsOnce(file)};

@@ -217,6 +217,9 @@ struct SettingsFileRecord {
   bool parted = false;
   /// Taken by a name without folders, in the folder that the program works in.
   bool in_working_folder = false;
+  /// The folder that was current at the first reading, in which the run takes the names without folders,
+  /// those of its other files too: once they lead elsewhere, no verdict could be kept with its place.
+  HeldCurrentFolder working;
   /// How the file stood to its name when the name parted from it.
   std::optional<SettingsParting> parting;
   FileState known;  ///< the file as this store last read or wrote it
@@ -271,9 +274,20 @@ bool Change(std::vector<SettingsLine>& lines, std::string_view key, std::optiona
 NextStartRoute gNextStartRoute = nullptr;
 
 /// What a start by the same command would take, where no route is given: the file at the name.
-StartsSettings FileAtTheName(const std::string& name) {
-  const std::string file = FullFileName(WhereLinksLead(name));
-  return {.by_the_name = true, .from = file, .file = file, .folder = {}, .holds = ReadSettingsOnce(name)};
+StartsSettings FileAtTheName(const std::string& name, const std::string& entered) {
+  const std::string taken = entered.empty() || IsFromARoot(name) ? name : NameIn(entered, name);
+  const std::string file = FullFileName(WhereLinksLead(taken));
+  return {
+      .by_the_name = true, .from = file, .file = file, .folder = entered, .holds = ReadSettingsOnce(taken)};
+}
+
+/// The name that a file within the folder `was` has once that folder is `now`; empty for a file outside it.
+std::string Within(const std::string& file, const std::string& was, const std::string& now) {
+  for (std::string folder = FolderPart(file); !folder.empty(); folder = FolderPart(folder)) {
+    if (folder == was) return now + file.substr(was.size());
+    if (FolderPart(folder) == folder) break;
+  }
+  return {};
 }
 
 /// What the user is told when the settings' name no longer leads to their file: where the name leads, and
@@ -285,10 +299,24 @@ std::string PartingMessage(const SettingsParting& parting, const std::string& fi
   switch (parting.what) {
     case PartedFile::kFolderGone:
       return Format(
-          "The folder %s, which held the settings file %s that this run works, is no longer there: the "
+          "The %s %s, which held the settings file %s that this run works, is no longer there: the "
           "work stops%s.",
-          FolderPart(parting.taken).c_str(), name,
+          parting.working_folder ? "working folder" : "folder", FolderPart(parting.taken).c_str(), name,
           parting.next ? (", and the next start takes " + next).c_str() : "");
+    case PartedFile::kWorkingFolderGone:
+      return Format(
+          "The folder %s, in which this run works, is no longer there: the work stops, for the names of its "
+          "files lead nowhere.",
+          parting.folder_taken.c_str());
+    case PartedFile::kFolderRenamed:
+      // A file that lies outside the renamed folder is still reached; the names without folders are not.
+      if (parting.working_folder && FolderPart(parting.works) != parting.folder_now) {
+        return Format(
+            "The folder %s, in which this run works, is %s now, where the names of its files no longer "
+            "lead: the work stops.",
+            parting.folder_taken.c_str(), parting.folder_now.c_str());
+      }
+      break;
     case PartedFile::kCannotLook:
       if (!parting.closed.empty()) {
         return Format(
@@ -341,6 +369,7 @@ class LockedStore {
                                  .held = HeldFile(name),
                                  .lines = {},
                                  .never_read = true,
+                                 .working = {},
                                  .parting = {},
                                  .known = {},
                                  .unwritten = {}};
@@ -357,7 +386,7 @@ class LockedStore {
   bool IsAtItsName(SettingsFileRecord& record) {
     if (record.parted) return false;
     const Reaching reaching = record.held.ReachedBy(record.name);
-    if (reaching.reach == Reach::kReached) return true;
+    if (reaching.reach == Reach::kReached && record.working.NamesLeadIntoIt()) return true;
     record.parted = true;
     record.parting = PartingOf(record, reaching);
     Fail(PartingMessage(*record.parting, record.name));
@@ -378,28 +407,59 @@ class LockedStore {
   /// How the file stands to its name, once the name has led elsewhere: looked at once, by the name that the
   /// user finds it by now, and what a start by the same command would take read once, through its route.
   static SettingsParting PartingOf(const SettingsFileRecord& record, const Reaching& reaching) {
+    // A start by the same command enters the working folder by the name that it had, which the names
+    // without folders no longer follow.
+    const bool folder_parted = !record.working.NamesLeadIntoIt();
+    const std::string entered = folder_parted ? record.working.taken_name() : std::string();
+    const std::string at =
+        entered.empty() || IsFromARoot(record.name) ? record.name : NameIn(entered, record.name);
     SettingsParting parting = {.what = PartedFile::kNoFile,
                                .works = record.held.PresentName(),
                                .taken = record.held.taken_name(),
-                               .now = FullFileName(WhereLinksLead(record.name)),
+                               .now = FullFileName(WhereLinksLead(at)),
                                .closed = {},
+                               .folder_taken = {},
+                               .folder_now = {},
                                .next = {}};
     // Wine shows a link as the file that it leads to, so a link is also told by where it leads.
     const Standing at_file = WhatStandsAt(parting.works);
     parting.link_at_file = at_file == Standing::kLink ||
                            (at_file != Standing::kNothing && WhereLinksLead(parting.works) != parting.works);
-    if (parting.works.empty()) {
+    const auto renamed = [&](std::string taken, std::string now, bool working) {
+      parting.what = PartedFile::kFolderRenamed;
+      parting.folder_taken = std::move(taken);
+      parting.folder_now = std::move(now);
+      parting.working_folder = working;
+    };
+    const std::string folder_taken = FolderPart(parting.taken), folder_now = FolderPart(parting.works);
+    const std::string present = folder_parted ? record.working.PresentName() : std::string();
+    if (!present.empty() && reaching.reach != Reach::kUnknown) {
+      renamed(record.working.taken_name(), present, true);
+      // A file in a folder within it, which the system may no longer name, is under its new name.
+      if (parting.works.empty()) parting.works = Within(parting.taken, parting.folder_taken, present);
+    } else if (parting.works.empty()) {
       parting.what = PartedFile::kFolderGone;
+      parting.working_folder = record.in_working_folder;
+      parting.folder_taken = folder_taken;
     } else if (reaching.reach == Reach::kUnknown) {
       parting.what = PartedFile::kCannotLook;
       parting.closed = reaching.closed_folder;
     } else if (at_file == Standing::kNothing || parting.link_at_file) {
       parting.what = PartedFile::kFileGone;
-    } else if (record.in_working_folder && FolderPart(parting.works) != FolderPart(parting.taken)) {
-      parting.what = PartedFile::kFolderRenamed;
+    } else if (record.in_working_folder && folder_now != folder_taken) {
+      renamed(folder_taken, folder_now, true);
+    } else if (folder_parted) {
+      parting.what = PartedFile::kWorkingFolderGone;
+      parting.working_folder = true;
+      parting.folder_taken = record.working.taken_name();
+    } else if (!FolderPart(record.name).empty() && folder_now != folder_taken &&
+               FolderPart(folder_now) == FolderPart(folder_taken) && !IsThere(record.name)) {
+      // The folder that the route leads into stands beside its old name, by another.
+      renamed(folder_taken, folder_now, false);
     }
-    if (parting.what != PartedFile::kCannotLook && IsThere(record.name)) {
-      parting.next = gNextStartRoute ? gNextStartRoute(record.name) : FileAtTheName(record.name);
+    if (parting.what != PartedFile::kCannotLook && IsThere(at)) {
+      parting.next =
+          gNextStartRoute ? gNextStartRoute(record.name, entered) : FileAtTheName(record.name, entered);
       if (parting.what == PartedFile::kNoFile) parting.what = PartedFile::kOtherFile;
     }
     return parting;

@@ -100,12 +100,13 @@ bool TakeBackSettingsFileOnceNameLeadsToIt(const std::string& file);
 
 /// What became of the settings file, seen from its name, once the name led elsewhere.
 enum class PartedFile {
-  kFolderGone,     ///< the folder that held it is no longer there
-  kCannotLook,     ///< the way from the name could not be followed to its end
-  kFileGone,       ///< nothing stands at its name in its folder now, or a link does
-  kFolderRenamed,  ///< a file of the working folder, taken by a name without folders, which was renamed
-  kOtherFile,      ///< the name leads to another file
-  kNoFile,         ///< the name leads where no file is
+  kFolderGone,         ///< the folder that held it is no longer there
+  kCannotLook,         ///< the way from the name could not be followed to its end
+  kFileGone,           ///< nothing stands at its name in its folder now, or a link does
+  kFolderRenamed,      ///< the working folder, or the folder that a route leads into, was renamed
+  kWorkingFolderGone,  ///< the working folder is no longer there, but the file, which lies elsewhere, is
+  kOtherFile,          ///< the name leads to another file
+  kNoFile,             ///< the name leads where no file is
 };
 
 /// The settings file that a start by the same command would work, and the folder that it would work in.
@@ -126,14 +127,19 @@ struct SettingsParting {
   std::string now;     ///< the full name that the name leads to now
   std::string closed;  ///< for kCannotLook, the folder on the way that may not be searched, if that is known
   bool link_at_file = false;  ///< a link stands where the file was
+  /// For a folder renamed or gone: its full name when the run took it, and as the user finds it now; and
+  /// whether it is the working folder, in which the run takes the names without folders.
+  std::string folder_taken, folder_now;
+  bool working_folder = false;
   /// What a start by the same command would take, through the route that the file at the name gives, where
   /// a file is at the name.
   std::optional<StartsSettings> next;
 };
 
-/// How a start by the same command finds its settings file from the one that the name leads to now; given by
-/// the run's settings, which know the route. Without one, a start takes the file at the name.
-using NextStartRoute = StartsSettings (*)(const std::string& name);
+/// How a start by the same command finds its settings file from the one that the name leads to now, taking
+/// the names in the folder that it enters, or in the current one where that is empty; given by the run's
+/// settings, which know the route. Without one, a start takes the file at the name.
+using NextStartRoute = StartsSettings (*)(const std::string& name, const std::string& entered);
 void SetNextStartRoute(NextStartRoute route);
 
 /// Looks as `SettingsNameLeadsToItsFile` does; nothing while the name leads to the file.

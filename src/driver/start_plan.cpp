@@ -7,18 +7,6 @@
 #include "platform/names.h"
 
 namespace vok {
-namespace {
-
-/// Whether the name is one from a root, not from the current folder: its folders, taken off one by one, end
-/// in a root, which is its own folder.
-bool IsFromARoot(const std::string& name) {
-  for (std::string folder = FolderPart(name);; folder = FolderPart(folder)) {
-    if (folder.empty()) return false;
-    if (FolderPart(folder) == folder) return true;
-  }
-}
-
-}  // namespace
 
 std::string NameAsTakenIn(const std::string& folder, const std::string& name) {
   return folder.empty() || IsFromARoot(name) ? name : NameIn(folder, name);

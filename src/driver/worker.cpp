@@ -193,11 +193,20 @@ std::string WhatTheNextStartTakes(const SettingsParting& parting, const NextStar
   return holds + start + WhatItWouldDo(next, settings.file, line) + "\n";
 }
 
-/// This work's settings in full, with its files by their full names, which hold wherever they are read.
-std::string ThisWorksLines(const std::string& place) {
-  return "the lines PgenInputFile=" + FullFileName(SettingGetString(gSettingsFileName, "PgenInputFile")) +
-         ", PgenOutputFile=" + FullFileName(SettingGetString(gSettingsFileName, "PgenOutputFile")) + ", " +
-         place;
+/// A file of this work by its full name, which holds wherever it is read: through the working folder as the
+/// run took it where that folder is gone, for a folder made anew at its name takes the same names.
+std::string ThisWorksFullName(const SettingsParting& parting, const std::string& name) {
+  if (parting.working_folder && !parting.folder_taken.empty() && !IsFromARoot(name))
+    return NameIn(parting.folder_taken, name);
+  return FullFileName(name);
+}
+
+/// This work's settings in full, with its files by their full names.
+std::string ThisWorksLines(const SettingsParting& parting, const std::string& place) {
+  return "the lines PgenInputFile=" +
+         ThisWorksFullName(parting, SettingGetString(gSettingsFileName, "PgenInputFile")) +
+         ", PgenOutputFile=" +
+         ThisWorksFullName(parting, SettingGetString(gSettingsFileName, "PgenOutputFile")) + ", " + place;
 }
 
 /// What makes the settings file that a start by the same command would take go on with this work, and
@@ -207,7 +216,8 @@ std::string ThisWorksLines(const std::string& place) {
 std::string WhatMakesItWhole(const SettingsParting& parting, const NextStart& next,
                              const std::string& place) {
   const std::string& file = parting.next->file;
-  const std::string write = "write " + ThisWorksLines(place) + " into " + file + " in place of what it holds";
+  const std::string write =
+      "write " + ThisWorksLines(parting, place) + " into " + file + " in place of what it holds";
   switch (next.whose) {
     case NextFile::kThisWork:
       if (next.plan.act == StartAct::kRefusesExpressions) return write;
@@ -216,7 +226,7 @@ std::string WhatMakesItWhole(const SettingsParting& parting, const NextStart& ne
     case NextFile::kNoWork:
       return write;
     case NextFile::kNone:
-      return "make " + file + " with " + ThisWorksLines(place);
+      return "make " + file + " with " + ThisWorksLines(parting, place);
     case NextFile::kRefused:
     case NextFile::kOtherOutput:
     case NextFile::kOtherWork:
@@ -235,7 +245,7 @@ bool SettingsFileIsTheFirst() {
 /// own, which the name leads to, whatever stands in the way now.
 std::string OwnFileForThisWork(const SettingsParting& parting, const std::string& place) {
   const std::string name = SettingsNameAsTheUserFindsIt();
-  const std::string lines = ThisWorksLines(place);
+  const std::string lines = ThisWorksLines(parting, place);
   if (parting.what == PartedFile::kFileGone && parting.link_at_file)
     return "replace the link " + parting.works + " by a file with " + lines;
   if (parting.what == PartedFile::kFileGone)
@@ -287,7 +297,7 @@ std::string AfterAParting(const SettingsParting& parting) {
       if (parting.next) return gone + holds + exit_and;
       const std::string folder = FolderPart(parting.taken), file = LastPart(parting.taken);
       const std::string make =
-          "make the folder " + folder + " and in it " + file + " with " + ThisWorksLines(place);
+          "make the folder " + folder + " and in it " + file + " with " + ThisWorksLines(parting, place);
       return gone +
              Advice("Put the folder back and choose Test/Continue, or exit, " + make + ", and start again.",
                     "Before the next start, " + make + ".");
@@ -296,7 +306,7 @@ std::string AfterAParting(const SettingsParting& parting) {
       const std::string gone = "The file that kept the place of this work, " + parting.works +
                                ", is gone: the place was " + place + ".\n";
       if (parting.next) return gone + holds + exit_and;
-      const std::string make = "make " + parting.now + " with " + ThisWorksLines(place);
+      const std::string make = "make " + parting.now + " with " + ThisWorksLines(parting, place);
       return gone + Advice("Exit, " + make + ", and start again.", "Before the next start, " + make + ".");
     }
     case PartedFile::kCannotLook:
@@ -311,13 +321,23 @@ std::string AfterAParting(const SettingsParting& parting) {
                            "Before the next start, see that the way to " + parting.works +
                                " can be followed again.");
     case PartedFile::kFolderRenamed: {
-      const std::string present = FolderPart(parting.works);
-      const std::string old = LastPart(FolderPart(parting.taken));
-      return kept + Advice("Rename the folder " + present + " back to " + old +
-                               " and choose Test/Continue, or exit and start with -W " + present + ".",
-                           "Before the next start, rename the folder " + present + " back to " + old +
-                               ", or start with -W " + present + ".");
+      const std::string& present = parting.folder_now;
+      const std::string rename =
+          "rename the folder " + present + " back to " + LastPart(parting.folder_taken);
+      // Only the working folder can be given to a start by its new name.
+      if (!parting.working_folder) {
+        return kept + Advice("R" + rename.substr(1) +
+                                 " and choose Test/Continue, or exit and start again once it is renamed.",
+                             "Before the next start, " + rename + ".");
+      }
+      return kept + Advice("R" + rename.substr(1) + " and choose Test/Continue, or exit and start with -W " +
+                               present + ".",
+                           "Before the next start, " + rename + ", or start with -W " + present + ".");
     }
+    case PartedFile::kWorkingFolderGone:
+      return kept + Advice("Put the folder " + parting.folder_taken +
+                               " back and choose Test/Continue, or exit and start again once it is back.",
+                           "Before the next start, put the folder " + parting.folder_taken + " back.");
     case PartedFile::kOtherFile:
       if (in_memory) {
         const std::string next_start = whole.empty() ? OwnFileForThisWork(parting, place) : whole;

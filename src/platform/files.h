@@ -168,6 +168,31 @@ class HeldFile {
   std::string last_name_, name_, taken_name_;
 };
 
+/// The current folder, held as it was when it was taken, for the names without folders that the process
+/// takes there. Windows takes such a name through the current folder's name, so that the folder renamed, or
+/// another made at its name, leads them elsewhere; Linux takes them through the folder itself, wherever it
+/// is moved, until it is removed.
+class HeldCurrentFolder {
+ public:
+  HeldCurrentFolder();
+
+  /// Whether a name without folders still leads into the held folder. True where the folder could not be
+  /// told by its identity when it was taken.
+  bool NamesLeadIntoIt() const;
+
+  /// Its full name as the user finds it now: empty where it has been removed, or moved where the system
+  /// names it no more.
+  std::string PresentName() const;
+  /// Its full name when it was taken.
+  const std::string& taken_name() const { return taken_name_; }
+
+ private:
+  OpenFolder folder_;
+  std::uint64_t volume_ = 0, index_ = 0;
+  bool identified_ = false;
+  std::string taken_name_;
+};
+
 /// The name of the file that the system opens for `name`: where the symbolic links at its end lead, even to
 /// a file or a folder that is not there. On Windows it is the full name, without the dots and blanks at its
 /// end that the system drops, and for a file that is there the name that its links lead to.

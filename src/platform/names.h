@@ -26,6 +26,15 @@ inline std::string FolderToOpen(std::string_view name) {
   return folder.empty() ? "." : folder;
 }
 
+/// Whether the name is one from a root, not from the current folder: its folders, taken off one by one, end
+/// in a root, which is its own folder.
+inline bool IsFromARoot(std::string_view name) {
+  for (std::string folder = FolderPart(name);; folder = FolderPart(folder)) {
+    if (folder.empty()) return false;
+    if (FolderPart(folder) == folder) return true;
+  }
+}
+
 /// What stands at a name, a link at its end not followed.
 enum class Standing {
   kNothing,  ///< nothing, or a folder on the way is not there

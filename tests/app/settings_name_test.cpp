@@ -369,6 +369,14 @@ constexpr NameLedElsewhere kNamesLedElsewhere[] = {
      "Put the folder back and choose Test/Continue, or exit, make the folder <home>\\X\\S and in it real.ini "
      "with the lines PgenInputFile=<home>\\X\\in.txt, PgenOutputFile=<home>\\X\\out.txt, PgenLine=2 and "
      "WorkDone=0, and start again.\n"},
+    {"the folder of a route renamed", "mkdir S && printf 'prime.ini=..\\\\S\\\\real.ini\\n' >X/vok.ini",
+     "S\\real.ini", "mv S S2",
+     "The settings file ..\\S\\real.ini leads to <home>\\S\\real.ini now, where there is no file, not to "
+     "<home>\\S2\\real.ini, which this run works: the work stops.\n"
+     "Execution halted.\n"
+     "The place of this work, PgenLine=2 and WorkDone=0, is kept in <home>\\S2\\real.ini.\n"
+     "Rename the folder <home>\\S2 back to S and choose Test/Continue, or exit and start again once it is "
+     "renamed.\n"},
     {"a link retargeted between folders of long names",
      "mkdir <A> <B> && ln -s ../<A>/vok.ini X/vok.ini && "
      "printf 'PgenInputFile=other.txt\\nPgenLine=5\\nWorkDone=0\\n' ><B>/vok.ini",
@@ -415,6 +423,76 @@ TEST_F(MovedSettingsFolder, StopSaysWholeWhatBecameOfTheSettingsFile) {
     EXPECT_TRUE(EndsWithWhole(screen, filled(stop.said))) << screen;
     EXPECT_EQ(x.Read("vok.ini"), now);
     EXPECT_EQ(x.Read("out.txt"), std::string(kHeader) + "3 470\r\n");
+  }
+}
+
+// W, the working folder, holds a vok.ini that leads by prime.ini to S\x.ini, outside it by a relative or an
+// absolute route or within it, and is renamed to W3 while the second line is tested. The names of the input,
+// output and results files lead into W no more, so the work stops at that line's verdict with the advice to
+// rename it back; the first line's verdict stands in the results file. Taken either way, the advice goes on
+// from the second line to the end, with each verdict and each prime once. The second number, 3*2^155929-1,
+// is a multiple of 5, as 2^n is 2 modulo 5 for each n of the form 4m+1: its verdict moves on no place that
+// it could be lost with.
+TEST_F(MovedSettingsFolder, AWorkingFolderRenamedUnderARouteStopsWithTheAdviceToRenameItBack) {
+  const std::string header(kHeader);
+  const char* const kVerdicts[] = {"3*2^470-1 is a probable prime.", "3*2^155929-1 is not prime.",
+                                   "3*2^827-1 is a probable prime."};
+  enum Route { kBeside, kFromTheRoot, kWithin };
+  // Each route with one way of the advice, for time.
+  const struct {
+    const char* what;
+    Route route;
+    bool back;  ///< renamed back, or started by its new name
+  } kCases[] = {{"..\\S\\x.ini, renamed back", kBeside, true},
+                {"a full name, started by its new name", kFromTheRoot, false},
+                {"S\\x.ini within it, renamed back", kWithin, true}};
+  for (size_t index = 0; index < std::size(kCases); ++index) {
+    const auto& c = kCases[index];
+    SCOPED_TRACE(c.what);
+    const TestFolder home(' ' + std::to_string(index));
+    home.RunShell(c.route == kWithin ? "mkdir -p W/S" : "mkdir W S");
+    const TestFolder work = home.In("W"), moved = home.In("W3");
+    // The folder of the settings file at the stop, and at the end.
+    const auto settings_in = [&](const TestFolder& folder) {
+      return (c.route == kWithin ? folder : home).In("S");
+    };
+    const std::string route = c.route == kBeside        ? "..\\S\\x.ini"
+                              : c.route == kFromTheRoot ? home / "S\\x.ini"
+                                                        : "S\\x.ini";
+    work.Write("in.txt", "1000:M:1:2:2\n3 470\n3 155929\n3 827\n");
+    work.WriteSettings("prime.ini=" + route + "\n");
+    settings_in(work).WriteSettings("WorkDone=0\nPgenInputFile=in.txt\nPgenOutputFile=out.txt\n", "x.ini");
+    EnterFolder(work.path());
+    Start();
+    work.WaitForText("results.txt", "Bit 1000 / 155931");
+    home.RunShell("mv W W3");
+    std::string screen = WaitForTheEnd();
+    const std::string said = "The folder " + work.path() + ", in which this run works, is " + moved.path() +
+                             " now, where the names of its files no longer lead: the work stops.\n"
+                             "Execution halted.\n"
+                             "The place of this work, PgenLine=2 and WorkDone=0, is kept in " +
+                             settings_in(moved) / "x.ini" + ".\nRename the folder " + moved.path() +
+                             " back to W and choose Test/Continue, or exit and start with -W " +
+                             moved.path() + ".\n";
+    EXPECT_TRUE(EndsWithWhole(screen, said)) << screen;
+    EXPECT_EQ(settings_in(moved).Setting("PgenLine", "x.ini"), "2");
+    EXPECT_EQ(CountOf(moved.Read("results.txt"), kVerdicts[0]), 1);
+    EXPECT_EQ(moved.Read("out.txt"), header + "3 470\r\n");
+    if (c.back) {
+      home.RunShell("mv W3 W");
+      screen = Continue();
+    } else {
+      EnterFolder(moved.path());
+      Start();
+      screen = WaitForTheEnd();
+    }
+    const TestFolder& done = c.back ? work : moved;
+    EXPECT_TRUE(screen.ends_with("Choose Test / Input Data to test more numbers.\n")) << screen;
+    EXPECT_EQ(done.Read("out.txt"), header + "3 470\r\n3 827\r\n");
+    const std::string results = done.Read("results.txt");
+    for (const char* verdict : kVerdicts) EXPECT_EQ(CountOf(results, verdict), 1) << verdict;
+    EXPECT_EQ(settings_in(done).Setting("WorkDone", "x.ini"), "1");
+    EnterFolder(home.path());
   }
 }
 

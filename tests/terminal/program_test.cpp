@@ -1148,6 +1148,92 @@ TEST_F(Program, AStopInAWorkingFolderThatTheFirstFileNamesTellsOfTheFileThatTheN
   }
 }
 
+// The working folder of `vok -W X` removed while the fourth line is tested, its files kept by the user in C,
+// and perhaps a folder made anew at its name with a link to the file of another work, O; or, where X's
+// vok.ini leads to a settings file outside by prime.ini, just removed. The stop says that the working folder
+// is gone, where this work was, and what a start would take from the new folder, never telling to start as
+// it stands; the other work's file is left as it was. Each advice followed as written, with the input and
+// output files brought back from C, the next start goes on from the fourth line, and the other work's own
+// start still tests all of its lines.
+TEST_F(Program, AWorkingFolderRemovedWhileItWorksIsSaidToBeGoneWithThePlace) {
+  const std::string here = std::filesystem::current_path().string();
+  const std::string x = here + "/X", o = here + "/O/vok.ini";
+  const std::string other_work =
+      "Priority=9\nPgenInputFile=other.txt\nPgenOutputFile=other_out.txt\nWorkDone=0\n" + kCommonSettings;
+  const std::string gone = "The working folder " + x +
+                           ", which held the settings file vok.ini that this run works, is no longer there: "
+                           "the work stops";
+  const std::string place =
+      "Execution halted. This work was at PgenLine=4 and WorkDone=0; its settings file " + x +
+      "/vok.ini is gone with its folder.";
+  const std::string own = "printf '" + kWorkWithoutPlace + kPlaceOfTheFourth + "' > X/vok.ini";
+  // This work's settings as the advice gives them, written as they stand.
+  const std::string given = "printf 'PgenInputFile=" + x + "/in.txt\\nPgenOutputFile=" + x + "/out.txt\\n" +
+                            kPlaceOfTheFourth + "' > X/vok.ini";
+  const std::string files_back = " && cp C/in.txt C/out.txt X/";
+  const struct {
+    const char* what;
+    std::string change;  ///< made while the fourth line is tested
+    std::string told;    ///< whole, in this order
+    std::string remedy;
+    bool routed = false;  ///< X/vok.ini leads to S/x.ini
+  } kCases[] = {
+      {"removed", "rm -rf X",
+       gone + ". " + place + " Before the next start, make the folder " + x +
+           " and in it vok.ini with the lines PgenInputFile=" + x + "/in.txt, PgenOutputFile=" + x +
+           "/out.txt, PgenLine=4 and WorkDone=0.",
+       "mkdir X && " + given + files_back},
+      {"removed and made anew with a link to another work's file",
+       "rm -rf X && mkdir X && ln -s ../O/vok.ini X/vok.ini",
+       gone + ", and the next start takes " + o + ". " + place + " " + o +
+           " holds the settings of another work, of the input file " + here +
+           "/O/other.txt: a start by the same command would find no input file " + x +
+           "/other.txt, and set WorkDone=1 in " + o + ".",
+       "rm X/vok.ini && " + own + files_back},
+      {"removed, with its settings file outside", "rm -rf X",
+       "The folder " + x +
+           ", in which this run works, is no longer there: the work stops, for the names of "
+           "its files lead nowhere. Execution halted. The place of this work, PgenLine=4 and WorkDone=0, is "
+           "kept in " +
+           here + "/S/x.ini. Before the next start, put the folder " + x + " back.",
+       "mv C X", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const char* folder : {"C", "O", "S", "X"}) std::filesystem::remove_all(folder);
+    for (const char* folder : {"O", "S", "X"}) std::filesystem::create_directory(folder);
+    Write("X/in.txt", kStopAtTheFourth);
+    WriteSettled(c.routed ? "S/x.ini" : "X/vok.ini", kWorkWithoutPlace + "WorkDone=0\n");
+    if (c.routed) WriteSettled("X/vok.ini", "prime.ini=../S/x.ini\n" + kCommonSettings);
+    Write("O/other.txt", kStopAtTheFourth);
+    WriteSettled("O/vok.ini", other_work);
+    {
+      Process vok({"-W", "X"});
+      ASSERT_TRUE(vok.WaitForScreen("of 3*2^44685+1")) << vok.screen();
+      ASSERT_EQ(std::system(("cp -a X C && " + c.change).c_str()), 0);
+      EXPECT_EQ(vok.Wait(), 1);
+      const std::string screen = Joined(vok.screen());
+      EXPECT_THAT(screen, HasSubstr(c.told)) << vok.screen();
+      EXPECT_THAT(screen, Not(AnyOf(HasSubstr("Error writing"), HasSubstr("Choose Test/Continue"))));
+      EXPECT_THAT(OverlongLines(vok.screen()), IsEmpty());
+      EXPECT_THAT(vok.screen(), Not(HasSubstr("/proc/")));
+    }
+    EXPECT_EQ(Read("O/vok.ini"), other_work);
+    ASSERT_EQ(std::system(c.remedy.c_str()), 0);
+    {
+      Process vok({"-W", "X"});
+      EXPECT_EQ(vok.Wait(), 0) << vok.screen();
+    }
+    EXPECT_EQ(Read("X/out.txt"), kPrimesOfTheFourth);
+    const std::string results = Read("X/results.txt");
+    for (const char* line : {"3 44685", "3 60000"}) EXPECT_EQ(VerdictsOn(results, line), 1) << line;
+    EXPECT_EQ(Read("O/vok.ini"), other_work);
+    Process other({"-W", "O"});
+    EXPECT_EQ(other.Wait(), 0) << other.screen();
+    EXPECT_EQ(Read("O/other_out.txt"), kPrimesOfTheFourth);
+  }
+}
+
 // A user who may read the folder but not write in it, not even the lock file: a test of one number is kept
 // out while another process works the settings file, and answered once none does.
 TEST_F(Program, ATestOfOneNumberThatCannotWriteTheLockFileIsStillKeptOutByItsHolder) {

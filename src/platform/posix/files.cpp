@@ -241,6 +241,34 @@ std::string HeldFile::PresentName() const {
   return failure || !now.is_absolute() ? taken_name_ : (now / last_name_).string();
 }
 
+HeldCurrentFolder::HeldCurrentFolder() : taken_name_(CurrentFolder()) {
+  const int descriptor = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  folder_ = OpenFolder(descriptor);
+  struct stat folder {};
+  // A folder removed already gives the names nothing to part from.
+  if (fstat(descriptor, &folder) != 0 || folder.st_nlink == 0) return;
+  volume_ = folder.st_dev;
+  index_ = folder.st_ino;
+  identified_ = true;
+}
+
+bool HeldCurrentFolder::NamesLeadIntoIt() const {
+  if (!identified_) return true;
+  struct stat current {};
+  return stat(".", &current) == 0 && current.st_dev == volume_ && current.st_ino == index_ &&
+         current.st_nlink != 0;
+}
+
+std::string HeldCurrentFolder::PresentName() const {
+  if (!identified_) return taken_name_;
+  struct stat folder {};
+  if (fstat(static_cast<int>(folder_.get()), &folder) == 0 && folder.st_nlink == 0) return {};
+  std::error_code failure;
+  const std::filesystem::path now = std::filesystem::read_symlink(ThroughDescriptor(folder_.get()), failure);
+  return failure || !now.is_absolute() ? taken_name_ : now.string();
+}
+
 std::string WhereLinksLead(const std::string& name) { return FollowLinksToAnyFile(name).string(); }
 
 std::string FullFolderName(const std::string& folder) {

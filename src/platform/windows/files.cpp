@@ -396,13 +396,13 @@ std::string FindFolderIn(const std::string& parent,
   return match;
 }
 
-}  // namespace
-
-std::string HeldFile::PresentName() const {
-  if (!identified_) return taken_name_;
-  const auto is_held = [this](const std::string& folder) {
-    const std::optional<FileIdentity> identity = folder.empty() ? std::nullopt : IdentityOf(folder);
-    return identity && Packed(*identity) == std::pair(volume_, index_);
+/// The full name of the held folder as the user finds it now, `taken_folder` when it was taken; empty where
+/// it is found nowhere.
+std::string PresentFolderName(const OpenFolder& held, std::pair<std::uint64_t, std::uint64_t> identity,
+                              const std::string& taken_folder) {
+  const auto is_held = [&](const std::string& folder) {
+    const std::optional<FileIdentity> found = folder.empty() ? std::nullopt : IdentityOf(folder);
+    return found && Packed(*found) == identity;
   };
   // Windows gives a folder that was moved its new name. Wine goes on giving it the name that it had, which by
   // then leads to a folder made anew there, or to none; so the folder is looked for where a rename leaves it,
@@ -414,12 +414,38 @@ std::string HeldFile::PresentName() const {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     return handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED;
   };
-  std::string folder = FinalName(reinterpret_cast<HANDLE>(folder_.get()));
-  if (!is_held(folder) && !is_refused(folder)) {
-    const std::string taken_folder = FolderAndLastName(taken_name_).first;
-    folder = FindFolderIn(FolderAndLastName(taken_folder).first, is_held);
-  }
+  const std::string folder = FinalName(reinterpret_cast<HANDLE>(held.get()));
+  if (is_held(folder) || is_refused(folder)) return folder;
+  return FindFolderIn(FolderAndLastName(taken_folder).first, is_held);
+}
+
+}  // namespace
+
+std::string HeldFile::PresentName() const {
+  if (!identified_) return taken_name_;
+  const std::string folder =
+      PresentFolderName(folder_, {volume_, index_}, FolderAndLastName(taken_name_).first);
   return folder.empty() ? "" : NameIn(folder, last_name_);
+}
+
+HeldCurrentFolder::HeldCurrentFolder() : taken_name_(CurrentFolder()) {
+  const HANDLE handle = OpenToAsk(taken_name_);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  folder_ = OpenFolder(reinterpret_cast<std::intptr_t>(handle));
+  const std::optional<FileIdentity> identity = IdentityOf(handle);
+  if (!identity) return;
+  std::tie(volume_, index_) = Packed(*identity);
+  identified_ = true;
+}
+
+bool HeldCurrentFolder::NamesLeadIntoIt() const {
+  if (!identified_) return true;
+  const std::optional<FileIdentity> identity = IdentityOf(CurrentFolder());
+  return identity && Packed(*identity) == std::pair(volume_, index_);
+}
+
+std::string HeldCurrentFolder::PresentName() const {
+  return identified_ ? PresentFolderName(folder_, {volume_, index_}, taken_name_) : taken_name_;
 }
 
 }  // namespace vok
