@@ -308,6 +308,17 @@ std::pair<std::uint64_t, std::uint64_t> Packed(const FileIdentity& identity) {
   return {identity[0], std::uint64_t{identity[1]} << 32 | identity[2]};
 }
 
+/// Opens the folder to ask its name later, and keeps its identity; false where it cannot be told by that.
+bool HoldFolder(const std::string& name, OpenFolder& folder, std::uint64_t& volume, std::uint64_t& index) {
+  const HANDLE handle = OpenToAsk(name);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  folder = OpenFolder(reinterpret_cast<std::intptr_t>(handle));
+  const std::optional<FileIdentity> identity = IdentityOf(handle);
+  if (!identity) return false;
+  std::tie(volume, index) = Packed(*identity);
+  return true;
+}
+
 }  // namespace
 
 // Windows reaches no file through an open folder, so the file is reached by its name, and a name that leads
@@ -322,13 +333,7 @@ HeldFile::HeldFile(const std::string& name) {
   const auto [folder, last_name] = FolderAndLastName(taken_name_);
   last_name_ = last_name;
   name_ = ResolvedName(name);
-  const HANDLE handle = OpenToAsk(folder);
-  if (handle == INVALID_HANDLE_VALUE) return;
-  folder_ = OpenFolder(reinterpret_cast<std::intptr_t>(handle));
-  const std::optional<FileIdentity> identity = IdentityOf(handle);
-  if (!identity) return;
-  std::tie(volume_, index_) = Packed(*identity);
-  identified_ = true;
+  identified_ = HoldFolder(folder, folder_, volume_, index_);
 }
 
 namespace {
@@ -429,13 +434,7 @@ std::string HeldFile::PresentName() const {
 }
 
 HeldCurrentFolder::HeldCurrentFolder() : taken_name_(CurrentFolder()) {
-  const HANDLE handle = OpenToAsk(taken_name_);
-  if (handle == INVALID_HANDLE_VALUE) return;
-  folder_ = OpenFolder(reinterpret_cast<std::intptr_t>(handle));
-  const std::optional<FileIdentity> identity = IdentityOf(handle);
-  if (!identity) return;
-  std::tie(volume_, index_) = Packed(*identity);
-  identified_ = true;
+  identified_ = HoldFolder(taken_name_, folder_, volume_, index_);
 }
 
 bool HeldCurrentFolder::NamesLeadIntoIt() const {
