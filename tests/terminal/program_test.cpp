@@ -608,11 +608,11 @@ void RestoreState() {
 // start then does; and it says what to do before it. Each alternative of that advice is followed as written,
 // from a copy of the state at the stop, and then the next start goes on from the fourth line: each line is
 // tested once and each prime recorded once, and another work whose file stood in the way, in O, is left
-// whole for its own start. A folder made unsearchable keeps nobody but its owner out, so that case runs as a
-// user who owns nothing here.
-// One case of the table a test, so that each runs well within the time that a test may take.
+// whole for its own start. A folder made unsearchable, or a file made unreadable, keeps nobody but its owner
+// out, so those cases run as a user who owns nothing here. One case of the table a test, so that each runs
+// well within the time that a test may take.
 class AStopForTheSettingsName : public Program, public WithParamInterface<size_t> {};
-constexpr size_t kStopsForTheSettingsName = 25;
+constexpr size_t kStopsForTheSettingsName = 26;
 
 TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextStartTakes) {
   const std::string here = std::filesystem::current_path().string();
@@ -856,6 +856,18 @@ TEST_P(AStopForTheSettingsName, SaysInWholeLinesWhereThePlaceIsAndWhatTheNextSta
         "Before the next start, make vok.ini lead to " + w + " again."},
        "",
        {{lead_back, kPrimesOfTheFourth}}},
+      {"a copy of this work that this user may not read",
+       "W/vok.ini",
+       linked_and_w2(kWorkWithoutPlace + kPlaceOfTheFourth),
+       "chmod 0 W2/vok.ini && " + to_w2,
+       {kept,
+        w2 + " cannot be read: a start by the same command would take the default of every setting, "
+             "WorkDone=1 "
+             "among them, and test nothing.",
+        "Before the next start, make vok.ini lead to " + w + " again."},
+       "",
+       {{"", kHeader + "3 408\n", 1, "Error reading INI file"}, {lead_back, kPrimesOfTheFourth}},
+       true},
       {"a copy of this work longer than all settings fill",
        "W/vok.ini",
        linked_and_w2(kWorkWithoutPlace + kPlaceOfTheFourth + std::string(185'355, '\n')),
