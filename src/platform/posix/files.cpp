@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace vok {
@@ -231,14 +232,27 @@ Reaching HeldFile::ReachedBy(const std::string& name) const {
   return AfterFailedLook(failed);
 }
 
+namespace {
+
+/// The system's name for an open folder, as the user would find it: empty where it has been removed, and
+/// nothing where the system cannot say, as without /proc.
+std::optional<std::string> PresentFolderName(const OpenFolder& open) {
+  struct stat folder {};
+  if (fstat(static_cast<int>(open.get()), &folder) == 0 && folder.st_nlink == 0) return std::string();
+  std::error_code failure;
+  const std::filesystem::path now = std::filesystem::read_symlink(ThroughDescriptor(open.get()), failure);
+  if (failure || !now.is_absolute()) return std::nullopt;
+  return now.string();
+}
+
+}  // namespace
+
 std::string HeldFile::PresentName() const {
   if (!identified_) return taken_name_;
-  struct stat folder {};
-  if (fstat(static_cast<int>(folder_.get()), &folder) == 0 && folder.st_nlink == 0) return {};
-  // The system's name for the folder, as the user would find it; without /proc, the name it was taken by.
-  std::error_code failure;
-  const std::filesystem::path now = std::filesystem::read_symlink(ThroughDescriptor(folder_.get()), failure);
-  return failure || !now.is_absolute() ? taken_name_ : (now / last_name_).string();
+  // Without a name from the system, the one that it was taken by.
+  const std::optional<std::string> folder = PresentFolderName(folder_);
+  if (!folder) return taken_name_;
+  return folder->empty() ? std::string() : (std::filesystem::path(*folder) / last_name_).string();
 }
 
 HeldCurrentFolder::HeldCurrentFolder() : taken_name_(CurrentFolder()) {
@@ -262,11 +276,7 @@ bool HeldCurrentFolder::NamesLeadIntoIt() const {
 
 std::string HeldCurrentFolder::PresentName() const {
   if (!identified_) return taken_name_;
-  struct stat folder {};
-  if (fstat(static_cast<int>(folder_.get()), &folder) == 0 && folder.st_nlink == 0) return {};
-  std::error_code failure;
-  const std::filesystem::path now = std::filesystem::read_symlink(ThroughDescriptor(folder_.get()), failure);
-  return failure || !now.is_absolute() ? taken_name_ : now.string();
+  return PresentFolderName(folder_).value_or(taken_name_);
 }
 
 std::string WhereLinksLead(const std::string& name) { return FollowLinksToAnyFile(name).string(); }
